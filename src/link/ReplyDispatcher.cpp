@@ -1,0 +1,263 @@
+#include "link/ReplyDispatcher.h"
+
+#include "core/FormatFixed.h"
+#include "graphs/RepaintGraphs.h"
+#include "link/Link.h"
+#include "link/StandFrame.h"
+#include "measure/ChannelDisplay.h"
+
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+enum class Outcome { Executed, Unknown, OutOfRange };
+
+using Handler = Outcome (*)(Program &, const StandFrame &);
+
+uint16_t low16(int32_t v) { return static_cast<uint16_t>(v); }
+QString number(int64_t v) { return QString::number(v); }
+
+// Start/stop button pairs switched by a test's start and end replies.
+void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
+    c.setEnabled(QLatin1String(start), !running);
+    c.setEnabled(QLatin1String(stop), running);
+}
+
+Outcome onRep(Program &p, const StandFrame &f) {
+    p.state.link.StandConnected = true;
+    Controls &c = p.controls;
+    c.setEnabled(QStringLiteral("bConnect"), false);
+    c.setEnabled(QStringLiteral("bDisconnect"), true);
+    c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
+    c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
+    c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    c.setStatusText(QString::fromLatin1(f.field(1)));
+    return Outcome::Executed;
+}
+
+Outcome onErr(Program &p, const StandFrame &f) {
+    const QByteArrayView code = f.field(1);
+    p.controls.setText(QStringLiteral("ErrroLabel"),
+                       code == "0" ? QStringLiteral("No errors") : QStringLiteral("Error #") + QString::fromLatin1(code));
+    return Outcome::Executed;
+}
+
+Outcome onFan(Program &p, const StandFrame &f) {
+    const uint16_t f1 = low16(f.integer(1));
+    const uint16_t f2 = low16(f.integer(2));
+    p.controls.setText(QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM: ") + number(f1));
+    p.controls.setText(QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM: ") + number(f2));
+    return Outcome::Executed;
+}
+
+Outcome onTn(Program &p, const StandFrame &f) {
+    const uint16_t t = low16(f.integer(1));
+    if (t <= 450) {
+        p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: ON"));
+        p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Green);
+        p.state.psuRunSeconds = 0;
+        p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
+    }
+    p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
+    return Outcome::Executed;
+}
+
+Outcome onTf(Program &p, const StandFrame &f) {
+    const uint16_t t = low16(f.integer(1));
+    p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
+    p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
+    p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
+    p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
+    return Outcome::Executed;
+}
+
+Outcome onVc(Program &p, const StandFrame &f) {
+    if (!f.isClosed(1)) return Outcome::Executed;
+    const auto w = f.tryInteger(1);
+    if (!w) return Outcome::Executed;
+    if (*w >= 0 && *w <= 10) {
+        ChannelReading &r = p.state.readings[static_cast<size_t>(*w)];
+        const auto v = f.tryReal(2);
+        if (!v) return Outcome::Executed;
+        r.Voltage = *v;
+        const auto i = f.tryReal(3);
+        if (!i) return Outcome::Executed;
+        r.Current = *i;
+        const auto nl = f.tryInteger(4);
+        if (!nl) return Outcome::Executed;
+        r.NoiseLevel = low16(*nl);
+        const auto nf = f.tryInteger(5);
+        if (!nf) return Outcome::Executed;
+        r.NoiseFrequency = low16(*nf);
+        UpdateChannelDisplay(p, *w + 1);
+    } else if (*w == 11 || *w == 12) {
+        const auto v = f.tryReal(2);
+        if (!v) return Outcome::Executed;
+        if (*w == 11)
+            p.controls.setText(QStringLiteral("AuxSensor1"),
+                               QStringLiteral("-12V voltage: -") + FormatFixed(*v, 7, 3) + QStringLiteral(" V"));
+        else
+            p.controls.setText(QStringLiteral("AuxSensor2"),
+                               QStringLiteral("5Vstb voltage: ") + FormatFixed(*v, 7, 3) + QStringLiteral(" V"));
+    }
+    return Outcome::Executed;
+}
+
+Outcome onMt(Program &p, const StandFrame &f) {
+    if (!f.isClosed(1)) return Outcome::Executed;
+    std::array<float, 4> t{};
+    for (int n = 1; n <= 4; ++n) t[static_cast<size_t>(n - 1)] = f.real(n);
+    for (int n = 1; n <= 4; ++n)
+        p.controls.setText(QStringLiteral("T%1Sensor").arg(n),
+                           QStringLiteral("T%1, °C: ").arg(n) + FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
+    return Outcome::Executed;
+}
+
+Outcome onMvc(Program &p, const StandFrame &f) {
+    if (!f.isClosed(1)) return Outcome::Executed;
+    p.state.acPowerText = f.field(4).toByteArray();
+    auto show = [&](const char *name, const char *caption, int k, const char *unit) {
+        p.controls.setText(QLatin1String(name),
+                           QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
+    };
+    show("ACVLabel", "Voltage: ", 1, " V");
+    show("ACCLabel", "Current: ", 2, " A");
+    show("ACFLabel", "Frequency: ", 3, " Hz");
+    show("ACPLabel", "Power: ", 4, " W");
+    return Outcome::Executed;
+}
+
+Outcome onAt(Program &p, const StandFrame &) {
+    p.state.store.KhxRunning = true;
+    showTestRunning(p.controls, "bATStart", "bATStop", true);
+    return Outcome::Executed;
+}
+
+Outcome onAte(Program &p, const StandFrame &) {
+    p.state.store.KhxRunning = false;
+    showTestRunning(p.controls, "bATStart", "bATStop", false);
+    RepaintGraphs(p, false);
+    return Outcome::Executed;
+}
+
+Outcome onG(Program &p, const StandFrame &f) {
+    const int32_t n = f.integer(1);
+    if (!isGridPoint(n)) return Outcome::OutOfRange;
+    const int row = n / GridColumns, column = n % GridColumns;
+    for (int c = 1; c <= ChannelCount; ++c) {
+        const auto v = f.tryReal(2 * c);
+        if (!v) break;
+        const auto i = f.tryReal(2 * c + 1);
+        if (!i) break;
+        p.state.store.khx(c, row, column) = KhxPoint{*v, *i};
+    }
+    return Outcome::Executed;
+}
+
+Outcome onNts(Program &p, const StandFrame &) {
+    showTestRunning(p.controls, "bStartNoise", "bStopNoise", true);
+    return Outcome::Executed;
+}
+
+Outcome onNte(Program &p, const StandFrame &) {
+    showTestRunning(p.controls, "bStartNoise", "bStopNoise", false);
+    RepaintGraphs(p, false);
+    return Outcome::Executed;
+}
+
+Outcome onN(Program &p, const StandFrame &f) {
+    const int32_t n = f.integer(1);
+    if (!isGridPoint(n)) return Outcome::OutOfRange;
+    const int row = n / GridColumns, column = n % GridColumns;
+    for (int c = 1; c <= ChannelCount; ++c) {
+        const auto u = f.tryInteger(c + 1);
+        if (!u) break;
+        p.state.store.noise(c, row, column) = low16(*u);
+    }
+    return Outcome::Executed;
+}
+
+Outcome onS(Program &p, const StandFrame &f) {
+    const int32_t k = f.integer(1);
+    if (!isSeriesPoint(k)) return Outcome::OutOfRange;
+    const auto v = f.tryReal(2);
+    const auto i = v ? f.tryReal(3) : std::nullopt;
+    if (v && i) p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+    return Outcome::Executed;
+}
+
+Outcome onSte(Program &p, const StandFrame &) {
+    showTestRunning(p.controls, "bSTStart", "bSTStop", false);
+    RepaintGraphs(p, false);
+    return Outcome::Executed;
+}
+
+Outcome onFams(Program &p, const StandFrame &) {
+    showTestRunning(p.controls, "bStartPFC", "bStopPFC", true);
+    return Outcome::Executed;
+}
+
+Outcome onFam(Program &p, const StandFrame &f) {
+    const auto k = f.tryInteger(1);
+    if (!k) return Outcome::Executed;
+    if (!isSeriesPoint(*k)) return Outcome::OutOfRange;
+    PfcPoint &pfc = p.state.store.PfcResults[static_cast<size_t>(*k)];
+    FanTempPoint &fan = p.state.store.FanTempResults[static_cast<size_t>(*k)];
+    if (auto v = f.tryInteger(2)) pfc.PowerFactor = static_cast<uint8_t>(*v); else return Outcome::Executed;
+    if (auto v = f.tryInteger(3)) pfc.Efficiency = static_cast<uint8_t>(*v); else return Outcome::Executed;
+    if (auto v = f.tryReal(4)) fan.Temperature = *v; else return Outcome::Executed;
+    if (auto v = f.tryInteger(5)) fan.Fan1Rpm = low16(*v); else return Outcome::Executed;
+    if (auto v = f.tryInteger(6)) fan.Fan2Rpm = low16(*v);
+    return Outcome::Executed;
+}
+
+Outcome onFae(Program &p, const StandFrame &) {
+    showTestRunning(p.controls, "bStartPFC", "bStopPFC", false);
+    PaintPfcGraph(p);
+    PaintFanTempGraph(p);
+    return Outcome::Executed;
+}
+
+struct Reply {
+    QByteArrayView tag;
+    Handler handle;
+};
+
+constexpr std::array<Reply, 19> replies{{
+    {"!REP", onRep}, {"!ERR", onErr}, {"!FAN", onFan}, {"!TN", onTn},     {"!TF", onTf},
+    {"!VC", onVc},   {"!MT", onMt},   {"!MVC", onMvc}, {"!AT", onAt},     {"!ATE", onAte},
+    {"!G", onG},     {"!NTS", onNts}, {"!NTE", onNte}, {"!N", onN},       {"!S", onS},
+    {"!STE", onSte}, {"!FAMS", onFams}, {"!FAM", onFam}, {"!FAE", onFae},
+}};
+
+Outcome dispatch(Program &program, const StandFrame &frame) {
+    if (!frame.hasTag()) return Outcome::Unknown;
+    for (const Reply &reply : replies)
+        if (reply.tag == frame.tag()) return reply.handle(program, frame);
+    return Outcome::Unknown;
+}
+
+QByteArray closingLine(Outcome outcome, QByteArrayView frame) {
+    QByteArray line;
+    switch (outcome) {
+    case Outcome::Executed: line = "Executed: "; break;
+    case Outcome::Unknown: line = "Unknown command: "; break;
+    case Outcome::OutOfRange: line = "Point out of range, not stored: "; break;
+    }
+    line += frame;
+    return line;
+}
+
+}  // namespace
+
+void ReplyDispatcher(Program &program, QByteArrayView frame) {
+    const Outcome outcome = dispatch(program, StandFrame(frame));
+    const QByteArray line = closingLine(outcome, frame);
+    WriteLogLine(program.state, line);
+    program.controls.appendDebugLine(QString::fromLatin1(line));
+    program.controls.processEvents();
+}
+
+}  // namespace korvane

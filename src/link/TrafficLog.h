@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+namespace korvane {
+
+// One text file per run in <program folder>/log, named after the time it was created.
+// Lines are buffered but reach the disk at least once a second and at close.
+class TrafficLog : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    explicit TrafficLog(Clock clock = &QDateTime::currentDateTime);
+    ~TrafficLog() override;
+
+    // Creates the file unless one is open already; false when the folder or file cannot be made.
+    bool open(const QString &basePath);
+    // Appends "<time stamp>: <text>" with CR LF; failures are ignored.
+    void writeLine(const QByteArray &text);
+    void close();
+    bool isOpen() const { return logOpen_; }
+    QString fileName() const { return file_.fileName(); }
+
+    static QString fileNameFor(const QDateTime &time);   // "2010-12-14 13-05-22.txt"
+    static QByteArray timeStamp(const QDateTime &time);  // "2010-12-14 13:05:22"
+
+private:
+    void flush();
+    Clock clock_;
+    QFile file_;
+    bool logOpen_ = false;
+    bool dirty_ = false;
+    QTimer flushTimer_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,7 @@
+#include "settings/ApplySettings.h"
+
+namespace korvane {
+
+void ApplySettings(Program &) {}
+
+}  // namespace korvane

@@ -1,0 +1,88 @@
+#pragma once
+#include "core/Channels.h"
+#include "core/Colour.h"
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace korvane {
+
+constexpr int GraphColourCount = 28;
+constexpr int BackgroundColour = 14;  // Color14: graph background
+
+struct StandCalibration {
+    std::array<float, ChannelCount> M{};  // M3V3, M5V, M5Vstb, M12V1..M12V8
+    std::array<float, ChannelCount> C{};  // C3V3, C5V, C5Vstb, C12V1..C12V8
+    std::array<float, 4> MT{};            // MT1..MT4
+    float AREF = 0;
+    int32_t FADC = 0;
+    int32_t FCPU = 0;
+    int32_t FMCK = 0;
+    uint8_t MDAC = 0;
+};
+
+struct ChannelThreshold {
+    float Vmin = 0;
+    float Vmax = 0;
+    float Imax = 0;
+    uint16_t Nmax = 0;
+};
+
+// Mirrors the seven auto-test boxes ATEdit1..ATEdit7 (section ATS).
+struct AutoTestLimits {
+    uint16_t l_max_power = 200;
+    uint16_t h_max_power = 1200;
+    uint16_t t_max_power = 1400;
+    uint16_t rails_12V = 2;
+    uint16_t psu_type = 0;
+    uint16_t steps = 200;
+    uint16_t power_5vstb = 50;
+};
+
+struct TransientChannel {
+    uint8_t Current = 0;
+    uint16_t Interval = 0;
+    bool Enabled = false;
+};
+using TransientSettings = std::array<TransientChannel, ChannelCount>;  // index = channel - 1
+
+// Every value of settings.ini except the PSU record; defaults are the member initialisers
+// set by defaultSettings().
+struct Settings {
+    // General
+    bool WriteLog = false;
+    float LVRatio = 0.8f;
+    uint16_t GVTimeout = 100;
+    std::array<ColourValue, 3> GUIColor{};
+    // Connection
+    uint8_t Port = 1;
+    int32_t Speed = 115200;
+    uint8_t DataBits = 8;
+    QString Parity = "none";
+    QString StopBits = "1";
+    QString Hanshaking = "none";
+    QString Device;  // overrides Port when not empty (a path such as /dev/ttyUSB0)
+    // Stand
+    StandCalibration calibration;
+    // Graph
+    uint8_t DotShape = 0;
+    uint8_t DotWidth = 5;
+    uint8_t DotHeight = 5;
+    std::array<ColourValue, GraphColourCount> Color{};  // Color1..Color28 at index 0..27
+    // Tresholds, index = channel - 1
+    std::array<ChannelThreshold, ChannelCount> thresholds{};
+    // ATS
+    AutoTestLimits autoTest;
+
+    ColourValue graphColour(int number) const { return Color[static_cast<size_t>(number - 1)]; }
+    const ChannelThreshold &threshold(int channel) const { return thresholds[static_cast<size_t>(channel - 1)]; }
+};
+
+Settings defaultSettings();
+std::array<ColourValue, GraphColourCount> defaultGraphColours();
+std::array<ColourValue, 3> defaultGuiColours();
+ChannelThreshold defaultThreshold(int channel);
+
+}  // namespace korvane

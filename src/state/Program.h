@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/Prompts.h"
+#include "core/Errors.h"
+#include "platform/SerialPort.h"
+#include "state/Controls.h"
+#include "state/ProgramState.h"
+
+namespace korvane {
+
+// Everything an operation of the program works with: the records and the three seams
+// to the outside (the window's controls, the serial port, the modal prompts).
+struct Program {
+    ProgramState &state;
+    Controls &controls;
+    Port &port;
+    Prompts &prompts;
+};
+
+// Runs one operator action or port event: a Failure it throws ends it and is shown in the
+// standard error box, then the program goes on. No exception crosses an event boundary.
+template <typename Action>
+void RunHandler(Program &program, Action &&action) {
+    try {
+        action();
+    } catch (const Failure &failure) {
+        program.prompts.failure(failure.text());
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,34 @@
+#pragma once
+#include "graphs/GraphState.h"
+#include "link/LinkState.h"
+#include "link/TrafficLog.h"
+#include "measure/ChannelReadings.h"
+#include "results/TestResultStore.h"
+#include "settings/PsuProperties.h"
+#include "settings/Settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korvane {
+
+// The program's records, one instance each for the whole run. Built once in main() and
+// handed around by reference; large (the result store), so it lives on the heap.
+struct ProgramState {
+    QString basePath;  // the executable's folder with a trailing separator
+    Settings settings = defaultSettings();
+    PsuProperties psu = defaultPsuProperties();
+    LinkState link;
+    ChannelReadings readings{};
+    QByteArray acPowerText;  // fourth field of the last "!MVC", as received
+    LoadCurrents loads{};
+    TransientSettings transient{};
+    TestResultStore store;
+    uint32_t psuRunSeconds = 0;
+    GraphState graphs;
+    TrafficLog log;
+    QString lastDataFileName;   // the data-file dialogs keep the name for their next use
+    QString lastImageFileName;  // likewise the image save dialog
+};
+
+}  // namespace korvane

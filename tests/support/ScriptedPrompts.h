@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/Prompts.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace korvane::test {
+
+// Prompts that never block: records what was shown, answers from queues set up by the test.
+class ScriptedPrompts : public Prompts {
+public:
+    void information(const QString &text) override { informations << text; }
+    void error(const QString &caption, const QString &text) override { errors << caption + ": " + text; }
+    void failure(const QString &text) override { failures << text; }
+    bool question(const QString &caption, const QString &text) override;
+    std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
+    std::optional<QString> saveFileName(const QString &filter, const QString &initialName, bool confirmOverwrite,
+                                        QString *selectedFilter) override;
+
+    std::optional<QString> nextFileName();
+
+    QStringList informations, errors, failures, questions;
+    QStringList fileDialogs;  // "open|save <filter> <initial name>"
+    std::deque<bool> answers;                      // for question(); No when empty
+    std::deque<QString> fileNames;  // for the file dialogs; a null string or none left cancels
+    QString selectedFilter;                        // reported by saveFileName when not empty
+};
+
+}  // namespace korvane::test
