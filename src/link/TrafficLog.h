@@ -17,6 +17,7 @@ public:
     using Clock = std::function<QDateTime()>;
     explicit TrafficLog(Clock clock = &QDateTime::currentDateTime);
     ~TrafficLog() override;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // Creates the file unless one is open already; false when the folder or file cannot be made.
     bool open(const QString &basePath);

@@ -1,0 +1,93 @@
+#include "link/Link.h"
+#include "support/ProgramFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+const QDateTime created(QDate(2010, 12, 14), QTime(13, 5, 22));
+
+struct Logging : korvane::test::ProgramFixture {
+    Logging() {
+        state->log.setClock([this] { return now; });
+        state->settings.WriteLog = true;
+    }
+    QByteArray fileBytes() {
+        state->log.close();
+        QFile f(state->basePath + "log/2010-12-14 13-05-22.txt");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QDateTime now = created;
+};
+
+TEST(TrafficLog, CreatesTheFolderAndNamesTheFileAfterItsCreation) {
+    Logging l;
+    OpenLog(l.program);
+    EXPECT_TRUE(QFile::exists(l.state->basePath + "log/2010-12-14 13-05-22.txt"));
+    EXPECT_TRUE(l.prompts.errors.isEmpty());
+}
+
+TEST(TrafficLog, WritesReceivedAndExecutedLinesWithTimeStamps) {
+    Logging l;
+    OpenLog(l.program);
+    ReceiveText(l.program, "!FAN;1200;1300;#!VC;0");
+    l.now = QDateTime(QDate(2010, 12, 15), QTime(0, 0));
+    ReceiveText(l.program, ";1;1;1;1;#");
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Received: !FAN;1200;1300;#!VC;0\r\n"
+                             "2010-12-14 13:05:22: Executed: !FAN;1200;1300;#\r\n"
+                             "2010-12-15: Received: ;1;1;1;1;#\r\n"
+                             "2010-12-15: Executed: !VC;0;1;1;1;1;#\r\n");
+}
+
+TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {
+    Logging l;
+    OpenLog(l.program);
+    l.state->settings.WriteLog = false;
+    ReceiveText(l.program, "!ERR;0;#");
+    l.state->settings.WriteLog = true;
+    l.now = l.now.addSecs(10);
+    OpenLog(l.program);  // a second opening makes no second file
+    ReceiveText(l.program, "!ERR;1;#");
+    EXPECT_EQ(QDir(l.state->basePath + "log").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:32: Received: !ERR;1;#\r\n"
+                             "2010-12-14 13:05:32: Executed: !ERR;1;#\r\n");
+}
+
+TEST(TrafficLog, AFolderThatCannotBeMadeIsReportedAndRetriedLater) {
+    Logging l;
+    QFile blocker(l.state->basePath + "log");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    OpenLog(l.program);
+    EXPECT_EQ(l.prompts.errors, QStringList{"Error: Error initializing log file!"});
+    EXPECT_FALSE(l.state->log.isOpen());
+    ReceiveText(l.program, "!ERR;0;#");  // silently not written
+
+    QFile::remove(l.state->basePath + "log");
+    OpenLog(l.program);
+    EXPECT_TRUE(l.state->log.isOpen());
+}
+
+TEST(TrafficLog, LinesReachTheDiskWithinASecond) {
+    Logging l;
+    OpenLog(l.program);
+    ReceiveText(l.program, "!ERR;0;#");
+    QFile f(l.state->basePath + "log/2010-12-14 13-05-22.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray seen;
+    for (int i = 0; i < 40 && seen.isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(50);
+        seen = f.readAll();
+    }
+    EXPECT_TRUE(seen.contains("Executed: !ERR;0;#"));
+}
+
+}  // namespace
