@@ -56,15 +56,25 @@ void LoadSliderChanged(Program &program, int n, int position) {
     if (!isValidChannel(n)) return;
     const int candidate = program.state.psu.maxCurrent(n) - position;
     uint8_t &stored = loadOf(program.state.loads, n);
-    // The stored current is never refused again: the spring-back below re-raises this event with it,
-    // and refusing it (or failing on a bad limit box) a second time would leave the slider adrift.
-    const bool accept = candidate == stored || (candidate >= 0 && candidate <= maxLoadCurrent(program, n) &&
-                                                CheckPowerLimits(program, static_cast<uint16_t>(candidate), n));
+    const auto springBack = [&] {
+        program.controls.setSliderPosition(sliderName(n), program.state.psu.maxCurrent(n) - stored);
+    };
+    // The stored current is never checked again: the spring-back re-raises this event with it, and
+    // refusing it (or failing on a bad limit box) a second time would leave the slider adrift.
+    bool accept = candidate == stored;
+    if (!accept && candidate >= 0 && candidate <= maxLoadCurrent(program, n)) {
+        try {
+            accept = CheckPowerLimits(program, static_cast<uint16_t>(candidate), n);
+        } catch (const Failure &) {
+            springBack();
+            throw;
+        }
+    }
     if (accept) {
         program.controls.setText(editName(n), QString::number(candidate));
         stored = static_cast<uint8_t>(candidate);
     } else {
-        program.controls.setSliderPosition(sliderName(n), program.state.psu.maxCurrent(n) - stored);
+        springBack();
     }
     ShowEstimatedPower(program, n);
 }
