@@ -12,4 +12,4 @@ void appendOneCharField(QByteArray &frame, const QString &text) {
     frame += text.left(1).toLatin1();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -10,4 +10,4 @@ void appendFourDigitField(QByteArray &frame, const QString &text);
 // One-character field: ";" + the first character of the text.
 void appendOneCharField(QByteArray &frame, const QString &text);
 
-}  // namespace korvane
+} // namespace korvane

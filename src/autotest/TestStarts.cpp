@@ -20,7 +20,7 @@ struct Field {
 
 struct StartSpec {
     const char *tag;
-    std::vector<Field> fields;  // also the order of the input check
+    std::vector<Field> fields; // also the order of the input check
     bool marksAllFail;
 };
 
@@ -52,11 +52,12 @@ const StartSpec &specOf(TestKind test) {
     return specs[static_cast<size_t>(test)];
 }
 
-}  // namespace
+} // namespace
 
 QStringList startBoxes(TestKind test) {
     QStringList boxes;
-    for (const Field &f : specOf(test).fields) boxes << QLatin1String(f.box);
+    for (const Field &f : specOf(test).fields)
+        boxes << QLatin1String(f.box);
     return boxes;
 }
 
@@ -66,8 +67,10 @@ std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(
     for (const Field &f : spec.fields) {
         const QString text = boxText(QLatin1String(f.box));
         if (text.isEmpty()) return std::nullopt;
-        if (f.form == Form::FourDigit) appendFourDigitField(frame, text);
-        else appendOneCharField(frame, text);
+        if (f.form == Form::FourDigit)
+            appendFourDigitField(frame, text);
+        else
+            appendOneCharField(frame, text);
     }
     return frame + ";#";
 }
@@ -82,9 +85,17 @@ void StartTest(Program &program, TestKind test) {
     SendCommand(program, *frame);
 }
 
-void StartKhx(Program &program) { StartTest(program, TestKind::Khx); }
-void StartPfc(Program &program) { StartTest(program, TestKind::Pfc); }
-void StartNoise(Program &program) { StartTest(program, TestKind::Noise); }
-void StartStb(Program &program) { StartTest(program, TestKind::Stb); }
+void StartKhx(Program &program) {
+    StartTest(program, TestKind::Khx);
+}
+void StartPfc(Program &program) {
+    StartTest(program, TestKind::Pfc);
+}
+void StartNoise(Program &program) {
+    StartTest(program, TestKind::Noise);
+}
+void StartStb(Program &program) {
+    StartTest(program, TestKind::Stb);
+}
 
-}  // namespace korvane
+} // namespace korvane

@@ -19,9 +19,9 @@ QStringList startBoxes(TestKind test);
 // Start buttons: check the boxes ("Incorrect values!" and nothing else when one is empty),
 // set every verdict to FAIL where the test does so, then send the start command.
 void StartTest(Program &program, TestKind test);
-void StartKhx(Program &program);    // bATStart
-void StartPfc(Program &program);    // bStartPFC
-void StartNoise(Program &program);  // bStartNoise
-void StartStb(Program &program);    // bSTStart
+void StartKhx(Program &program);   // bATStart
+void StartPfc(Program &program);   // bStartPFC
+void StartNoise(Program &program); // bStartNoise
+void StartStb(Program &program);   // bSTStart
 
-}  // namespace korvane
+} // namespace korvane

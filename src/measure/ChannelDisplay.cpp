@@ -8,7 +8,7 @@ namespace {
 QString channelControl(const char *prefix, int n, const char *suffix) {
     return QLatin1String(prefix) + QString::number(n) + QLatin1String(suffix);
 }
-}  // namespace
+} // namespace
 
 void UpdateChannelDisplay(Program &program, int n) {
     if (!isValidChannel(n)) return;
@@ -37,11 +37,13 @@ void ShowChannelVerdict(Controls &controls, int n, bool pass) {
 }
 
 void MarkAllChannelsFail(Controls &controls) {
-    for (int n = 1; n <= ChannelCount; ++n) ShowChannelVerdict(controls, n, false);
+    for (int n = 1; n <= ChannelCount; ++n)
+        ShowChannelVerdict(controls, n, false);
 }
 
 void UpdatePowerSummary(Program &program) {
-    const auto texts = powerSummaryTexts(computePowerSummary(program.state.readings, program.state.acPowerText));
+    const auto texts =
+        powerSummaryTexts(computePowerSummary(program.state.readings, program.state.acPowerText));
     for (size_t i = 0; i < texts.size(); ++i)
         program.controls.setText(QStringLiteral("PSUpower%1Label").arg(i + 1), texts[i]);
 }
@@ -52,4 +54,4 @@ void ShowEstimatedPower(Program &program, int n) {
                              estimatedPowerText(n, program.state.loads[static_cast<size_t>(n - 1)]));
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -16,4 +16,4 @@ void UpdatePowerSummary(Program &program);
 // EstPower<n> from the channel's set load current; n outside 1..11 does nothing.
 void ShowEstimatedPower(Program &program, int n);
 
-}  // namespace korvane
+} // namespace korvane

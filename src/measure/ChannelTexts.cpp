@@ -18,11 +18,16 @@ ChannelReadoutTexts channelReadoutTexts(const ChannelReading &r) {
 }
 
 bool channelPasses(const ChannelThreshold &limits, uint16_t noiseLevel, float voltage, float current) {
-    return limits.Vmin <= voltage && voltage <= limits.Vmax && current <= limits.Imax && noiseLevel <= limits.Nmax;
+    return limits.Vmin <= voltage && voltage <= limits.Vmax && current <= limits.Imax &&
+           noiseLevel <= limits.Nmax;
 }
 
-QString verdictText(bool pass) { return pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"); }
-ColourValue verdictColour(bool pass) { return pass ? Green : Red; }
+QString verdictText(bool pass) {
+    return pass ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+}
+ColourValue verdictColour(bool pass) {
+    return pass ? Green : Red;
+}
 
 PowerSummary computePowerSummary(const ChannelReadings &readings, QByteArrayView acPowerText) {
     PowerSummary s;
@@ -50,4 +55,4 @@ QString estimatedPowerText(int channel, uint8_t current) {
     return FormatFixed(current * nominalVoltage(channel), 7, 2) + QStringLiteral(" W");
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -21,10 +21,10 @@ ColourValue verdictColour(bool pass);
 
 // Output box sums, taken from the readings rather than the rounded labels.
 struct PowerSummary {
-    float low = 0;   // channels 1..3
-    float high = 0;  // channels 4..11
+    float low = 0;  // channels 1..3
+    float high = 0; // channels 4..11
     float total = 0;
-    double efficiency = 0;  // percent; 0 without a usable AC power
+    double efficiency = 0; // percent; 0 without a usable AC power
 };
 PowerSummary computePowerSummary(const ChannelReadings &readings, QByteArrayView acPowerText);
 // Captions of PSUpower1Label..PSUpower4Label in that order.
@@ -33,4 +33,4 @@ std::array<QString, 4> powerSummaryTexts(const PowerSummary &summary);
 // Set load current times the channel's nominal voltage (never the measured one).
 QString estimatedPowerText(int channel, uint8_t current);
 
-}  // namespace korvane
+} // namespace korvane

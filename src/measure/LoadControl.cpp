@@ -14,14 +14,24 @@ namespace {
 
 constexpr uint32_t FrameGapMs = 50;
 
-QString sliderName(int n) { return QStringLiteral("PSUC%1Bar").arg(n); }
-QString editName(int n) { return QStringLiteral("PSUC%1Edit").arg(n); }
-uint8_t &loadOf(LoadCurrents &loads, int n) { return loads[static_cast<size_t>(n - 1)]; }
-double watts(int n, double current) { return current * nominalVoltage(n); }
+QString sliderName(int n) {
+    return QStringLiteral("PSUC%1Bar").arg(n);
+}
+QString editName(int n) {
+    return QStringLiteral("PSUC%1Edit").arg(n);
+}
+uint8_t &loadOf(LoadCurrents &loads, int n) {
+    return loads[static_cast<size_t>(n - 1)];
+}
+double watts(int n, double current) {
+    return current * nominalVoltage(n);
+}
 
-}  // namespace
+} // namespace
 
-int32_t readPowerLimit(const QString &text, int32_t fallback) { return text.isEmpty() ? fallback : toInt32(text); }
+int32_t readPowerLimit(const QString &text, int32_t fallback) {
+    return text.isEmpty() ? fallback : toInt32(text);
+}
 
 bool loadWithinLimits(uint16_t current, int n, const LoadCurrents &loads, const PowerLimits &limits) {
     const auto load = [&](int k) { return static_cast<double>(loads[static_cast<size_t>(k - 1)]); };
@@ -39,7 +49,8 @@ int maxLoadCurrent(const Program &program, int n) {
 }
 
 QByteArray loadCurrentFrame(int n, int current) {
-    return "!SC;" + QByteArray::number(n - 1) + ';' + QByteArray::number(current).rightJustified(2, '0') + ";#";
+    return "!SC;" + QByteArray::number(n - 1) + ';' + QByteArray::number(current).rightJustified(2, '0') +
+           ";#";
 }
 
 bool CheckPowerLimits(Program &program, uint16_t current, int n) {
@@ -110,4 +121,4 @@ void LowLoadClicked(Program &program) {
     }
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -9,8 +9,8 @@ namespace korvane {
 
 // Power ceilings of the manual loads, in watts.
 struct PowerLimits {
-    int32_t lowVoltage = 300;  // +3.3V and +5V together
-    int32_t high = 1200;       // all +12 V rails together
+    int32_t lowVoltage = 300; // +3.3V and +5V together
+    int32_t high = 1200;      // all +12 V rails together
 };
 
 // Whole number of a limit box; an empty box gives the fallback, any other non-number a ConversionError.
@@ -28,10 +28,10 @@ bool CheckPowerLimits(Program &program, uint16_t current, int n);
 void SendLoadCurrent(Program &program, int n);
 
 // Event handlers of the "Manual loading" box.
-void LoadSliderChanged(Program &program, int n, int position);  // PSUC<n>Bar moved
-void LoadEditEnter(Program &program, int n);                    // Enter in PSUC<n>Edit
-void SetLoadClicked(Program &program, int n);                   // bSet<n>
-void SetAllClicked(Program &program);                           // bSetAll
-void LowLoadClicked(Program &program);                          // bLowLoad
+void LoadSliderChanged(Program &program, int n, int position); // PSUC<n>Bar moved
+void LoadEditEnter(Program &program, int n);                   // Enter in PSUC<n>Edit
+void SetLoadClicked(Program &program, int n);                  // bSet<n>
+void SetAllClicked(Program &program);                          // bSetAll
+void LowLoadClicked(Program &program);                         // bLowLoad
 
-}  // namespace korvane
+} // namespace korvane

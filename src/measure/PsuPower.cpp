@@ -15,7 +15,11 @@ void RunTimerTick(Program &program) {
     program.controls.setText(QStringLiteral("TimerLabel"), formatRunTime(program.state.psuRunSeconds));
 }
 
-void TurnOnClicked(Program &program) { SendCommand(program, "!PN;#"); }
-void TurnOffClicked(Program &program) { SendCommand(program, "!PF;#"); }
+void TurnOnClicked(Program &program) {
+    SendCommand(program, "!PN;#");
+}
+void TurnOffClicked(Program &program) {
+    SendCommand(program, "!PF;#");
+}
 
-}  // namespace korvane
+} // namespace korvane

@@ -15,4 +15,4 @@ void RunTimerTick(Program &program);
 void TurnOnClicked(Program &program);
 void TurnOffClicked(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

@@ -11,7 +11,7 @@ TransientChannel *pickedRecord(Program &program) {
     if (i < 0 || i >= ChannelCount) return nullptr;
     return &program.state.transient[static_cast<size_t>(i)];
 }
-}  // namespace
+} // namespace
 
 void TransientChannelPicked(Program &program) {
     const TransientChannel *record = pickedRecord(program);
@@ -33,4 +33,4 @@ void ApplyTransient(Program &program) {
     record->Enabled = c.isChecked(QStringLiteral("cbTREnable"));
 }
 
-}  // namespace korvane
+} // namespace korvane

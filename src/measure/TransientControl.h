@@ -8,4 +8,4 @@ void TransientChannelPicked(Program &program);
 // bApplyTR: the shown values into the picked channel's record; an empty box keeps its field.
 void ApplyTransient(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

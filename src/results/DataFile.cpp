@@ -49,8 +49,9 @@ void LoadDataFile(Program &program) {
     if (!chosen) return;
     s.lastDataFileName = *chosen;
     if (!readDataFile(*chosen, s.store, s.psu))
-        program.prompts.error(QStringLiteral("Error"), QStringLiteral("An error occured while loading data!"));
+        program.prompts.error(QStringLiteral("Error"),
+                              QStringLiteral("An error occured while loading data!"));
     RepaintGraphs(program, false);
 }
 
-}  // namespace korvane
+} // namespace korvane

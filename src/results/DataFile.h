@@ -18,4 +18,4 @@ bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &ps
 void SaveDataFile(Program &program);
 void LoadDataFile(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

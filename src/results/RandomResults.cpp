@@ -9,7 +9,9 @@ namespace korvane {
 namespace {
 
 // a .. b-1
-int range(RandomSource &random, int a, int b) { return a + random.below(b - a); }
+int range(RandomSource &random, int a, int b) {
+    return a + random.below(b - a);
+}
 
 // Three drawn digits read as the fraction "0.ddd" (scale 1000) or "0.0ddd" (scale 10000), added to the
 // nominal voltage. Dividing exact integers rounds just as reading that decimal text would.
@@ -17,7 +19,7 @@ float nominalPlusDigits(float nominal, double scale, int digits) {
     return static_cast<float>(digits / scale + nominal);
 }
 
-}  // namespace
+} // namespace
 
 void FillRandomResults(TestResultStore &store, RandomSource &random) {
     for (int ch = 1; ch <= ChannelCount; ++ch) {
@@ -33,7 +35,8 @@ void FillRandomResults(TestResultStore &store, RandomSource &random) {
     }
     for (auto &channel : store.NoiseResults)
         for (auto &row : channel)
-            for (uint16_t &level : row) level = static_cast<uint16_t>(range(random, 0, 400));
+            for (uint16_t &level : row)
+                level = static_cast<uint16_t>(range(random, 0, 400));
     for (PfcPoint &p : store.PfcResults) {
         p.Efficiency = static_cast<uint8_t>(random.below(101));
         p.PowerFactor = static_cast<uint8_t>(random.below(101));
@@ -46,7 +49,7 @@ void FillRandomResults(TestResultStore &store, RandomSource &random) {
     for (StbPoint &p : store.StbResults) {
         p.Current = static_cast<float>(random.below(20));
         const int d = range(random, 100, 999);
-        range(random, 0, 31);  // drawn and unused, so the sequence of draws stays as it always was
+        range(random, 0, 31); // drawn and unused, so the sequence of draws stays as it always was
         p.Voltage = nominalPlusDigits(5.0f, 10000.0, d);
     }
 }
@@ -57,4 +60,4 @@ void RandomGraphsClicked(Program &program) {
     RepaintGraphs(program, false);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -11,7 +11,7 @@ namespace korvane {
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual int below(int m) = 0;  // 0 .. m-1
+    virtual int below(int m) = 0; // 0 .. m-1
 };
 
 class MersenneRandom : public RandomSource {
@@ -29,4 +29,4 @@ void FillRandomResults(TestResultStore &store, RandomSource &random);
 // bRandomGraph: demonstration data, then the graph of the visible sheet.
 void RandomGraphsClicked(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

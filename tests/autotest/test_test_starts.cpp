@@ -10,7 +10,8 @@ namespace {
 
 TEST(FieldRules, FourDigitFieldPadsToFour) {
     const std::pair<const char *, const char *> cases[] = {
-        {"5", ";0005"}, {"50", ";0050"}, {"300", ";0300"}, {"1200", ";1200"}, {"0300", ";0300"}, {"12345", ";12345"},
+        {"5", ";0005"},    {"50", ";0050"},   {"300", ";0300"},
+        {"1200", ";1200"}, {"0300", ";0300"}, {"12345", ";12345"},
     };
     for (const auto &[text, field] : cases) {
         QByteArray frame;
@@ -39,7 +40,8 @@ class TestStart : public ::testing::TestWithParam<StartCase> {
 protected:
     TestStart() {
         const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
-        for (int i = 0; i < 7; ++i) c.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        for (int i = 0; i < 7; ++i)
+            c.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
         c.texts["CP1Status"] = "PASS";
     }
     test::ProgramHarness h;
@@ -59,7 +61,8 @@ TEST_P(TestStart, BoxesItDoesNotReadMayBeEmpty) {
     const StartCase s = GetParam();
     const QStringList read = startBoxes(s.test);
     for (int i = 1; i <= 7; ++i)
-        if (!read.contains(QStringLiteral("ATEdit%1").arg(i))) c.texts[QStringLiteral("ATEdit%1").arg(i)] = "";
+        if (!read.contains(QStringLiteral("ATEdit%1").arg(i)))
+            c.texts[QStringLiteral("ATEdit%1").arg(i)] = "";
     s.start(h.program);
     EXPECT_EQ(h.port.writes, QList<QByteArray>{s.frame});
 }
@@ -85,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{TestKind::Stb, StartStb, "!STS;0050;0200;#", true}));
 
 TEST(TestStartBoxes, CheckedInTheirOrder) {
-    EXPECT_EQ(startBoxes(TestKind::Khx), (QStringList{"ATEdit1", "ATEdit2", "ATEdit3", "ATEdit4", "ATEdit5"}));
-    EXPECT_EQ(startBoxes(TestKind::Pfc), (QStringList{"ATEdit6", "ATEdit3", "ATEdit2", "ATEdit1", "ATEdit5"}));
+    EXPECT_EQ(startBoxes(TestKind::Khx),
+              (QStringList{"ATEdit1", "ATEdit2", "ATEdit3", "ATEdit4", "ATEdit5"}));
+    EXPECT_EQ(startBoxes(TestKind::Pfc),
+              (QStringList{"ATEdit6", "ATEdit3", "ATEdit2", "ATEdit1", "ATEdit5"}));
     EXPECT_EQ(startBoxes(TestKind::Noise), startBoxes(TestKind::Khx));
     EXPECT_EQ(startBoxes(TestKind::Stb), (QStringList{"ATEdit7", "ATEdit6"}));
 }
@@ -94,7 +99,8 @@ TEST(TestStartBoxes, CheckedInTheirOrder) {
 TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
     test::ProgramHarness h;
     const char *texts[] = {"5", "12", "9", "3", "1", "50", "5"};
-    for (int i = 0; i < 7; ++i) h.controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+    for (int i = 0; i < 7; ++i)
+        h.controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
     StartKhx(h.program);
     StartKhx(h.program);
     StartPfc(h.program);
@@ -103,4 +109,4 @@ TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
                                                 "!FAMC;0050;0009;0012;0005;1;#", "!STS;0005;0050;#"}));
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     Readings, ReadoutTexts,
     ::testing::Values(ReadoutCase{{3.3f, 12.5f, 35, 65}, "12.50 A", "3.300 V", "41.25 W", "35 mV", "65 kHz"},
                       ReadoutCase{{}, "0.00 A", "0.000 V", "0.00 W", "0 mV", "0 kHz"},
-                      ReadoutCase{{11.95f, -0.5f, 65535, 0}, "-0.50 A", "11.950 V", "-5.97 W", "65535 mV", "0 kHz"}));
+                      ReadoutCase{
+                          {11.95f, -0.5f, 65535, 0}, "-0.50 A", "11.950 V", "-5.97 W", "65535 mV", "0 kHz"}));
 
 struct VerdictCase {
     const char *why;
@@ -70,36 +71,40 @@ class Summary : public ::testing::TestWithParam<SummaryCase> {};
 TEST_P(Summary, CeilsPowersAndComputesEfficiency) {
     const SummaryCase c = GetParam();
     ChannelReadings readings{};
-    for (const auto &[n, r] : c.readings) readings[static_cast<size_t>(n - 1)] = r;
+    for (const auto &[n, r] : c.readings)
+        readings[static_cast<size_t>(n - 1)] = r;
     const auto texts = powerSummaryTexts(computePowerSummary(readings, c.ac));
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(texts[i].toStdString(), c.texts[i]) << c.why;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(texts[i].toStdString(), c.texts[i]) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Output, Summary,
-    ::testing::Values(
-        SummaryCase{"first reading of +3.3V, no AC yet",
-                    {{1, {3.3f, 2.0f, 0, 0}}},
-                    "",
-                    {"Low voltage power: 7 W", "High voltage power: 0 W", "Total power: 7 W", "Efficiency: 0.00 %"}},
-        SummaryCase{"+5Vstb counts as low voltage, +12V8 as high",
-                    {{3, {5.0f, 2.002f, 0, 0}}, {11, {12.0f, 10.0f, 0, 0}}},
-                    "150",
-                    {"Low voltage power: 11 W", "High voltage power: 120 W", "Total power: 131 W",
-                     "Efficiency: 86.67 %"}},
-        SummaryCase{"AC power of 0",
-                    {{4, {12.0f, 1.0f, 0, 0}}},
-                    "0",
-                    {"Low voltage power: 0 W", "High voltage power: 12 W", "Total power: 12 W", "Efficiency: 0.00 %"}},
-        SummaryCase{"AC power not a number",
-                    {{4, {12.0f, 1.0f, 0, 0}}},
-                    "2x7",
-                    {"Low voltage power: 0 W", "High voltage power: 12 W", "Total power: 12 W", "Efficiency: 0.00 %"}},
-        SummaryCase{"AC power as decimal",
-                    {{4, {12.0f, 10.0f, 0, 0}}},
-                    "207.5",
-                    {"Low voltage power: 0 W", "High voltage power: 120 W", "Total power: 120 W",
-                     "Efficiency: 57.83 %"}}));
+INSTANTIATE_TEST_SUITE_P(Output, Summary,
+                         ::testing::Values(SummaryCase{"first reading of +3.3V, no AC yet",
+                                                       {{1, {3.3f, 2.0f, 0, 0}}},
+                                                       "",
+                                                       {"Low voltage power: 7 W", "High voltage power: 0 W",
+                                                        "Total power: 7 W", "Efficiency: 0.00 %"}},
+                                           SummaryCase{
+                                               "+5Vstb counts as low voltage, +12V8 as high",
+                                               {{3, {5.0f, 2.002f, 0, 0}}, {11, {12.0f, 10.0f, 0, 0}}},
+                                               "150",
+                                               {"Low voltage power: 11 W", "High voltage power: 120 W",
+                                                "Total power: 131 W", "Efficiency: 86.67 %"}},
+                                           SummaryCase{"AC power of 0",
+                                                       {{4, {12.0f, 1.0f, 0, 0}}},
+                                                       "0",
+                                                       {"Low voltage power: 0 W", "High voltage power: 12 W",
+                                                        "Total power: 12 W", "Efficiency: 0.00 %"}},
+                                           SummaryCase{"AC power not a number",
+                                                       {{4, {12.0f, 1.0f, 0, 0}}},
+                                                       "2x7",
+                                                       {"Low voltage power: 0 W", "High voltage power: 12 W",
+                                                        "Total power: 12 W", "Efficiency: 0.00 %"}},
+                                           SummaryCase{"AC power as decimal",
+                                                       {{4, {12.0f, 10.0f, 0, 0}}},
+                                                       "207.5",
+                                                       {"Low voltage power: 0 W", "High voltage power: 120 W",
+                                                        "Total power: 120 W", "Efficiency: 57.83 %"}}));
 
 TEST(EstimatedPower, UsesNominalVoltage) {
     EXPECT_EQ(estimatedPowerText(4, 8).toStdString(), "96.00 W");
@@ -156,4 +161,4 @@ TEST_F(ChannelDisplay, EstimatedPowerIgnoresMeasuredVoltage) {
     EXPECT_EQ(c.text("EstPower2"), "50.00 W");
 }
 
-}  // namespace
+} // namespace

@@ -51,9 +51,9 @@ struct FrameCase {
 };
 
 TEST(LoadCurrentFrame, WireChannelAndTwoDigitCurrent) {
-    for (const FrameCase &c : {FrameCase{1, 5, "!SC;0;05;#"}, FrameCase{11, 25, "!SC;10;25;#"},
-                               FrameCase{3, 0, "!SC;2;00;#"}, FrameCase{4, 10, "!SC;3;10;#"},
-                               FrameCase{4, 255, "!SC;3;255;#"}})
+    for (const FrameCase &c :
+         {FrameCase{1, 5, "!SC;0;05;#"}, FrameCase{11, 25, "!SC;10;25;#"}, FrameCase{3, 0, "!SC;2;00;#"},
+          FrameCase{4, 10, "!SC;3;10;#"}, FrameCase{4, 255, "!SC;3;255;#"}})
         EXPECT_EQ(loadCurrentFrame(c.n, c.current), c.frame);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ManualLoad, TypedValueAboveMaximumTakesTheMaximum) {
 
 TEST_F(ManualLoad, TypedValueAboveMaximumIsCheckedAsTheMaximum) {
     c.texts["ATEdit2"] = "240";
-    type(4, "300");  // 25 A would be 300 W
+    type(4, "300"); // 25 A would be 300 W
     EXPECT_EQ(load(4), 0);
     EXPECT_EQ(c.text(edit(4)), "0");
 }
@@ -208,11 +208,12 @@ TEST_F(ManualLoad, LowLoadSendsOneAmpereWithoutRecordingIt) {
     drag(4, 8);
     LowLoadClicked(h.program);
     QList<QByteArray> expected;
-    for (int w = 0; w <= 10; ++w) expected << "!SC;" + QByteArray::number(w) + ";01;#";
+    for (int w = 0; w <= 10; ++w)
+        expected << "!SC;" + QByteArray::number(w) + ";01;#";
     EXPECT_EQ(h.port.writes, expected);
     EXPECT_EQ(load(4), 8);
     EXPECT_EQ(c.text(edit(4)), "8");
     EXPECT_EQ(c.text("EstPower4"), "96.00 W");
 }
 
-}  // namespace
+} // namespace

@@ -11,11 +11,12 @@ namespace {
 
 TEST(RunTime, HoursGrowBeyondTwoDigits) {
     const std::pair<uint32_t, const char *> cases[] = {
-        {0, "00:00:00"},        {1, "00:00:01"},         {59, "00:00:59"},         {60, "00:01:00"},
-        {3661, "01:01:01"},     {86400, "24:00:00"},     {359999, "99:59:59"},     {360000, "100:00:00"},
-        {4294967295u, "1193046:28:15"},
+        {0, "00:00:00"},      {1, "00:00:01"},       {59, "00:00:59"},
+        {60, "00:01:00"},     {3661, "01:01:01"},    {86400, "24:00:00"},
+        {359999, "99:59:59"}, {360000, "100:00:00"}, {4294967295u, "1193046:28:15"},
     };
-    for (const auto &[seconds, text] : cases) EXPECT_EQ(formatRunTime(seconds).toStdString(), text) << seconds;
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(formatRunTime(seconds).toStdString(), text) << seconds;
 }
 
 TEST(RunTime, TickCountsAndShows) {
@@ -39,7 +40,8 @@ class Transient : public ::testing::Test {
 protected:
     Transient() {
         for (int i = 0; i < ChannelCount; ++i)
-            h.state->transient[static_cast<size_t>(i)] = {uint8_t(i + 1), uint16_t(100 * (i + 1)), i % 2 == 0};
+            h.state->transient[static_cast<size_t>(i)] = {uint8_t(i + 1), uint16_t(100 * (i + 1)),
+                                                          i % 2 == 0};
     }
     void pick(int index) {
         c.setCurrentIndex("ChannelList", index);
@@ -50,7 +52,7 @@ protected:
 };
 
 TEST_F(Transient, PickShowsTheRecord) {
-    pick(5);  // "+12V3"
+    pick(5); // "+12V3"
     EXPECT_EQ(c.text("TRCEdit"), "6");
     EXPECT_EQ(c.text("TRIEdit"), "600");
     EXPECT_FALSE(c.isChecked("cbTREnable"));
@@ -83,7 +85,8 @@ TEST_F(Transient, NothingSelectedDoesNothing) {
     pick(-1);
     ApplyTransient(h.program);
     EXPECT_EQ(c.text("TRCEdit"), "9");
-    for (int i = 0; i < ChannelCount; ++i) EXPECT_EQ(h.state->transient[size_t(i)].Current, before[size_t(i)].Current);
+    for (int i = 0; i < ChannelCount; ++i)
+        EXPECT_EQ(h.state->transient[size_t(i)].Current, before[size_t(i)].Current);
 }
 
 TEST_F(Transient, ValuesAreStoredInTheirWidths) {
@@ -105,4 +108,4 @@ TEST_F(Transient, NonNumericTextFailsAtThatField) {
     EXPECT_TRUE(h.state->transient[0].Enabled);
 }
 
-}  // namespace
+} // namespace

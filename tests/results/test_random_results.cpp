@@ -30,10 +30,11 @@ TEST_F(RandomResults, DrawsInTheFixedOrder) {
     FillRandomResults(*store, random);
     const size_t grid = size_t(ChannelCount) * GridPoints;
     ASSERT_EQ(random.ranges.size(), grid * 3 + SeriesPoints * 8);
-    EXPECT_EQ(random.ranges[0], 899);  // voltage digits 100..998
-    EXPECT_EQ(random.ranges[1], 31);   // current 0..30
+    EXPECT_EQ(random.ranges[0], 899); // voltage digits 100..998
+    EXPECT_EQ(random.ranges[1], 31);  // current 0..30
     EXPECT_EQ(random.ranges[2 * grid], 400);
-    const std::vector<int> series(random.ranges.begin() + long(grid * 3), random.ranges.begin() + long(grid * 3) + 10);
+    const std::vector<int> series(random.ranges.begin() + long(grid * 3),
+                                  random.ranges.begin() + long(grid * 3) + 10);
     EXPECT_EQ(series, (std::vector<int>{101, 101, 101, 101, 101, 101, 101, 101, 101, 101}));
     const auto tail = random.ranges.end() - SeriesPoints * 6;
     EXPECT_EQ(std::vector<int>(tail, tail + 6), (std::vector<int>{101, 5999, 5999, 101, 5999, 5999}));
@@ -44,7 +45,7 @@ TEST_F(RandomResults, DrawsInTheFixedOrder) {
     EXPECT_FLOAT_EQ(store->khx(4, 0, 0).Voltage, 12.1f);
     EXPECT_FLOAT_EQ(store->khx(1, 59, 199).Voltage, 3.31f);
     EXPECT_EQ(store->khx(2, 0, 0).Current, 30.0f);
-    EXPECT_EQ(store->PfcResults[0].Efficiency, 0);  // Efficiency is drawn before PowerFactor
+    EXPECT_EQ(store->PfcResults[0].Efficiency, 0); // Efficiency is drawn before PowerFactor
     EXPECT_EQ(store->PfcResults[0].PowerFactor, 100);
     EXPECT_EQ(store->FanTempResults[0].Temperature, 0.0f);
     EXPECT_EQ(store->FanTempResults[0].Fan1Rpm, 5999);
@@ -96,4 +97,4 @@ TEST_F(RandomResults, SameSeedSameData) {
     EXPECT_TRUE(same(store->StbResults, other->StbResults));
 }
 
-}  // namespace
+} // namespace

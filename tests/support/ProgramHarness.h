@@ -20,4 +20,4 @@ struct ProgramHarness {
     ProgramHarness() { port.opened = true; }
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test
