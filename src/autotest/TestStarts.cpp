@@ -18,14 +18,14 @@ struct Field {
     Form form;
 };
 
-struct StartSpec {
+struct StartCommand {
     const char *tag;
     std::vector<Field> fields; // also the order of the input check
     bool marksAllFail;
 };
 
-const StartSpec &specOf(TestKind test) {
-    static const std::array<StartSpec, 4> specs{{
+const StartCommand &commandOf(TestKind test) {
+    static const std::array<StartCommand, 4> commands{{
         {"!ATS",
          {{"ATEdit1", Form::FourDigit},
           {"ATEdit2", Form::FourDigit},
@@ -49,22 +49,22 @@ const StartSpec &specOf(TestKind test) {
          true},
         {"!STS", {{"ATEdit7", Form::FourDigit}, {"ATEdit6", Form::FourDigit}}, true},
     }};
-    return specs[static_cast<size_t>(test)];
+    return commands[static_cast<size_t>(test)];
 }
 
 } // namespace
 
 QStringList startBoxes(TestKind test) {
     QStringList boxes;
-    for (const Field &f : specOf(test).fields)
+    for (const Field &f : commandOf(test).fields)
         boxes << QLatin1String(f.box);
     return boxes;
 }
 
 std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(const QString &)> &boxText) {
-    const StartSpec &spec = specOf(test);
-    QByteArray frame = spec.tag;
-    for (const Field &f : spec.fields) {
+    const StartCommand &command = commandOf(test);
+    QByteArray frame = command.tag;
+    for (const Field &f : command.fields) {
         const QString text = boxText(QLatin1String(f.box));
         if (text.isEmpty()) return std::nullopt;
         if (f.form == Form::FourDigit)
@@ -81,7 +81,7 @@ void StartTest(Program &program, TestKind test) {
         program.prompts.information(QStringLiteral("Incorrect values!"));
         return;
     }
-    if (specOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
+    if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
     SendCommand(program, *frame);
 }
 
