@@ -1,0 +1,21 @@
+#pragma once
+#include "results/DataFileFormat.h"
+#include "state/Program.h"
+
+#include <QString>
+
+namespace korvane {
+
+// A chosen name without ".dat" anywhere in it (case-sensitive) gets ".dat" appended.
+QString withDataExtension(const QString &name);
+
+// Writes beside the target and renames over it, so a failed save leaves an old file as it was.
+bool writeDataFile(const QString &path, const TestResultStore &store, const PsuProperties &psu);
+// False when the file cannot be opened or ends before the last block (see readDataBlocks).
+bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu);
+
+// bKHXSave "Save Data" and bKHXLoad "Load Data".
+void SaveDataFile(Program &program);
+void LoadDataFile(Program &program);
+
+} // namespace korvane

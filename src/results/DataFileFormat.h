@@ -1,0 +1,31 @@
+#pragma once
+#include "results/TestResultStore.h"
+#include "settings/PsuProperties.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+namespace korvane {
+
+// A data file is a raw little-endian image of the result store and the PSU record, no header:
+// 11 cross-load blocks, 11 noise blocks, PFC, fan/temperature, the PSU record, +5Vstb.
+constexpr qsizetype KhxBlockSize = GridPoints * 8;   // one channel
+constexpr qsizetype NoiseBlockSize = GridPoints * 2; // one channel
+constexpr qsizetype PfcBlockSize = SeriesPoints * 2;
+constexpr qsizetype FanTempBlockSize = SeriesPoints * 8;
+constexpr qsizetype PsuRecordSize = 154;
+constexpr qsizetype StbBlockSize = SeriesPoints * 8;
+constexpr qsizetype DataFileSize = ChannelCount * (KhxBlockSize + NoiseBlockSize) + PfcBlockSize +
+                                   FanTempBlockSize + PsuRecordSize + StbBlockSize;
+static_assert(DataFileSize == 1323754);
+
+// Texts travel as a length byte and 30 Latin-1 bytes: characters outside Latin-1 become "?",
+// anything past 30 characters is cut, unused bytes are written as zeros.
+QByteArray serialiseDataFile(const TestResultStore &store, const PsuProperties &psu);
+
+// Reads the blocks in file order; each complete block replaces its part of the store or record at
+// once. Returns false at the first block the device cannot supply in full: what was read stays,
+// the rest keeps its values. Bytes after the last block are ignored.
+bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &psu);
+
+} // namespace korvane
