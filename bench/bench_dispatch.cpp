@@ -1,0 +1,92 @@
+// Frames per second through ReceiveText and ReplyDispatcher without a window: the core's share
+// of handling a live status burst and a cross-load point stream.
+#include "link/Link.h"
+#include "platform/Prompts.h"
+#include "state/Program.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+using namespace korvane;
+
+namespace {
+
+// Controls that only take calls, as cheap as a window could ever be.
+class NullControls : public Controls {
+public:
+    void setText(const QString &, const QString &) override {}
+    QString text(const QString &) const override { return {}; }
+    void setFontColour(const QString &, ColourValue) override {}
+    void setBackground(const QString &, ColourValue) override {}
+    void setEnabled(const QString &, bool) override {}
+    void setChecked(const QString &, bool) override {}
+    bool isChecked(const QString &) const override { return false; }
+    void setSliderMaximum(const QString &, int) override {}
+    void setSliderPosition(const QString &, int) override {}
+    int sliderPosition(const QString &) const override { return 0; }
+    int currentIndex(const QString &) const override { return 0; }
+    void setCurrentIndex(const QString &, int) override {}
+    int currentSheetTag(const QString &) const override { return 0; }
+    void setTimer(const QString &, int, bool) override {}
+    void setStatusText(const QString &) override {}
+    void appendDebugLine(const QString &) override {}
+    void processEvents() override {}
+    QSize windowSize() const override { return {}; }
+    void setWindowSize(const QSize &) override {}
+    QSize controlSize(const QString &) const override { return {}; }
+    void placeGraphImage(int, const QSize &) override {}
+    void graphImageChanged(int) override {}
+};
+
+class SilentPrompts : public Prompts {
+public:
+    void information(const QString &) override {}
+    void error(const QString &, const QString &) override {}
+    void failure(const QString &) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
+    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override { return {}; }
+};
+
+QList<QByteArray> statusChunks() {
+    QByteArray burst;
+    for (int w = 0; w <= 12; ++w) burst += "!VC;" + QByteArray::number(w) + ";12.041;8.25;35;65;#";
+    return {burst};
+}
+
+QList<QByteArray> pointChunks() {
+    QByteArray stream;
+    for (int n = 0; n < 12000; ++n) {
+        stream += "!G;" + QByteArray::number(n);
+        for (int c = 0; c < 11; ++c) stream += ";12.0412;8.250";
+        stream += ";#";
+    }
+    QList<QByteArray> chunks;
+    for (qsizetype i = 0; i < stream.size(); i += 4096) chunks << stream.mid(i, 4096);
+    return chunks;
+}
+
+void run(benchmark::State &bench, const QList<QByteArray> &chunks, int frames) {
+    auto state = std::make_unique<ProgramState>();
+    NullControls controls;
+    QtSerialPort port;
+    SilentPrompts prompts;
+    Program program{*state, controls, port, prompts};
+    for (auto _ : bench)
+        for (const QByteArray &chunk : chunks) ReceiveText(program, chunk);
+    bench.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void StatusBurstWithoutWindow(benchmark::State &bench) { run(bench, statusChunks(), 13); }
+void PointStreamWithoutWindow(benchmark::State &bench) { run(bench, pointChunks(), 12000); }
+BENCHMARK(StatusBurstWithoutWindow);
+BENCHMARK(PointStreamWithoutWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

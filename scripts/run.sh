@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program.
+#   scripts/run.sh                 against the stand simulator (started here), unless a stand is configured
+#   scripts/run.sh --stand DEVICE  against a real stand on DEVICE (for example /dev/ttyUSB0); remembered
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh build
+
+program=build/src/korvane
+ini=build/src/settings.ini
+sim_link=/tmp/korvane-stand
+
+# Sets key=value in [section] of the INI file, keeping every other line.
+set_ini() {
+  local section=$1 key=$2 value=$3 tmp
+  tmp=$(mktemp)
+  [ -f "$ini" ] || : >"$ini"
+  awk -v s="$section" -v k="$key" -v v="$value" '
+    BEGIN { IGNORECASE = 1; done = 0 }
+    /^\[.*\]/ { if (insec && !done) { print k "=" v; done = 1 } insec = (tolower($0) == "[" tolower(s) "]") }
+    insec && tolower($0) ~ "^" tolower(k) "[ \t]*=" { if (!done) print k "=" v; done = 1; next }
+    { print }
+    END { if (!done) { if (!insec) print "[" s "]"; print k "=" v } }' "$ini" >"$tmp"
+  mv "$tmp" "$ini"
+}
+
+configured=$(awk -F= 'tolower($1) ~ /^device[ \t]*$/ { print $2 }' "$ini" 2>/dev/null | tail -n 1 | tr -d '\r')
+if [ "${1:-}" = "--stand" ]; then
+  set_ini Connection Device "${2:?usage: scripts/run.sh --stand DEVICE}"
+elif [ -z "$configured" ] || [ "$configured" = "$sim_link" ]; then
+  build/tools/stand-sim/korvane-stand-sim --link "$sim_link" &
+  sim=$!
+  trap 'kill $sim 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [ -e "$sim_link" ] && break; sleep 0.1; done
+  set_ini Connection Device "$sim_link"
+  echo "Stand simulator on $sim_link: press \"Connect\" in the program."
+fi
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running under xvfb-run."
+  xvfb-run -a "$program"
+else
+  "$program"
+fi
