@@ -4,10 +4,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace korvane::layout {
 
 namespace {
+// Limits what the operator types, not what the program writes: a setting of five digits put
+// into a four-character box stays whole (QLineEdit::setMaxLength would cut it).
+class TypedLengthLimit : public QValidator {
+public:
+    TypedLengthLimit(int maxLength, QObject *parent) : QValidator(parent), maxLength_(maxLength) {}
+    State validate(QString &input, int &) const override {
+        return input.size() <= maxLength_ ? Acceptable : Invalid;
+    }
+
+private:
+    int maxLength_;
+};
+
 template <typename W>
 W *place(W *widget, const QString &name, QRect rect) {
     widget->setObjectName(name);
@@ -32,7 +46,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, Q
 
 QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, QRect rect, int maxLength) {
     auto *e = place(new QLineEdit(text, parent), name, rect);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) e->setValidator(new TypedLengthLimit(maxLength, e));
     return e;
 }
 

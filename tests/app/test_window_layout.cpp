@@ -182,19 +182,26 @@ TEST(WindowLayout, ObjectNamesAreUnique) {
 TEST(WindowLayout, EditBoxesHaveCaptionBuddiesAndLengthLimits) {
     struct Row {
         const char *edit, *caption;
-        int maxLength;
+        int maxLength;  // 0: unlimited
     };
     const Row rows[] = {{"ATEdit1", "MP, +3.3 and +5, W:", 4}, {"ATEdit2", "MP, +12, W:", 4},
                         {"ATEdit3", "Total max. power, W:", 4}, {"ATEdit7", "+5Vstb max. power, W:", 4},
                         {"ATEdit4", "12V rails:", 1},           {"ATEdit5", "PSU type:", 1},
                         {"ATEdit6", "Steps:", 3},               {"TRCEdit", "Current, A:", 2},
-                        {"TRIEdit", "Interval, ms:", 4},        {"DebugEdit1", "Data:", 32767},
-                        {"DebugEdit2", "Data:", 32767}};
-    QMainWindow &window = sharedWindow();
+                        {"TRIEdit", "Interval, ms:", 4},        {"DebugEdit1", "Data:", 0},
+                        {"DebugEdit2", "Data:", 0}};
+    QMainWindow window;
+    buildMainWindow(window);
+    const QString typed = QStringLiteral("123456789");
     for (const Row &row : rows) {
         auto *edit = child<QLineEdit>(window, row.edit);
         ASSERT_NE(edit, nullptr) << row.edit;
-        EXPECT_EQ(edit->maxLength(), row.maxLength) << row.edit;
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(edit->text(), row.maxLength ? typed.left(row.maxLength) : typed) << row.edit;
+        // The program itself may write a longer value (a setting of five digits).
+        edit->setText(typed);
+        EXPECT_EQ(edit->text(), typed) << row.edit;
         QStringList captions;
         for (QLabel *l : window.findChildren<QLabel *>())
             if (l->buddy() == edit) captions << l->text();
