@@ -26,9 +26,11 @@ QPixmap drawEmblem() {
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
-QUrl AboutBox::siteAddress() { return QUrl(QStringLiteral("https://korvane.example/")); }
+QUrl AboutBox::siteAddress() {
+    return QUrl(QStringLiteral("https://korvane.example/"));
+}
 
 AboutBox::AboutBox(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
@@ -55,12 +57,13 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent) {
     version->setObjectName(QStringLiteral("VersionLabel"));
     version->setGeometry(96, 38, 190, 18);
 
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(siteAddress().toString(), siteAddress().host()),
-                            this);
+    auto *link = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(siteAddress().toString(), siteAddress().host()), this);
     link->setObjectName(QStringLiteral("LinkLabel"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setGeometry(96, 60, 190, 18);
-    connect(link, &QLabel::linkActivated, this, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
+    connect(link, &QLabel::linkActivated, this,
+            [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
@@ -84,4 +87,4 @@ void AboutBox::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-}  // namespace korvane
+} // namespace korvane

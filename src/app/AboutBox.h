@@ -19,4 +19,4 @@ private:
     QWidget *picture_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -11,18 +11,17 @@ namespace korvane {
 namespace {
 
 // Name patterns of a channel's controls, "%1" standing for the channel number, in table order.
-const char *const channelControlNames[ChannelControlCount] = {
-    "PSUC%1Edit", "PSUC%1Bar", "C%1Sensor", "V%1Sensor", "P%1Sensor", "EstPower%1", "NL%1Sensor", "NF%1Sensor",
-    "CP%1Status"};
+const char *const channelControlNames[ChannelControlCount] = {"PSUC%1Edit", "PSUC%1Bar",  "C%1Sensor",
+                                                              "V%1Sensor",  "P%1Sensor",  "EstPower%1",
+                                                              "NL%1Sensor", "NF%1Sensor", "CP%1Status"};
 
-template <typename W>
-W *lookUp(QWidget &window, const QString &name) {
+template <typename W> W *lookUp(QWidget &window, const QString &name) {
     W *widget = window.findChild<W *>(name);
     if (!widget) throw std::runtime_error("Control not found: " + name.toStdString());
     return widget;
 }
 
-}  // namespace
+} // namespace
 
 ControlTables fillControlTables(QWidget &window) {
     ControlTables tables;
@@ -49,4 +48,4 @@ void attachGraphSurfaces(const ControlTables &tables, const GraphState &graphs) 
         tables.images[static_cast<std::size_t>(n)]->setImage(&graphs.images[static_cast<std::size_t>(n)]);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -45,4 +45,4 @@ ControlTables fillControlTables(QWidget &window);
 // Points every graph image at its drawing surface in the graph state.
 void attachGraphSurfaces(const ControlTables &tables, const GraphState &graphs);
 
-}  // namespace korvane
+} // namespace korvane

@@ -25,7 +25,7 @@ void addDataRow(QWidget *panel, QVBoxLayout *column, const QString &editName, co
     column->addWidget(button(panel, buttonName, buttonText));
     column->addSpacing(10);
 }
-}  // namespace
+} // namespace
 
 void buildDebugPage(QWidget *page) {
     auto *pageColumn = new QVBoxLayout(page);
@@ -48,11 +48,13 @@ void buildDebugPage(QWidget *page) {
     panel->setFixedWidth(185);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 0, 0, 0);
-    addDataRow(panel, column, QStringLiteral("DebugEdit1"), QStringLiteral("bDebugReceive"), QStringLiteral("Receive"));
-    addDataRow(panel, column, QStringLiteral("DebugEdit2"), QStringLiteral("bDebugSend"), QStringLiteral("Send"));
+    addDataRow(panel, column, QStringLiteral("DebugEdit1"), QStringLiteral("bDebugReceive"),
+               QStringLiteral("Receive"));
+    addDataRow(panel, column, QStringLiteral("DebugEdit2"), QStringLiteral("bDebugSend"),
+               QStringLiteral("Send"));
     column->addWidget(button(panel, QStringLiteral("AdvGlowButton1"), QStringLiteral("<- Clear")));
     column->addStretch(1);
     row->addWidget(panel);
 }
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

@@ -43,4 +43,4 @@ void GraphImageView::imageChanged() {
     surface_->update();
 }
 
-}  // namespace korvane
+} // namespace korvane

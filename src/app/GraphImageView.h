@@ -26,4 +26,4 @@ private:
     const QImage *image_ = nullptr;
 };
 
-}  // namespace korvane
+} // namespace korvane

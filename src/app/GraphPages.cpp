@@ -16,7 +16,7 @@ namespace {
 
 struct Sheet {
     const char *caption;
-    int tag;  // the image number the sheet shows
+    int tag; // the image number the sheet shows
 };
 
 struct Caption {
@@ -27,7 +27,7 @@ struct Caption {
 struct ReadOut {
     const char *name;
     const char *title;
-    std::initializer_list<Caption> labels;  // start blank: the caption alone
+    std::initializer_list<Caption> labels; // start blank: the caption alone
 };
 
 struct GraphPage {
@@ -54,9 +54,10 @@ const ReadOut pfcPoint{"PFCPointGB",
                        "PFC / Efficiency graph point",
                        {{"Graph_PFC_PLabel", "PFC: "}, {"Graph_PFC_ELabel", "Efficiency, %: "}}};
 const ReadOut noisePoint{"NoisePointGB", "Noise graph point", {{"Graph_Noise_NLabel", "Noise, mV: "}}};
-const ReadOut stsPoint{"STSPointGB",
-                       "STS graph point",
-                       {{"STS_VLabel", "Voltage, V: "}, {"STS_CLabel", "Current, A: "}, {"STS_DLabel", "Delta V, %: "}}};
+const ReadOut stsPoint{
+    "STSPointGB",
+    "STS graph point",
+    {{"STS_VLabel", "Voltage, V: "}, {"STS_CLabel", "Current, A: "}, {"STS_DLabel", "Delta V, %: "}}};
 
 const GraphPage pages[] = {
     {"KHX",
@@ -77,7 +78,13 @@ const GraphPage pages[] = {
      "BPanel",
      "bSaveImage",
      {khxPoint}},
-    {"Efficiency", "EffTab", "Eff_GPC", {{"PFC", 12}, {"Fan", 13}}, "BPanel2", "AdvGlowButton4", {fanPoint, pfcPoint}},
+    {"Efficiency",
+     "EffTab",
+     "Eff_GPC",
+     {{"PFC", 12}, {"Fan", 13}},
+     "BPanel2",
+     "AdvGlowButton4",
+     {fanPoint, pfcPoint}},
     {"Noise",
      "NoiseTab",
      "Noise_GPC",
@@ -108,7 +115,7 @@ QTabWidget *buildSheets(QWidget *page, const GraphPage &spec) {
         auto *image = new GraphImageView(sheet);
         image->setObjectName(QStringLiteral("Image%1").arg(s.tag));
         setTag(image, s.tag);
-        image->setGeometry(0, 0, 592, 252);  // the painters size it to their graph
+        image->setGeometry(0, 0, 592, 252); // the painters size it to their graph
         sheets->addTab(sheet, QString::fromLatin1(s.caption));
     }
     return sheets;
@@ -141,7 +148,7 @@ QWidget *buildBottomPanel(QWidget *page, const GraphPage &spec) {
     return panel;
 }
 
-}  // namespace
+} // namespace
 
 void buildGraphPages(QTabWidget *pagesControl) {
     for (const auto &spec : pages) {
@@ -155,4 +162,4 @@ void buildGraphPages(QTabWidget *pagesControl) {
     }
 }
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

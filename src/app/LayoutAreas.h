@@ -8,7 +8,7 @@ namespace korvane::layout {
 
 QWidget *buildRightPanel(QWidget *parent);
 void buildTestingPage(QWidget *page);
-void buildGraphPages(QTabWidget *pages);  // adds the four graph pages in their order
+void buildGraphPages(QTabWidget *pages); // adds the four graph pages in their order
 void buildDebugPage(QWidget *page);
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

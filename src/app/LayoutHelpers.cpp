@@ -22,13 +22,12 @@ private:
     int maxLength_;
 };
 
-template <typename W>
-W *place(W *widget, const QString &name, QRect rect) {
+template <typename W> W *place(W *widget, const QString &name, QRect rect) {
     widget->setObjectName(name);
     if (rect.isValid()) widget->setGeometry(rect);
     return widget;
 }
-}  // namespace
+} // namespace
 
 QGroupBox *group(QWidget *parent, const QString &name, const QString &title, QRect rect) {
     return place(new QGroupBox(title, parent), name, rect);
@@ -64,6 +63,8 @@ void setBold(QWidget *widget) {
     widget->setFont(font);
 }
 
-void setTag(QWidget *widget, int tag) { widget->setProperty("tag", tag); }
+void setTag(QWidget *widget, int tag) {
+    widget->setProperty("tag", tag);
+}
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

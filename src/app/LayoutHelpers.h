@@ -16,7 +16,8 @@ QGroupBox *group(QWidget *parent, const QString &name, const QString &title, QRe
 QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect rect = {});
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, QRect rect = {},
                     bool enabled = true);
-QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, QRect rect = {}, int maxLength = 0);
+QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, QRect rect = {},
+                int maxLength = 0);
 
 // An edit box with its caption label in front; the label is the edit's buddy.
 QLineEdit *captionedEdit(QWidget *parent, const QString &name, const QString &caption, const QString &text,
@@ -25,4 +26,4 @@ QLineEdit *captionedEdit(QWidget *parent, const QString &name, const QString &ca
 void setBold(QWidget *widget);
 void setTag(QWidget *widget, int tag);
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

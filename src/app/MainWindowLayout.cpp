@@ -74,13 +74,14 @@ QTabWidget *buildPages(QWidget *parent) {
     return pages;
 }
 
-}  // namespace
+} // namespace
 
 void buildMainWindow(QMainWindow &window) {
     window.setObjectName(QStringLiteral("MForm"));
     window.setWindowTitle(QStringLiteral("Korvane ATE Control"));
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
     window.setFont(QFont(QStringLiteral("Tahoma"), 8));
     window.setMaximumSize(5000, 5000);
 
@@ -101,4 +102,4 @@ void buildMainWindow(QMainWindow &window) {
     window.resize(1091, 709);
 }
 
-}  // namespace korvane
+} // namespace korvane

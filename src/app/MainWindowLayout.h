@@ -9,4 +9,4 @@ namespace korvane {
 // name as objectName and its start caption, enabled state and tag. Nothing is bound here.
 void buildMainWindow(QMainWindow &window);
 
-}  // namespace korvane
+} // namespace korvane

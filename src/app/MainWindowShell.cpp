@@ -8,17 +8,22 @@
 
 namespace korvane {
 
-MainWindowShell::MainWindowShell(QWidget *parent) : QMainWindow(parent) { buildMainWindow(*this); }
+MainWindowShell::MainWindowShell(QWidget *parent) : QMainWindow(parent) {
+    buildMainWindow(*this);
+}
 
 AboutBox *MainWindowShell::aboutBox() {
     if (!about_) about_ = new AboutBox(this);
     return about_;
 }
 
-void MainWindowShell::showAbout() { aboutBox()->exec(); }
+void MainWindowShell::showAbout() {
+    aboutBox()->exec();
+}
 
 void MainWindowShell::closeEvent(QCloseEvent *event) {
-    if (prompts_ && !prompts_->question(QStringLiteral("Confirm"), QStringLiteral("Do you really want to quit Korvane?")))
+    if (prompts_ &&
+        !prompts_->question(QStringLiteral("Confirm"), QStringLiteral("Do you really want to quit Korvane?")))
         event->ignore();
     else
         event->accept();
@@ -34,4 +39,4 @@ void MainWindowShell::changeEvent(QEvent *event) {
     if (event->type() == QEvent::WindowStateChange) emit windowStateChanged();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -33,4 +33,4 @@ private:
     AboutBox *about_ = nullptr;
 };
 
-}  // namespace korvane
+} // namespace korvane

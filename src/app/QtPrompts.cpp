@@ -10,16 +10,22 @@ std::optional<QString> chosen(const QString &name) {
     if (name.isEmpty()) return std::nullopt;
     return name;
 }
-}  // namespace
+} // namespace
 
 QtPrompts::QtPrompts(QWidget *parent, QString applicationTitle)
     : parent_(parent), title_(std::move(applicationTitle)) {}
 
-void QtPrompts::information(const QString &text) { QMessageBox::information(parent_, title_, text); }
+void QtPrompts::information(const QString &text) {
+    QMessageBox::information(parent_, title_, text);
+}
 
-void QtPrompts::error(const QString &caption, const QString &text) { QMessageBox::critical(parent_, caption, text); }
+void QtPrompts::error(const QString &caption, const QString &text) {
+    QMessageBox::critical(parent_, caption, text);
+}
 
-void QtPrompts::failure(const QString &text) { QMessageBox::critical(parent_, title_, text); }
+void QtPrompts::failure(const QString &text) {
+    QMessageBox::critical(parent_, title_, text);
+}
 
 bool QtPrompts::question(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
@@ -36,9 +42,10 @@ std::optional<QString> QtPrompts::saveFileName(const QString &filter, const QStr
     QString selected = selectedFilter ? *selectedFilter : QString();
     const QFileDialog::Options options =
         confirmOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
-    auto name = chosen(QFileDialog::getSaveFileName(parent_, QString(), initialName, filter, &selected, options));
+    auto name =
+        chosen(QFileDialog::getSaveFileName(parent_, QString(), initialName, filter, &selected, options));
     if (name && selectedFilter) *selectedFilter = selected;
     return name;
 }
 
-}  // namespace korvane
+} // namespace korvane

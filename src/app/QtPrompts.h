@@ -16,12 +16,12 @@ public:
     void failure(const QString &text) override;
     bool question(const QString &caption, const QString &text) override;
     std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
-    std::optional<QString> saveFileName(const QString &filter, const QString &initialName, bool confirmOverwrite,
-                                        QString *selectedFilter = nullptr) override;
+    std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
+                                        bool confirmOverwrite, QString *selectedFilter = nullptr) override;
 
 private:
     QWidget *parent_;
     QString title_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -35,7 +35,9 @@ struct GroupSpec {
 const GroupSpec groups[] = {
     {"PSUGB",
      "PSU status / control",
-     {{"PWRONLabel", "PWR_OK ON, ms:"}, {"PWROFFLabel", "PWR_OK OFF, ms:"}, {"PSUStatusLabel", "Status: OFF"}},
+     {{"PWRONLabel", "PWR_OK ON, ms:"},
+      {"PWROFFLabel", "PWR_OK OFF, ms:"},
+      {"PSUStatusLabel", "Status: OFF"}},
      {{"bPSUON", "Turn ON"}, {"bPSUOFF", "Turn OFF"}},
      2},
     {"StandGB",
@@ -93,7 +95,7 @@ QGroupBox *buildGroup(QWidget *panel, const GroupSpec &spec) {
     return box;
 }
 
-}  // namespace
+} // namespace
 
 QWidget *buildRightPanel(QWidget *parent) {
     auto *panel = new QWidget(parent);
@@ -102,10 +104,11 @@ QWidget *buildRightPanel(QWidget *parent) {
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 2, 0);
     column->setSpacing(4);
-    for (const auto &spec : groups) column->addWidget(buildGroup(panel, spec));
+    for (const auto &spec : groups)
+        column->addWidget(buildGroup(panel, spec));
     column->addStretch(1);
     setBold(panel->findChild<QLabel *>(QStringLiteral("ConnectInfoLabel")));
     return panel;
 }
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

@@ -23,17 +23,19 @@ constexpr int ColumnPitch = 59;
 void buildChannelColumn(QWidget *parent, int n) {
     const QString number = QString::number(n);
     auto *box = group(parent, "CH" + number + "GB", QString::fromLatin1(railName(n)),
-                      QRect(6 + (n - 1) * ColumnPitch, 18, ColumnWidth, 396));
+                      QRect(6 + (n - 1) * ColumnPitch, 18, ColumnWidth, 446));
     struct Reading {
         const char *prefix;
         const char *suffix;
         const char *text;
     };
-    const Reading readings[] = {{"V", "Sensor", "0 V"},   {"C", "Sensor", "0 A"},     {"P", "Sensor", "0 W"},
-                                {"NL", "Sensor", "0 mV"}, {"NF", "Sensor", "0 kHz"}, {"CP", "Status", "PASS"}};
+    const Reading readings[] = {{"V", "Sensor", "0 V"},    {"C", "Sensor", "0 A"},
+                                {"P", "Sensor", "0 W"},    {"NL", "Sensor", "0 mV"},
+                                {"NF", "Sensor", "0 kHz"}, {"CP", "Status", "PASS"}};
     int y = 16;
     for (const auto &r : readings) {
-        label(box, r.prefix + number + r.suffix, QString::fromLatin1(r.text), QRect(3, y, ColumnWidth - 5, 15));
+        label(box, r.prefix + number + r.suffix, QString::fromLatin1(r.text),
+              QRect(3, y, ColumnWidth - 5, 15));
         y += 15;
     }
     auto *verdict = box->findChild<QLabel *>("CP" + number + "Status");
@@ -44,7 +46,7 @@ void buildChannelColumn(QWidget *parent, int n) {
 
     auto *bar = new QSlider(Qt::Vertical, box);
     bar->setObjectName("PSUC" + number + "Bar");
-    bar->setGeometry(15, 110, 28, 212);
+    bar->setGeometry(15, 110, 28, 262);
     bar->setTickPosition(QSlider::TicksBothSides);
     bar->setTickInterval(5);
     bar->setPageStep(5);
@@ -54,25 +56,29 @@ void buildChannelColumn(QWidget *parent, int n) {
     bar->setRange(0, 10);
     bar->setValue(10);
 
-    edit(box, "PSUC" + number + "Edit", QStringLiteral("0"), QRect(4, 326, ColumnWidth - 8, 20));
-    setTag(button(box, "bSet" + number, QStringLiteral("Set"), QRect(4, 350, ColumnWidth - 8, 22)), n);
-    label(box, "EstPower" + number, QStringLiteral("0 W"), QRect(3, 376, ColumnWidth - 5, 15));
+    edit(box, "PSUC" + number + "Edit", QStringLiteral("0"), QRect(4, 376, ColumnWidth - 8, 20));
+    setTag(button(box, "bSet" + number, QStringLiteral("Set"), QRect(4, 400, ColumnWidth - 8, 22)), n);
+    label(box, "EstPower" + number, QStringLiteral("0 W"), QRect(3, 426, ColumnWidth - 5, 15));
 }
 
 void buildManualLoading(QWidget *page) {
-    auto *box = group(page, QStringLiteral("ManualGB"), QStringLiteral("Manual loading"), QRect(4, 2, 660, 460));
-    for (int n = 1; n <= ChannelCount; ++n) buildChannelColumn(box, n);
-    button(box, QStringLiteral("bSetAll"), QStringLiteral("SET ALL 0"), QRect(6, 424, 150, 26));
-    button(box, QStringLiteral("bLowLoad"), QStringLiteral("LOW LOAD ( 1A )"), QRect(162, 424, 150, 26));
+    auto *box =
+        group(page, QStringLiteral("ManualGB"), QStringLiteral("Manual loading"), QRect(4, 2, 660, 510));
+    for (int n = 1; n <= ChannelCount; ++n)
+        buildChannelColumn(box, n);
+    button(box, QStringLiteral("bSetAll"), QStringLiteral("SET ALL 0"), QRect(6, 474, 150, 26));
+    button(box, QStringLiteral("bLowLoad"), QStringLiteral("LOW LOAD ( 1A )"), QRect(162, 474, 150, 26));
 }
 
 void buildTransientResponse(QWidget *page) {
-    auto *box = group(page, QStringLiteral("TRGB"), QStringLiteral("Transient response"), QRect(670, 2, 240, 166));
+    auto *box =
+        group(page, QStringLiteral("TRGB"), QStringLiteral("Transient response"), QRect(670, 2, 240, 166));
     auto *channels = new QComboBox(box);
     channels->setObjectName(QStringLiteral("ChannelList"));
     channels->setGeometry(8, 20, 224, 22);
     channels->setMaxVisibleItems(10);
-    for (int n = 1; n <= ChannelCount; ++n) channels->addItem(QString::fromLatin1(railName(n)));
+    for (int n = 1; n <= ChannelCount; ++n)
+        channels->addItem(QString::fromLatin1(railName(n)));
     channels->setCurrentIndex(0);
 
     captionedEdit(box, QStringLiteral("TRCEdit"), QStringLiteral("Current, A:"), QString(), 2,
@@ -89,7 +95,8 @@ void buildTransientResponse(QWidget *page) {
 }
 
 void buildAutoTesting(QWidget *page) {
-    auto *box = group(page, QStringLiteral("ATGB"), QStringLiteral("Auto-testing"), QRect(670, 174, 240, 336));
+    auto *box =
+        group(page, QStringLiteral("ATGB"), QStringLiteral("Auto-testing"), QRect(670, 174, 240, 416));
     struct Field {
         const char *name;
         const char *caption;
@@ -97,15 +104,18 @@ void buildAutoTesting(QWidget *page) {
         const char *text;
     };
     const Field fields[] = {
-        {"ATEdit1", "MP, +3.3 and +5, W:", 4, "0"},   {"ATEdit2", "MP, +12, W:", 4, "0"},
-        {"ATEdit3", "Total max. power, W:", 4, "0"},  {"ATEdit7", "+5Vstb max. power, W:", 4, "0"},
-        {"ATEdit4", "12V rails:", 1, "2"},            {"ATEdit5", "PSU type:", 1, "0"},
+        {"ATEdit1", "MP, +3.3 and +5, W:", 4, "0"},
+        {"ATEdit2", "MP, +12, W:", 4, "0"},
+        {"ATEdit3", "Total max. power, W:", 4, "0"},
+        {"ATEdit7", "+5Vstb max. power, W:", 4, "0"},
+        {"ATEdit4", "12V rails:", 1, "2"},
+        {"ATEdit5", "PSU type:", 1, "0"},
         {"ATEdit6", "Steps:", 3, "200"},
     };
     int y = 20;
     for (const auto &f : fields) {
-        captionedEdit(box, QString::fromLatin1(f.name), QString::fromLatin1(f.caption), QString::fromLatin1(f.text),
-                      f.maxLength, QRect(8, y, 140, 20), QRect(152, y, 80, 20));
+        captionedEdit(box, QString::fromLatin1(f.name), QString::fromLatin1(f.caption),
+                      QString::fromLatin1(f.text), f.maxLength, QRect(8, y, 140, 20), QRect(152, y, 80, 20));
         y += 26;
     }
     struct TestButtons {
@@ -118,23 +128,28 @@ void buildAutoTesting(QWidget *page) {
     y += 8;
     for (const auto &t : tests) {
         button(box, QString::fromLatin1(t.start), QString::fromLatin1(t.startText), QRect(8, y, 110, 26));
-        button(box, QString::fromLatin1(t.stop), QString::fromLatin1(t.stopText), QRect(122, y, 110, 26), false);
+        button(box, QString::fromLatin1(t.stop), QString::fromLatin1(t.stopText), QRect(122, y, 110, 26),
+               false);
         y += 30;
     }
 }
 
 void buildStatusGroups(QWidget *page) {
-    constexpr int Top = 468, Height = 72;
-    auto *aux = group(page, QStringLiteral("AuxGB"), QStringLiteral("Aux. voltages"), QRect(4, Top, 216, Height));
+    constexpr int Top = 518, Height = 72;
+    auto *aux =
+        group(page, QStringLiteral("AuxGB"), QStringLiteral("Aux. voltages"), QRect(4, Top, 216, Height));
     label(aux, QStringLiteral("AuxSensor1"), QStringLiteral("-12V voltage:"), QRect(8, 22, 200, 16));
     label(aux, QStringLiteral("AuxSensor2"), QStringLiteral("5Vstb voltage:"), QRect(8, 44, 200, 16));
 
-    auto *fans = group(page, QStringLiteral("FanGB"), QStringLiteral("Fan control"), QRect(226, Top, 216, Height));
+    auto *fans =
+        group(page, QStringLiteral("FanGB"), QStringLiteral("Fan control"), QRect(226, Top, 216, Height));
     label(fans, QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM:"), QRect(8, 22, 200, 16));
     label(fans, QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM:"), QRect(8, 44, 200, 16));
 
-    auto *timer = group(page, QStringLiteral("TimerGB"), QStringLiteral("Timer"), QRect(448, Top, 216, Height));
-    auto *time = label(timer, QStringLiteral("TimerLabel"), QStringLiteral("00:00:00"), QRect(8, 22, 200, 40));
+    auto *timer =
+        group(page, QStringLiteral("TimerGB"), QStringLiteral("Timer"), QRect(448, Top, 216, Height));
+    auto *time =
+        label(timer, QStringLiteral("TimerLabel"), QStringLiteral("00:00:00"), QRect(8, 22, 200, 40));
     time->setAlignment(Qt::AlignCenter);
     QFont font = time->font();
     font.setPixelSize(16);
@@ -142,7 +157,7 @@ void buildStatusGroups(QWidget *page) {
     time->setFont(font);
 }
 
-}  // namespace
+} // namespace
 
 void buildTestingPage(QWidget *page) {
     buildManualLoading(page);
@@ -151,4 +166,4 @@ void buildTestingPage(QWidget *page) {
     buildStatusGroups(page);
 }
 
-}  // namespace korvane::layout
+} // namespace korvane::layout

@@ -23,10 +23,11 @@ constexpr int DebugFlushMs = 30;
 
 void setColour(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles, ColourValue colour) {
     QPalette palette = widget->palette();
-    for (const auto role : roles) palette.setColor(role, toQColor(colour));
+    for (const auto role : roles)
+        palette.setColor(role, toQColor(colour));
     widget->setPalette(palette);
 }
-}  // namespace
+} // namespace
 
 WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
     for (QWidget *widget : window.findChildren<QWidget *>())
@@ -41,23 +42,28 @@ WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
     QObject::connect(&flushTimer_, &QTimer::timeout, &flushTimer_, [this] { flushDebugLines(); });
 }
 
-template <typename W>
-W *WidgetControls::find(const QString &name) const {
+template <typename W> W *WidgetControls::find(const QString &name) const {
     W *widget = qobject_cast<W *>(widgets_.value(name));
     if (!widget) qWarning("WidgetControls: no control %s of the kind asked for", qPrintable(name));
     return widget;
 }
 
-GraphImageView *WidgetControls::image(int n) const { return find<GraphImageView>(QStringLiteral("Image%1").arg(n)); }
+GraphImageView *WidgetControls::image(int n) const {
+    return find<GraphImageView>(QStringLiteral("Image%1").arg(n));
+}
 
 void WidgetControls::setText(const QString &name, const QString &text) {
     QWidget *widget = find(name);
-    if (auto *label = qobject_cast<QLabel *>(widget)) label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget)) button->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(widget)) group->setTitle(text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget)) edit->setText(text);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        group->setTitle(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
-        if (memo == debugMemo_) pendingLines_.clear();  // queued lines belong before the new text
+        if (memo == debugMemo_) pendingLines_.clear(); // queued lines belong before the new text
         memo->setPlainText(text);
     }
 }
@@ -126,8 +132,10 @@ int WidgetControls::currentIndex(const QString &name) const {
 
 void WidgetControls::setCurrentIndex(const QString &name, int index) {
     QWidget *widget = find(name);
-    if (auto *list = qobject_cast<QComboBox *>(widget)) list->setCurrentIndex(index);
-    else if (auto *pages = qobject_cast<QTabWidget *>(widget)) pages->setCurrentIndex(index);
+    if (auto *list = qobject_cast<QComboBox *>(widget))
+        list->setCurrentIndex(index);
+    else if (auto *pages = qobject_cast<QTabWidget *>(widget))
+        pages->setCurrentIndex(index);
 }
 
 int WidgetControls::currentSheetTag(const QString &pageControl) const {
@@ -144,8 +152,10 @@ void WidgetControls::setTimer(const QString &name, int interval, bool enabled) {
     }
     timer->setInterval(interval);
     // A timer of interval 0 never fires here, where a QTimer would fire on every loop pass.
-    if (enabled && interval > 0) timer->start();
-    else timer->stop();
+    if (enabled && interval > 0)
+        timer->start();
+    else
+        timer->stop();
 }
 
 void WidgetControls::setStatusText(const QString &text) {
@@ -171,11 +181,13 @@ void WidgetControls::processEvents() {
     sinceEvents_.start();
 }
 
-QSize WidgetControls::windowSize() const { return window_.size(); }
+QSize WidgetControls::windowSize() const {
+    return window_.size();
+}
 
 void WidgetControls::setWindowSize(const QSize &size) {
     window_.resize(size);
-    sinceEvents_.invalidate();  // the resize must be handled by the next processEvents, not skipped
+    sinceEvents_.invalidate(); // the resize must be handled by the next processEvents, not skipped
 }
 
 QSize WidgetControls::controlSize(const QString &name) const {
@@ -194,4 +206,4 @@ void WidgetControls::graphImageChanged(int n) {
     if (auto *view = image(n)) view->imageChanged();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -52,8 +52,7 @@ public:
     void flushDebugLines();
 
 private:
-    template <typename W = QWidget>
-    W *find(const QString &name) const;
+    template <typename W = QWidget> W *find(const QString &name) const;
     GraphImageView *image(int n) const;
 
     QMainWindow &window_;
@@ -67,4 +66,4 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -24,8 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace korvane;
 
@@ -33,12 +33,9 @@ namespace {
 
 class WindowControls : public ::testing::Test {
 protected:
-    template <typename W = QWidget>
-    W *child(const QString &name) {
-        return window.findChild<W *>(name);
-    }
+    template <typename W = QWidget> W *child(const QString &name) { return window.findChild<W *>(name); }
 
-    MainWindowShell window;  // builds the widget tree, so the controls find it
+    MainWindowShell window; // builds the widget tree, so the controls find it
     WidgetControls controls{window};
 };
 
@@ -80,7 +77,7 @@ TEST_F(WindowControls, SliderPositionRaisesChangeOnlyWhenItChanges) {
     EXPECT_EQ(changes.at(0).at(0).toInt(), 12);
     controls.setSliderPosition("PSUC5Bar", 12);
     EXPECT_EQ(changes.count(), 1);
-    controls.setSliderPosition("PSUC5Bar", 99);  // kept within the range: the top of the current
+    controls.setSliderPosition("PSUC5Bar", 99); // kept within the range: the top of the current
     EXPECT_EQ(controls.sliderPosition("PSUC5Bar"), 30);
     EXPECT_EQ(changes.count(), 2);
 }
@@ -110,7 +107,7 @@ TEST_F(WindowControls, SheetTagIsTheImageNumberOfTheVisibleSheet) {
         const char *control;
         int index, tag;
     };
-    const Row rows[] = {{"KHX_GPC", 0, 1},   {"KHX_GPC", 10, 11},  {"KHX_GPC", 11, 25}, {"Eff_GPC", 1, 13},
+    const Row rows[] = {{"KHX_GPC", 0, 1},    {"KHX_GPC", 10, 11},   {"KHX_GPC", 11, 25}, {"Eff_GPC", 1, 13},
                         {"Noise_GPC", 0, 14}, {"Noise_GPC", 10, 24}, {"STS_GPC", 0, 26}};
     for (const Row &row : rows) {
         child<QTabWidget>(row.control)->setCurrentIndex(row.index);
@@ -125,7 +122,7 @@ TEST_F(WindowControls, TimersFollowIntervalAndState) {
     EXPECT_EQ(poll->interval(), 250);
     controls.setTimer("GVTimer", 250, false);
     EXPECT_FALSE(poll->isActive());
-    controls.setTimer("GVTimer", 0, true);  // an interval of 0 stops the poll altogether
+    controls.setTimer("GVTimer", 0, true); // an interval of 0 stops the poll altogether
     EXPECT_FALSE(poll->isActive());
     controls.setTimer("PSUOnTimer", 1000, true);
     EXPECT_TRUE(window.findChild<QTimer *>("PSUOnTimer")->isActive());
@@ -149,7 +146,7 @@ TEST_F(WindowControls, GeometryOfWindowControlsAndImages) {
     EXPECT_EQ(view->geometry(), QRect(0, 0, 640, 300));
     EXPECT_EQ(view->widget()->size(), QSize(700, 400));
 
-    surface = QImage(1100, 620, QImage::Format_RGB32);  // the painter replaced the surface
+    surface = QImage(1100, 620, QImage::Format_RGB32); // the painter replaced the surface
     controls.graphImageChanged(25);
     EXPECT_EQ(view->widget()->size(), QSize(1100, 620));
 }
@@ -161,7 +158,7 @@ TEST_F(WindowControls, DebugLinesKeepTheirOrderThroughBatching) {
         controls.appendDebugLine(sent.last());
         if (i % 7 == 0) controls.processEvents();
     }
-    EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n'));  // queued lines count as shown
+    EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n')); // queued lines count as shown
     controls.flushDebugLines();
     EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), sent.join('\n'));
 }
@@ -281,7 +278,7 @@ TEST(QtPrompts, QuestionIsAWarningWithNoAsDefault) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         icon = box->icon();
         caption = box->windowTitle();
-        QTest::keyClick(box, Qt::Key_Return);  // the default button
+        QTest::keyClick(box, Qt::Key_Return); // the default button
     });
     EXPECT_FALSE(prompts.question("Confirm", "Do you really want to quit Korvane?"));
     EXPECT_EQ(icon, QMessageBox::Warning);
@@ -305,10 +302,13 @@ TEST(QtPrompts, ErrorAndFailureBoxes) {
     prompts.failure("'x' is not a valid integer value");
     whenModal(record);
     prompts.information("Incorrect values!");
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Error|An error occured while saving data!|%1").arg(QMessageBox::Critical),
-                                  QStringLiteral("Korvane ATE Control|'x' is not a valid integer value|%1")
-                                      .arg(QMessageBox::Critical),
-                                  QStringLiteral("Korvane ATE Control|Incorrect values!|%1").arg(QMessageBox::Information)}));
+    EXPECT_EQ(
+        shown,
+        QStringList(
+            {QStringLiteral("Error|An error occured while saving data!|%1").arg(QMessageBox::Critical),
+             QStringLiteral("Korvane ATE Control|'x' is not a valid integer value|%1")
+                 .arg(QMessageBox::Critical),
+             QStringLiteral("Korvane ATE Control|Incorrect values!|%1").arg(QMessageBox::Information)}));
 }
 
 TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
@@ -324,7 +324,8 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QString selected;
-    const auto name = prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
+    const auto name =
+        prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
     ASSERT_TRUE(name.has_value());
     EXPECT_TRUE(name->endsWith("graph"));
     EXPECT_FALSE(confirms);
@@ -335,6 +336,6 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
     EXPECT_FALSE(prompts.openFileName("Data files (*.dat)", QString()).has_value());
 }
 
-}  // namespace
+} // namespace
 
 #include "test_widget_controls.moc"

@@ -36,8 +36,7 @@ QMainWindow &sharedWindow() {
     return *window;
 }
 
-template <typename W = QWidget>
-W *child(QWidget &window, const QString &name) {
+template <typename W = QWidget> W *child(QWidget &window, const QString &name) {
     return window.findChild<W *>(name);
 }
 
@@ -50,53 +49,117 @@ struct StartState {
 std::vector<StartState> startStates() {
     std::vector<StartState> rows = {
         // right-hand panel
-        {"PSUGB", "PSU status / control"}, {"PWRONLabel", "PWR_OK ON, ms:"}, {"PWROFFLabel", "PWR_OK OFF, ms:"},
-        {"PSUStatusLabel", "Status: OFF"}, {"bPSUON", "Turn ON"}, {"bPSUOFF", "Turn OFF"},
-        {"StandGB", "Stand status / control"}, {"ConnectInfoLabel", "Disconnected"}, {"ErrroLabel", "No errors"},
-        {"bConnect", "Connect"}, {"bDisconnect", "Disconnect", false},
-        {"OutputGB", "Output"}, {"PSUpower1Label", "Low voltage power:"}, {"PSUpower2Label", "High voltage power:"},
-        {"PSUpower3Label", "Total power:"}, {"PSUpower4Label", "Efficiency:"},
-        {"ACGB", "AC"}, {"ACVLabel", "Voltage:"}, {"ACCLabel", "Current:"}, {"ACFLabel", "Frequency:"},
+        {"PSUGB", "PSU status / control"},
+        {"PWRONLabel", "PWR_OK ON, ms:"},
+        {"PWROFFLabel", "PWR_OK OFF, ms:"},
+        {"PSUStatusLabel", "Status: OFF"},
+        {"bPSUON", "Turn ON"},
+        {"bPSUOFF", "Turn OFF"},
+        {"StandGB", "Stand status / control"},
+        {"ConnectInfoLabel", "Disconnected"},
+        {"ErrroLabel", "No errors"},
+        {"bConnect", "Connect"},
+        {"bDisconnect", "Disconnect", false},
+        {"OutputGB", "Output"},
+        {"PSUpower1Label", "Low voltage power:"},
+        {"PSUpower2Label", "High voltage power:"},
+        {"PSUpower3Label", "Total power:"},
+        {"PSUpower4Label", "Efficiency:"},
+        {"ACGB", "AC"},
+        {"ACVLabel", "Voltage:"},
+        {"ACCLabel", "Current:"},
+        {"ACFLabel", "Frequency:"},
         {"ACPLabel", "Power:"},
-        {"ThermalGB", "Thermal control"}, {"T1Sensor", "T1, °C:"}, {"T2Sensor", "T2, °C:"},
-        {"T3Sensor", "T3, °C:"}, {"T4Sensor", "T4, °C:"},
-        {"GraphsGB", "Graphs"}, {"bRandomGraph", "Random graphs"}, {"bRepaintGraphs", "Repaint graphs"},
-        {"bClearGraphs", "Clear graphs"}, {"bKHXSave", "Save Data"}, {"bKHXLoad", "Load Data"},
+        {"ThermalGB", "Thermal control"},
+        {"T1Sensor", "T1, °C:"},
+        {"T2Sensor", "T2, °C:"},
+        {"T3Sensor", "T3, °C:"},
+        {"T4Sensor", "T4, °C:"},
+        {"GraphsGB", "Graphs"},
+        {"bRandomGraph", "Random graphs"},
+        {"bRepaintGraphs", "Repaint graphs"},
+        {"bClearGraphs", "Clear graphs"},
+        {"bKHXSave", "Save Data"},
+        {"bKHXLoad", "Load Data"},
         // "Testing" page
-        {"ManualGB", "Manual loading"}, {"bSetAll", "SET ALL 0"}, {"bLowLoad", "LOW LOAD ( 1A )"},
-        {"TRGB", "Transient response"}, {"TRCEdit", ""}, {"TRIEdit", "5000"}, {"cbTREnable", "enable load"},
-        {"bApplyTR", "Apply"}, {"bStartTR", "Start"}, {"bStopTR", "Stop", false},
-        {"ATGB", "Auto-testing"}, {"ATEdit1", "0"}, {"ATEdit2", "0"}, {"ATEdit3", "0"}, {"ATEdit4", "2"},
-        {"ATEdit5", "0"}, {"ATEdit6", "200"}, {"ATEdit7", "0"},
-        {"bATStart", "Start KHX"}, {"bATStop", "Stop KHX", false}, {"bStartPFC", "Start PFC"},
-        {"bStopPFC", "Stop PFC", false}, {"bStartNoise", "Start Noise"}, {"bStopNoise", "Stop Noise", false},
-        {"bSTStart", "Start +5Vstb"}, {"bSTStop", "Stop +5Vstb", false},
-        {"AuxGB", "Aux. voltages"}, {"AuxSensor1", "-12V voltage:"}, {"AuxSensor2", "5Vstb voltage:"},
-        {"FanGB", "Fan control"}, {"FANLabel1", "FAN1 speed, RPM:"}, {"FANLabel2", "FAN2 speed, RPM:"},
-        {"TimerGB", "Timer"}, {"TimerLabel", "00:00:00"},
+        {"ManualGB", "Manual loading"},
+        {"bSetAll", "SET ALL 0"},
+        {"bLowLoad", "LOW LOAD ( 1A )"},
+        {"TRGB", "Transient response"},
+        {"TRCEdit", ""},
+        {"TRIEdit", "5000"},
+        {"cbTREnable", "enable load"},
+        {"bApplyTR", "Apply"},
+        {"bStartTR", "Start"},
+        {"bStopTR", "Stop", false},
+        {"ATGB", "Auto-testing"},
+        {"ATEdit1", "0"},
+        {"ATEdit2", "0"},
+        {"ATEdit3", "0"},
+        {"ATEdit4", "2"},
+        {"ATEdit5", "0"},
+        {"ATEdit6", "200"},
+        {"ATEdit7", "0"},
+        {"bATStart", "Start KHX"},
+        {"bATStop", "Stop KHX", false},
+        {"bStartPFC", "Start PFC"},
+        {"bStopPFC", "Stop PFC", false},
+        {"bStartNoise", "Start Noise"},
+        {"bStopNoise", "Stop Noise", false},
+        {"bSTStart", "Start +5Vstb"},
+        {"bSTStop", "Stop +5Vstb", false},
+        {"AuxGB", "Aux. voltages"},
+        {"AuxSensor1", "-12V voltage:"},
+        {"AuxSensor2", "5Vstb voltage:"},
+        {"FanGB", "Fan control"},
+        {"FANLabel1", "FAN1 speed, RPM:"},
+        {"FANLabel2", "FAN2 speed, RPM:"},
+        {"TimerGB", "Timer"},
+        {"TimerLabel", "00:00:00"},
         // graph pages
-        {"bSaveImage", "Save Image"}, {"AdvGlowButton4", "Save Image"}, {"AdvGlowButton7", "Save Image"},
+        {"bSaveImage", "Save Image"},
+        {"AdvGlowButton4", "Save Image"},
+        {"AdvGlowButton7", "Save Image"},
         {"AdvGlowButton2", "Save Image"},
-        {"KHXPointGB", "KHX graph point"}, {"Graph_KHX_VLabel", "Voltage, V: "},
-        {"Graph_KHX_CLabel", "Current, A: "}, {"Graph_KHX_DLabel", "Delta V, %: "},
-        {"PFCPointGB", "PFC / Efficiency graph point"}, {"Graph_PFC_PLabel", "PFC: "},
+        {"KHXPointGB", "KHX graph point"},
+        {"Graph_KHX_VLabel", "Voltage, V: "},
+        {"Graph_KHX_CLabel", "Current, A: "},
+        {"Graph_KHX_DLabel", "Delta V, %: "},
+        {"PFCPointGB", "PFC / Efficiency graph point"},
+        {"Graph_PFC_PLabel", "PFC: "},
         {"Graph_PFC_ELabel", "Efficiency, %: "},
-        {"FanPointGB", "Fans / Temp graph point"}, {"Graph_FAN_F1Label", "FAN 1, RPM: "},
-        {"Graph_FAN_F2Label", "FAN 2, RPM: "}, {"Graph_FAN_TLabel", "Temp, °C: "},
-        {"NoisePointGB", "Noise graph point"}, {"Graph_Noise_NLabel", "Noise, mV: "},
-        {"STSPointGB", "STS graph point"}, {"STS_VLabel", "Voltage, V: "}, {"STS_CLabel", "Current, A: "},
+        {"FanPointGB", "Fans / Temp graph point"},
+        {"Graph_FAN_F1Label", "FAN 1, RPM: "},
+        {"Graph_FAN_F2Label", "FAN 2, RPM: "},
+        {"Graph_FAN_TLabel", "Temp, °C: "},
+        {"NoisePointGB", "Noise graph point"},
+        {"Graph_Noise_NLabel", "Noise, mV: "},
+        {"STSPointGB", "STS graph point"},
+        {"STS_VLabel", "Voltage, V: "},
+        {"STS_CLabel", "Current, A: "},
         {"STS_DLabel", "Delta V, %: "},
         // "Debug" page
-        {"DebugGB", "Debug"}, {"DebugEdit1", ""}, {"bDebugReceive", "Receive"}, {"DebugEdit2", ""},
-        {"bDebugSend", "Send"}, {"AdvGlowButton1", "<- Clear"}, {"DebugMemo", ""},
+        {"DebugGB", "Debug"},
+        {"DebugEdit1", ""},
+        {"bDebugReceive", "Receive"},
+        {"DebugEdit2", ""},
+        {"bDebugSend", "Send"},
+        {"AdvGlowButton1", "<- Clear"},
+        {"DebugMemo", ""},
     };
     for (int n = 1; n <= ChannelCount; ++n) {
         const QString k = QString::number(n);
         const StartState column[] = {
             {"CH" + k + "GB", QString::fromLatin1(railName(n))},
-            {"V" + k + "Sensor", "0 V"}, {"C" + k + "Sensor", "0 A"}, {"P" + k + "Sensor", "0 W"},
-            {"NL" + k + "Sensor", "0 mV"}, {"NF" + k + "Sensor", "0 kHz"}, {"CP" + k + "Status", "PASS"},
-            {"PSUC" + k + "Edit", "0"}, {"bSet" + k, "Set"}, {"EstPower" + k, "0 W"},
+            {"V" + k + "Sensor", "0 V"},
+            {"C" + k + "Sensor", "0 A"},
+            {"P" + k + "Sensor", "0 W"},
+            {"NL" + k + "Sensor", "0 mV"},
+            {"NF" + k + "Sensor", "0 kHz"},
+            {"CP" + k + "Status", "PASS"},
+            {"PSUC" + k + "Edit", "0"},
+            {"bSet" + k, "Set"},
+            {"EstPower" + k, "0 W"},
         };
         rows.insert(rows.end(), std::begin(column), std::end(column));
     }
@@ -143,7 +206,8 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
     auto *pages = child<QTabWidget>(window, "PC");
     ASSERT_NE(pages, nullptr);
     QStringList tabs;
-    for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+    for (int i = 0; i < pages->count(); ++i)
+        tabs << pages->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug"}));
     EXPECT_EQ(pages->currentIndex(), 0);
 }
@@ -182,13 +246,18 @@ TEST(WindowLayout, ObjectNamesAreUnique) {
 TEST(WindowLayout, EditBoxesHaveCaptionBuddiesAndLengthLimits) {
     struct Row {
         const char *edit, *caption;
-        int maxLength;  // 0: unlimited
+        int maxLength; // 0: unlimited
     };
-    const Row rows[] = {{"ATEdit1", "MP, +3.3 and +5, W:", 4}, {"ATEdit2", "MP, +12, W:", 4},
-                        {"ATEdit3", "Total max. power, W:", 4}, {"ATEdit7", "+5Vstb max. power, W:", 4},
-                        {"ATEdit4", "12V rails:", 1},           {"ATEdit5", "PSU type:", 1},
-                        {"ATEdit6", "Steps:", 3},               {"TRCEdit", "Current, A:", 2},
-                        {"TRIEdit", "Interval, ms:", 4},        {"DebugEdit1", "Data:", 0},
+    const Row rows[] = {{"ATEdit1", "MP, +3.3 and +5, W:", 4},
+                        {"ATEdit2", "MP, +12, W:", 4},
+                        {"ATEdit3", "Total max. power, W:", 4},
+                        {"ATEdit7", "+5Vstb max. power, W:", 4},
+                        {"ATEdit4", "12V rails:", 1},
+                        {"ATEdit5", "PSU type:", 1},
+                        {"ATEdit6", "Steps:", 3},
+                        {"TRCEdit", "Current, A:", 2},
+                        {"TRIEdit", "Interval, ms:", 4},
+                        {"DebugEdit1", "Data:", 0},
                         {"DebugEdit2", "Data:", 0}};
     QMainWindow window;
     buildMainWindow(window);
@@ -223,7 +292,8 @@ TEST(WindowLayout, DistinctiveStartLooks) {
 
     auto *list = child<QComboBox>(window, "ChannelList");
     QStringList rails;
-    for (int i = 0; i < list->count(); ++i) rails << list->itemText(i);
+    for (int i = 0; i < list->count(); ++i)
+        rails << list->itemText(i);
     EXPECT_EQ(rails, QStringList({"+3.3V", "+5V", "+5Vstb", "+12V1", "+12V2", "+12V3", "+12V4", "+12V5",
                                   "+12V6", "+12V7", "+12V8"}));
     EXPECT_EQ(list->currentIndex(), 0);
@@ -237,18 +307,37 @@ TEST(WindowLayout, DistinctiveStartLooks) {
 
 struct SheetControlCase {
     const char *name;
-    std::vector<std::pair<QString, int>> sheets;  // caption, tag
+    std::vector<std::pair<QString, int>> sheets; // caption, tag
 };
 
 TEST(WindowLayout, GraphSheetsCarryTheirImagesAndTags) {
     const SheetControlCase cases[] = {
         {"KHX_GPC",
-         {{"3.3V", 1}, {"5V", 2}, {"5Vstb", 3}, {"12V1", 4}, {"12V2", 5}, {"12V3", 6}, {"12V4", 7}, {"12V5", 8},
-          {"12V6", 9}, {"12V7", 10}, {"12V8", 11}, {"12V Summary", 25}}},
+         {{"3.3V", 1},
+          {"5V", 2},
+          {"5Vstb", 3},
+          {"12V1", 4},
+          {"12V2", 5},
+          {"12V3", 6},
+          {"12V4", 7},
+          {"12V5", 8},
+          {"12V6", 9},
+          {"12V7", 10},
+          {"12V8", 11},
+          {"12V Summary", 25}}},
         {"Eff_GPC", {{"PFC", 12}, {"Fan", 13}}},
         {"Noise_GPC",
-         {{"3.3V", 14}, {"5V", 15}, {"5vstb", 16}, {"12V1", 17}, {"12V2", 18}, {"12V3", 19}, {"12V4", 20},
-          {"12V5", 21}, {"12V6", 22}, {"12V7", 23}, {"12V8", 24}}},
+         {{"3.3V", 14},
+          {"5V", 15},
+          {"5vstb", 16},
+          {"12V1", 17},
+          {"12V2", 18},
+          {"12V3", 19},
+          {"12V4", 20},
+          {"12V5", 21},
+          {"12V6", 22},
+          {"12V7", 23},
+          {"12V8", 24}}},
         {"STS_GPC", {{"+5Vstb test", 26}}},
     };
     QMainWindow &window = sharedWindow();
@@ -275,7 +364,8 @@ TEST(ControlTables, FilledByNameAndTaggedWithTheirNumber) {
     QMainWindow window;
     buildMainWindow(window);
     // The layout's own tags do not matter: the tables overwrite them.
-    for (int n = 1; n <= ChannelCount; ++n) child(window, QStringLiteral("CP%1Status").arg(n))->setProperty("tag", 1);
+    for (int n = 1; n <= ChannelCount; ++n)
+        child(window, QStringLiteral("CP%1Status").arg(n))->setProperty("tag", 1);
 
     const ControlTables tables = fillControlTables(window);
     const char *names[] = {"PSUC%1Edit", "PSUC%1Bar",  "C%1Sensor",  "V%1Sensor", "P%1Sensor",
@@ -331,4 +421,4 @@ TEST(LoadSlider, PositionZeroIsTheTopEnd) {
     EXPECT_EQ(bar->value(), 9);
 }
 
-}  // namespace
+} // namespace
