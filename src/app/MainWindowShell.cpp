@@ -1,0 +1,42 @@
+#include "app/MainWindowShell.h"
+
+#include "app/AboutBox.h"
+#include "app/MainWindowLayout.h"
+#include "platform/Prompts.h"
+
+#include <QCloseEvent>
+
+namespace korvane {
+
+MainWindowShell::MainWindowShell(QWidget *parent) : QMainWindow(parent) {
+    buildMainWindow(*this);
+}
+
+AboutBox *MainWindowShell::aboutBox() {
+    if (!about_) about_ = new AboutBox(this);
+    return about_;
+}
+
+void MainWindowShell::showAbout() {
+    aboutBox()->exec();
+}
+
+void MainWindowShell::closeEvent(QCloseEvent *event) {
+    if (prompts_ &&
+        !prompts_->question(QStringLiteral("Confirm"), QStringLiteral("Do you really want to quit Korvane?")))
+        event->ignore();
+    else
+        event->accept();
+}
+
+void MainWindowShell::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    emit resized();
+}
+
+void MainWindowShell::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) emit windowStateChanged();
+}
+
+} // namespace korvane

@@ -1,0 +1,341 @@
+// Controls over the real window, the graph image view, the About box, the quit question and
+// the Qt prompts.
+#include "app/AboutBox.h"
+#include "app/GraphImageView.h"
+#include "app/MainWindowLayout.h"
+#include "app/MainWindowShell.h"
+#include "app/QtPrompts.h"
+#include "app/WidgetControls.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+class WindowControls : public ::testing::Test {
+protected:
+    template <typename W = QWidget> W *child(const QString &name) { return window.findChild<W *>(name); }
+
+    MainWindowShell window; // builds the widget tree, so the controls find it
+    WidgetControls controls{window};
+};
+
+TEST_F(WindowControls, TextRoundTripsOnEveryKindOfControl) {
+    for (const char *name : {"ErrroLabel", "bConnect", "CH3GB", "DebugEdit1", "cbTREnable"}) {
+        controls.setText(name, "changed");
+        EXPECT_EQ(controls.text(name), "changed") << name;
+    }
+    EXPECT_EQ(child<QGroupBox>("CH3GB")->title(), "changed");
+}
+
+TEST_F(WindowControls, FontColourBackgroundEnabledAndChecked) {
+    controls.setFontColour("CP4Status", Red);
+    EXPECT_EQ(child("CP4Status")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    controls.setFontColour("bATStart", Green);
+    EXPECT_EQ(child("bATStart")->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+
+    controls.setBackground("CH1GB", colourFromRgb(255, 242, 230));
+    EXPECT_TRUE(child("CH1GB")->autoFillBackground());
+    EXPECT_EQ(child("CH1GB")->palette().color(QPalette::Window), QColor(255, 242, 230));
+
+    controls.setEnabled("bDisconnect", true);
+    controls.setEnabled("bConnect", false);
+    EXPECT_TRUE(child("bDisconnect")->isEnabled());
+    EXPECT_FALSE(child("bConnect")->isEnabled());
+
+    controls.setChecked("cbTREnable", true);
+    EXPECT_TRUE(controls.isChecked("cbTREnable"));
+    controls.setChecked("cbTREnable", false);
+    EXPECT_FALSE(controls.isChecked("cbTREnable"));
+}
+
+TEST_F(WindowControls, SliderPositionRaisesChangeOnlyWhenItChanges) {
+    auto *bar = child<QSlider>("PSUC5Bar");
+    QSignalSpy changes(bar, &QSlider::valueChanged);
+    controls.setSliderMaximum("PSUC5Bar", 30);
+    controls.setSliderPosition("PSUC5Bar", 12);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 12);
+    controls.setSliderPosition("PSUC5Bar", 12);
+    EXPECT_EQ(changes.count(), 1);
+    controls.setSliderPosition("PSUC5Bar", 99); // kept within the range: the top of the current
+    EXPECT_EQ(controls.sliderPosition("PSUC5Bar"), 30);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(WindowControls, SliderChangeHandlerMaySetThePositionAgain) {
+    // The load sliders spring back from inside their own change handling.
+    auto *bar = child<QSlider>("PSUC1Bar");
+    controls.setSliderMaximum("PSUC1Bar", 20);
+    controls.setSliderPosition("PSUC1Bar", 20);
+    QObject::connect(bar, &QSlider::valueChanged, bar, [&](int position) {
+        if (position < 15) controls.setSliderPosition("PSUC1Bar", 15);
+    });
+    controls.setSliderPosition("PSUC1Bar", 3);
+    EXPECT_EQ(controls.sliderPosition("PSUC1Bar"), 15);
+}
+
+TEST_F(WindowControls, IndexesOfListsAndPages) {
+    controls.setCurrentIndex("ChannelList", 5);
+    EXPECT_EQ(controls.currentIndex("ChannelList"), 5);
+    controls.setCurrentIndex("PC", 3);
+    EXPECT_EQ(controls.currentIndex("PC"), 3);
+    EXPECT_EQ(child<QTabWidget>("PC")->currentIndex(), 3);
+}
+
+TEST_F(WindowControls, SheetTagIsTheImageNumberOfTheVisibleSheet) {
+    struct Row {
+        const char *control;
+        int index, tag;
+    };
+    const Row rows[] = {{"KHX_GPC", 0, 1},    {"KHX_GPC", 10, 11},   {"KHX_GPC", 11, 25}, {"Eff_GPC", 1, 13},
+                        {"Noise_GPC", 0, 14}, {"Noise_GPC", 10, 24}, {"STS_GPC", 0, 26}};
+    for (const Row &row : rows) {
+        child<QTabWidget>(row.control)->setCurrentIndex(row.index);
+        EXPECT_EQ(controls.currentSheetTag(row.control), row.tag) << row.control << " " << row.index;
+    }
+}
+
+TEST_F(WindowControls, TimersFollowIntervalAndState) {
+    auto *poll = window.findChild<QTimer *>("GVTimer");
+    controls.setTimer("GVTimer", 250, true);
+    EXPECT_TRUE(poll->isActive());
+    EXPECT_EQ(poll->interval(), 250);
+    controls.setTimer("GVTimer", 250, false);
+    EXPECT_FALSE(poll->isActive());
+    controls.setTimer("GVTimer", 0, true); // an interval of 0 stops the poll altogether
+    EXPECT_FALSE(poll->isActive());
+    controls.setTimer("PSUOnTimer", 1000, true);
+    EXPECT_TRUE(window.findChild<QTimer *>("PSUOnTimer")->isActive());
+}
+
+TEST_F(WindowControls, StatusTextGoesToTheFirstPanel) {
+    controls.setStatusText("Stand 1");
+    EXPECT_EQ(child<QLabel>("StatusPanel1")->text(), "Stand 1");
+    EXPECT_TRUE(child<QLabel>("StatusPanel2")->text().isEmpty());
+}
+
+TEST_F(WindowControls, GeometryOfWindowControlsAndImages) {
+    controls.setWindowSize(QSize(1200, 800));
+    EXPECT_EQ(controls.windowSize(), QSize(1200, 800));
+    EXPECT_EQ(controls.controlSize("RPanel").width(), 165);
+
+    QImage surface(700, 400, QImage::Format_RGB32);
+    auto *view = child<GraphImageView>("Image25");
+    view->setImage(&surface);
+    controls.placeGraphImage(25, QSize(640, 300));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 640, 300));
+    EXPECT_EQ(view->widget()->size(), QSize(700, 400));
+
+    surface = QImage(1100, 620, QImage::Format_RGB32); // the painter replaced the surface
+    controls.graphImageChanged(25);
+    EXPECT_EQ(view->widget()->size(), QSize(1100, 620));
+}
+
+TEST_F(WindowControls, DebugLinesKeepTheirOrderThroughBatching) {
+    QStringList sent;
+    for (int i = 0; i < 3000; ++i) {
+        sent << QStringLiteral("Executed: !G;%1;#").arg(i);
+        controls.appendDebugLine(sent.last());
+        if (i % 7 == 0) controls.processEvents();
+    }
+    EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n')); // queued lines count as shown
+    controls.flushDebugLines();
+    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), sent.join('\n'));
+}
+
+TEST_F(WindowControls, QueuedDebugLinesReachTheViewByThemselves) {
+    controls.appendDebugLine("Received: !REP;ok;#");
+    controls.appendDebugLine("Executed: !REP;ok;#");
+    auto *memo = child<QPlainTextEdit>("DebugMemo");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->blockCount() == 2; }));
+    EXPECT_EQ(memo->toPlainText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
+}
+
+TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
+    controls.appendDebugLine("one");
+    controls.flushDebugLines();
+    controls.appendDebugLine("two");
+    controls.setText("DebugMemo", QString());
+    controls.appendDebugLine("three");
+    controls.flushDebugLines();
+    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), "three");
+}
+
+TEST(GraphImageView, ReportsThePointerInImagePixelsAndScrolls) {
+    QImage surface(800, 500, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    GraphImageView view;
+    view.resize(300, 200);
+    view.setImage(&surface);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
+    view.horizontalScrollBar()->setValue(100);
+
+    QSignalSpy moves(&view, &GraphImageView::mouseMoved);
+    QWidget *surfaceWidget = view.widget();
+    const QPoint inImage(150, 40);
+    QMouseEvent move(QEvent::MouseMove, QPointF(inImage), surfaceWidget->mapToGlobal(QPointF(inImage)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(surfaceWidget, &move);
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 150);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 40);
+    EXPECT_TRUE(surfaceWidget->hasMouseTracking());
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST(AboutBox, ShowsNameVersionAndOpensTheSite) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    AboutBox box;
+    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.minimumSize(), QSize(300, 148));
+    EXPECT_EQ(box.maximumSize(), QSize(300, 148));
+    EXPECT_FALSE(box.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint));
+    auto *name = box.findChild<QLabel *>("ProductLabel");
+    EXPECT_EQ(name->text(), "Korvane");
+    EXPECT_TRUE(name->font().bold());
+    EXPECT_EQ(box.findChild<QLabel *>("VersionLabel")->text(), "Version: " KORVANE_VERSION_TEXT);
+
+    QLabel *picture = box.findChild<QLabel *>("AboutPicture");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    emit box.findChild<QLabel *>("LinkLabel")->linkActivated(AboutBox::siteAddress().toString());
+    EXPECT_EQ(catcher.opened, QList<QUrl>({AboutBox::siteAddress(), AboutBox::siteAddress()}));
+    QDesktopServices::unsetUrlHandler("https");
+
+    box.show();
+    box.findChild<QPushButton *>("OKButton")->click();
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST(MainWindowShell, QuitsOnlyOnYes) {
+    test::ScriptedPrompts prompts;
+    MainWindowShell window;
+    window.setPrompts(&prompts);
+    window.show();
+    prompts.answers = {false};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(prompts.questions, QStringList{"Confirm: Do you really want to quit Korvane?"});
+    prompts.answers = {true};
+    EXPECT_TRUE(window.close());
+}
+
+TEST(MainWindowShell, AboutBoxIsMadeOnce) {
+    MainWindowShell window;
+    AboutBox *first = window.aboutBox();
+    EXPECT_EQ(window.aboutBox(), first);
+}
+
+// Runs `answer` on the next modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget *)> answer) {
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(modal);
+        }
+    });
+    poll->start();
+}
+
+TEST(QtPrompts, QuestionIsAWarningWithNoAsDefault) {
+    QtPrompts prompts(nullptr, "Korvane ATE Control");
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        icon = box->icon();
+        caption = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Return); // the default button
+    });
+    EXPECT_FALSE(prompts.question("Confirm", "Do you really want to quit Korvane?"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(caption, "Confirm");
+
+    whenModal([](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(prompts.question("Confirm", "Do you really want to quit Korvane?"));
+}
+
+TEST(QtPrompts, ErrorAndFailureBoxes) {
+    QtPrompts prompts(nullptr, "Korvane ATE Control");
+    QStringList shown;
+    auto record = [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        shown << QStringLiteral("%1|%2|%3").arg(box->windowTitle(), box->text()).arg(box->icon());
+        box->accept();
+    };
+    whenModal(record);
+    prompts.error("Error", "An error occured while saving data!");
+    whenModal(record);
+    prompts.failure("'x' is not a valid integer value");
+    whenModal(record);
+    prompts.information("Incorrect values!");
+    EXPECT_EQ(
+        shown,
+        QStringList(
+            {QStringLiteral("Error|An error occured while saving data!|%1").arg(QMessageBox::Critical),
+             QStringLiteral("Korvane ATE Control|'x' is not a valid integer value|%1")
+                 .arg(QMessageBox::Critical),
+             QStringLiteral("Korvane ATE Control|Incorrect values!|%1").arg(QMessageBox::Information)}));
+}
+
+TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
+    QtPrompts prompts(nullptr, "Korvane ATE Control");
+    bool confirms = true;
+    QStringList filters;
+    whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.last());
+        dialog->selectFile("/tmp/graph");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QString selected;
+    const auto name =
+        prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_TRUE(name->endsWith("graph"));
+    EXPECT_FALSE(confirms);
+    EXPECT_EQ(filters, QStringList({"Bitmap files (*.bmp)", "PNG files (*.png)"}));
+    EXPECT_EQ(selected, "PNG files (*.png)");
+
+    whenModal([](QWidget *modal) { qobject_cast<QFileDialog *>(modal)->reject(); });
+    EXPECT_FALSE(prompts.openFileName("Data files (*.dat)", QString()).has_value());
+}
+
+} // namespace
+
+#include "test_widget_controls.moc"
