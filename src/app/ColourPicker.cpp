@@ -34,11 +34,12 @@ const QList<NamedColour> &namedColours() {
     return list;
 }
 
-}  // namespace
+} // namespace
 
 ColourPicker::ColourPicker(QWidget *parent) : QComboBox(parent) {
     addItem(QStringLiteral("Custom..."), QVariant::fromValue<uint>(0));
-    for (const NamedColour &c : namedColours()) addItem(c.icon, c.name, QVariant::fromValue<uint>(c.value));
+    for (const NamedColour &c : namedColours())
+        addItem(c.icon, c.name, QVariant::fromValue<uint>(c.value));
     chooseCustom = [this](ColourValue current) -> std::optional<ColourValue> {
         const QColor chosen = QColorDialog::getColor(toQColor(current), this);
         if (!chosen.isValid()) return std::nullopt;
@@ -48,7 +49,9 @@ ColourPicker::ColourPicker(QWidget *parent) : QComboBox(parent) {
     setColour(0);
 }
 
-ColourValue ColourPicker::colour() const { return currentData().toUInt(); }
+ColourValue ColourPicker::colour() const {
+    return currentData().toUInt();
+}
 
 void ColourPicker::setColour(ColourValue colour) {
     previous_ = colour;
@@ -75,4 +78,4 @@ void ColourPicker::onActivated(int index) {
     setColour(chosen.value_or(previous_));
 }
 
-}  // namespace korvane
+} // namespace korvane

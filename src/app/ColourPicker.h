@@ -27,4 +27,4 @@ private:
     ColourValue previous_ = 0;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -29,25 +29,34 @@ enum Page { GeneralPage, ConnectionPage, StandPage, PsuInfoPage, GraphPage, Thre
 
 const QString ProfileFilter = QStringLiteral("Config files (*.ini)");
 
-QString fixed53(float value) { return FormatFixed(value, 5, 3); }
+QString fixed53(float value) {
+    return FormatFixed(value, 5, 3);
+}
 
 // Float edits of the "Stand" page, in the order of StandCalibration.
 QList<std::pair<QString, float *>> standFloats(StandCalibration &c) {
     QList<std::pair<QString, float *>> list;
-    for (int n = 1; n <= ChannelCount; ++n) list.append({'M' + calibrationRail(n), &c.M[size_t(n - 1)]});
-    for (int n = 1; n <= ChannelCount; ++n) list.append({'C' + calibrationRail(n), &c.C[size_t(n - 1)]});
-    for (int n = 1; n <= 4; ++n) list.append({QStringLiteral("MT%1").arg(n), &c.MT[size_t(n - 1)]});
+    for (int n = 1; n <= ChannelCount; ++n)
+        list.append({'M' + calibrationRail(n), &c.M[size_t(n - 1)]});
+    for (int n = 1; n <= ChannelCount; ++n)
+        list.append({'C' + calibrationRail(n), &c.C[size_t(n - 1)]});
+    for (int n = 1; n <= 4; ++n)
+        list.append({QStringLiteral("MT%1").arg(n), &c.MT[size_t(n - 1)]});
     list.append({QStringLiteral("AREF"), &c.AREF});
     return list;
 }
 
 QList<std::pair<QString, int32_t *>> standIntegers(StandCalibration &c) {
-    return {{QStringLiteral("FADC"), &c.FADC}, {QStringLiteral("FCPU"), &c.FCPU}, {QStringLiteral("FMCK"), &c.FMCK}};
+    return {{QStringLiteral("FADC"), &c.FADC},
+            {QStringLiteral("FCPU"), &c.FCPU},
+            {QStringLiteral("FMCK"), &c.FMCK}};
 }
 
-QString thresholdName(const char *field, int channel) { return QString::fromLatin1(field) + QString::number(channel); }
+QString thresholdName(const char *field, int channel) {
+    return QString::fromLatin1(field) + QString::number(channel);
+}
 
-}  // namespace
+} // namespace
 
 TSettingsForm::TSettingsForm(Program &program, QWidget *parent) : QDialog(parent), program_(program) {
     setObjectName(QStringLiteral("TSettingsForm"));
@@ -86,8 +95,10 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent) : QDialog(parent
     bind("bSavePSU", &TSettingsForm::bSavePSUClick);
 
     list(QStringLiteral("PortList"))->setCurrentIndex(0);
-    for (int n = 1; n <= ChannelCount; ++n) psuCurrentEdits_[size_t(n - 1)] = edit(QStringLiteral("PSUC%1Edit").arg(n));
-    for (int n = 1; n <= GraphColourCount; ++n) colourBoxes_[size_t(n - 1)] = picker(QStringLiteral("ColorBox%1").arg(n));
+    for (int n = 1; n <= ChannelCount; ++n)
+        psuCurrentEdits_[size_t(n - 1)] = edit(QStringLiteral("PSUC%1Edit").arg(n));
+    for (int n = 1; n <= GraphColourCount; ++n)
+        colourBoxes_[size_t(n - 1)] = picker(QStringLiteral("ColorBox%1").arg(n));
     SettingsToControls();
     SPC->setCurrentIndex(GeneralPage);
     if (!parent) {
@@ -96,9 +107,15 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent) : QDialog(parent
     }
 }
 
-QLineEdit *TSettingsForm::edit(const QString &name) const { return findChild<QLineEdit *>(name); }
-QComboBox *TSettingsForm::list(const QString &name) const { return findChild<QComboBox *>(name); }
-ColourPicker *TSettingsForm::picker(const QString &name) const { return findChild<ColourPicker *>(name); }
+QLineEdit *TSettingsForm::edit(const QString &name) const {
+    return findChild<QLineEdit *>(name);
+}
+QComboBox *TSettingsForm::list(const QString &name) const {
+    return findChild<QComboBox *>(name);
+}
+ColourPicker *TSettingsForm::picker(const QString &name) const {
+    return findChild<ColourPicker *>(name);
+}
 
 float TSettingsForm::takeFloat(const QString &name) const {
     const QString text = edit(name)->text();
@@ -108,8 +125,7 @@ float TSettingsForm::takeFloat(const QString &name) const {
     return value;
 }
 
-template <typename T>
-T TSettingsForm::takeInteger(const QString &name) const {
+template <typename T> T TSettingsForm::takeInteger(const QString &name) const {
     const QString text = edit(name)->text();
     const int32_t value = toInt32(text);
     // A number that does not fit the setting is no more a valid value than a word.
@@ -130,7 +146,8 @@ void TSettingsForm::PsuPropertiesToControls(const PsuProperties &psu) {
     edit(QStringLiteral("PSUCodeEdit"))->setText(psu.Code);
     edit(QStringLiteral("PSUSerialEdit"))->setText(psu.SN);
     edit(QStringLiteral("PSUPowerEdit"))->setText(QString::number(psu.Power));
-    for (size_t i = 0; i < psuCurrentEdits_.size(); ++i) psuCurrentEdits_[i]->setText(QString::number(psu.MaxCurrent[i]));
+    for (size_t i = 0; i < psuCurrentEdits_.size(); ++i)
+        psuCurrentEdits_[i]->setText(QString::number(psu.MaxCurrent[i]));
 }
 
 void TSettingsForm::ControlsToPsuProperties(PsuProperties &psu) {
@@ -148,11 +165,13 @@ void TSettingsForm::SettingsToControls() {
     findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->setChecked(s.WriteLog);
     edit(QStringLiteral("LVRatioEdit"))->setText(fixed53(s.LVRatio));
     edit(QStringLiteral("GVTimerEdit"))->setText(QString::number(s.GVTimeout));
-    for (int n = 1; n <= 3; ++n) picker(QStringLiteral("GUIColorBox%1").arg(n))->setColour(s.GUIColor[size_t(n - 1)]);
+    for (int n = 1; n <= 3; ++n)
+        picker(QStringLiteral("GUIColorBox%1").arg(n))->setColour(s.GUIColor[size_t(n - 1)]);
     list(QStringLiteral("DotShapeList"))->setCurrentIndex(s.DotShape < DotShapeCount ? s.DotShape : -1);
     edit(QStringLiteral("DWEdit"))->setText(QString::number(s.DotWidth));
     edit(QStringLiteral("DHEdit"))->setText(QString::number(s.DotHeight));
-    for (size_t i = 0; i < colourBoxes_.size(); ++i) colourBoxes_[i]->setColour(s.Color[i]);
+    for (size_t i = 0; i < colourBoxes_.size(); ++i)
+        colourBoxes_[i]->setColour(s.Color[i]);
     PsuPropertiesToControls(program_.state.psu);
 
     list(QStringLiteral("PortList"))->setCurrentIndex(s.Port >= 1 && s.Port <= 32 ? s.Port - 1 : -1);
@@ -167,7 +186,8 @@ void TSettingsForm::SettingsToControls() {
     select("PortHandshakingList", s.Hanshaking, Qt::MatchFixedString);
     list(QStringLiteral("DeviceEdit"))->setCurrentText(s.Device);
 
-    for (const auto &[key, value] : standFloats(s.calibration)) edit(key + QStringLiteral("Edit"))->setText(fixed53(*value));
+    for (const auto &[key, value] : standFloats(s.calibration))
+        edit(key + QStringLiteral("Edit"))->setText(fixed53(*value));
     for (const auto &[key, value] : standIntegers(s.calibration))
         edit(key + QStringLiteral("Edit"))->setText(QString::number(*value));
     list(QStringLiteral("MdacList"))->setCurrentIndex(s.calibration.MDAC <= 1 ? s.calibration.MDAC : -1);
@@ -186,16 +206,21 @@ void TSettingsForm::ControlsToSettings() {
     s.WriteLog = findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->isChecked();
     s.LVRatio = takeFloat(QStringLiteral("LVRatioEdit"));
     s.GVTimeout = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
-    for (int n = 1; n <= 3; ++n) s.GUIColor[size_t(n - 1)] = picker(QStringLiteral("GUIColorBox%1").arg(n))->colour();
-    takeList(QStringLiteral("DotShapeList"), s.DotShape, [](const QComboBox *b) { return uint8_t(b->currentIndex()); });
+    for (int n = 1; n <= 3; ++n)
+        s.GUIColor[size_t(n - 1)] = picker(QStringLiteral("GUIColorBox%1").arg(n))->colour();
+    takeList(QStringLiteral("DotShapeList"), s.DotShape,
+             [](const QComboBox *b) { return uint8_t(b->currentIndex()); });
     // The edits hold one digit; 0 would make dots vanish.
     s.DotWidth = std::max<uint8_t>(takeInteger<uint8_t>(QStringLiteral("DWEdit")), MinDotSize);
     s.DotHeight = std::max<uint8_t>(takeInteger<uint8_t>(QStringLiteral("DHEdit")), MinDotSize);
-    for (size_t i = 0; i < colourBoxes_.size(); ++i) s.Color[i] = colourBoxes_[i]->colour();
+    for (size_t i = 0; i < colourBoxes_.size(); ++i)
+        s.Color[i] = colourBoxes_[i]->colour();
     ControlsToPsuProperties(program_.state.psu);
 
-    takeList(QStringLiteral("PortList"), s.Port, [](const QComboBox *b) { return uint8_t(b->currentIndex() + 1); });
-    takeList(QStringLiteral("PortSpeedList"), s.Speed, [](const QComboBox *b) { return toInt32(b->currentText()); });
+    takeList(QStringLiteral("PortList"), s.Port,
+             [](const QComboBox *b) { return uint8_t(b->currentIndex() + 1); });
+    takeList(QStringLiteral("PortSpeedList"), s.Speed,
+             [](const QComboBox *b) { return toInt32(b->currentText()); });
     takeList(QStringLiteral("PortDataBitsList"), s.DataBits,
              [](const QComboBox *b) { return uint8_t(toInt32(b->currentText())); });
     const auto text = [](const QComboBox *b) { return b->currentText(); };
@@ -204,7 +229,8 @@ void TSettingsForm::ControlsToSettings() {
     takeList(QStringLiteral("PortHandshakingList"), s.Hanshaking, text);
     s.Device = list(QStringLiteral("DeviceEdit"))->currentText().trimmed();
 
-    for (const auto &[key, value] : standFloats(s.calibration)) *value = takeFloat(key + QStringLiteral("Edit"));
+    for (const auto &[key, value] : standFloats(s.calibration))
+        *value = takeFloat(key + QStringLiteral("Edit"));
     for (const auto &[key, value] : standIntegers(s.calibration))
         *value = takeInteger<int32_t>(key + QStringLiteral("Edit"));
     takeList(QStringLiteral("MdacList"), s.calibration.MDAC,
@@ -234,7 +260,9 @@ void TSettingsForm::bOkClick() {
     });
 }
 
-void TSettingsForm::bCancelClick() { reject(); }
+void TSettingsForm::bCancelClick() {
+    reject();
+}
 
 void TSettingsForm::bCalibrateClick() {
     RunHandler(program_, [this] {
@@ -243,7 +271,9 @@ void TSettingsForm::bCalibrateClick() {
     });
 }
 
-void TSettingsForm::bDefaultClick() { defaultPage(SPC->currentIndex()); }
+void TSettingsForm::bDefaultClick() {
+    defaultPage(SPC->currentIndex());
+}
 
 void TSettingsForm::defaultPage(int page) {
     const Settings defaults = defaultSettings();
@@ -255,8 +285,8 @@ void TSettingsForm::defaultPage(int page) {
         break;
     case ConnectionPage: {
         const std::pair<const char *, const char *> entries[] = {
-            {"PortList", "COM1"},       {"PortSpeedList", "115200"},   {"PortDataBitsList", "8"},
-            {"PortParityList", "none"}, {"PortStopbitsList", "1"},     {"PortHandshakingList", "none"}};
+            {"PortList", "COM1"},       {"PortSpeedList", "115200"}, {"PortDataBitsList", "8"},
+            {"PortParityList", "none"}, {"PortStopbitsList", "1"},   {"PortHandshakingList", "none"}};
         for (const auto &[name, entry] : entries) {
             QComboBox *box = list(QString::fromLatin1(name));
             box->setCurrentIndex(box->findText(QString::fromLatin1(entry)));
@@ -266,14 +296,16 @@ void TSettingsForm::defaultPage(int page) {
     }
     case PsuInfoPage: {
         const auto currents = defaultMaxCurrents();
-        for (size_t i = 0; i < psuCurrentEdits_.size(); ++i) psuCurrentEdits_[i]->setText(QString::number(currents[i]));
+        for (size_t i = 0; i < psuCurrentEdits_.size(); ++i)
+            psuCurrentEdits_[i]->setText(QString::number(currents[i]));
         break;
     }
     case GraphPage:
         list(QStringLiteral("DotShapeList"))->setCurrentIndex(0);
         edit(QStringLiteral("DHEdit"))->setText(QStringLiteral("2"));
         edit(QStringLiteral("DWEdit"))->setText(QStringLiteral("2"));
-        for (size_t i = 0; i < colourBoxes_.size(); ++i) colourBoxes_[i]->setColour(defaults.Color[i]);
+        for (size_t i = 0; i < colourBoxes_.size(); ++i)
+            colourBoxes_[i]->setColour(defaults.Color[i]);
         break;
     case ThresholdsPage:
         for (int n = 1; n <= ChannelCount; ++n) {
@@ -284,7 +316,7 @@ void TSettingsForm::defaultPage(int page) {
             edit(thresholdName("Nmax", n))->setText(QString::number(t.Nmax));
         }
         break;
-    default:  // "Stand": the calibration has no defaults to fall back on
+    default: // "Stand": the calibration has no defaults to fall back on
         break;
     }
 }
@@ -304,7 +336,8 @@ void TSettingsForm::bSavePSUClick() {
         if (!chosen) return;
         ControlsToPsuProperties(ProfileScratch);
         QString path = *chosen;
-        if (!path.isEmpty() && !path.contains(QStringLiteral(".ini"), Qt::CaseSensitive)) path += QStringLiteral(".ini");
+        if (!path.isEmpty() && !path.contains(QStringLiteral(".ini"), Qt::CaseSensitive))
+            path += QStringLiteral(".ini");
         WritePsuProfile(ProfileScratch, path);
     });
 }
@@ -316,4 +349,4 @@ void ShowSettingsDialog(Program &program, QWidget *parent) {
     delete form;
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -29,7 +29,7 @@ public:
     void ControlsToPsuProperties(PsuProperties &psu);
 
     QTabWidget *SPC = nullptr;
-    PsuProperties ProfileScratch;  // passes a profile file through the "PSU Info" page
+    PsuProperties ProfileScratch; // passes a profile file through the "PSU Info" page
 
 public slots:
     void bOkClick();
@@ -44,11 +44,9 @@ private:
     QComboBox *list(const QString &name) const;
     ColourPicker *picker(const QString &name) const;
     float takeFloat(const QString &name) const;
-    template <typename T>
-    T takeInteger(const QString &name) const;
+    template <typename T> T takeInteger(const QString &name) const;
     // Index of the selected entry; a list without one keeps the setting as it was.
-    template <typename T, typename Take>
-    void takeList(const QString &name, T &setting, Take take) const;
+    template <typename T, typename Take> void takeList(const QString &name, T &setting, Take take) const;
     void defaultPage(int page);
 
     Program &program_;
@@ -59,4 +57,4 @@ private:
 // Opens a new dialog on "General", runs it modally and frees it.
 void ShowSettingsDialog(Program &program, QWidget *parent = nullptr);
 
-}  // namespace korvane
+} // namespace korvane

@@ -60,7 +60,9 @@ QLabel *caption(const QString &text, QWidget *control) {
     return label;
 }
 
-void addRow(QFormLayout *form, const QString &text, QWidget *control) { form->addRow(caption(text, control), control); }
+void addRow(QFormLayout *form, const QString &text, QWidget *control) {
+    form->addRow(caption(text, control), control);
+}
 
 QGroupBox *group(const QString &title, QLayout *layout) {
     auto *box = new QGroupBox(title);
@@ -71,7 +73,8 @@ QGroupBox *group(const QString &title, QLayout *layout) {
 QWidget *page(const QList<QWidget *> &groups, QWidget *below = nullptr) {
     auto *widget = new QWidget;
     auto *layout = new QVBoxLayout(widget);
-    for (QWidget *g : groups) layout->addWidget(g);
+    for (QWidget *g : groups)
+        layout->addWidget(g);
     if (below) layout->addWidget(below);
     layout->addStretch();
     return widget;
@@ -99,21 +102,25 @@ QWidget *generalPage() {
 QWidget *connectionPage() {
     auto *form = new QFormLayout;
     QStringList ports;
-    for (int n = 1; n <= 32; ++n) ports << QStringLiteral("COM%1").arg(n);
+    for (int n = 1; n <= 32; ++n)
+        ports << QStringLiteral("COM%1").arg(n);
     addRow(form, QStringLiteral("Port:"), makeList(QStringLiteral("PortList"), ports));
     addRow(form, QStringLiteral("Speed, bps:"),
            makeList(QStringLiteral("PortSpeedList"), {"600", "1200", "2400", "4800", "9600", "14400", "19200",
                                                       "28800", "38400", "56000", "57600", "115200"}));
-    addRow(form, QStringLiteral("Data bits:"), makeList(QStringLiteral("PortDataBitsList"), {"5", "6", "7", "8"}));
+    addRow(form, QStringLiteral("Data bits:"),
+           makeList(QStringLiteral("PortDataBitsList"), {"5", "6", "7", "8"}));
     addRow(form, QStringLiteral("Parity:"),
            makeList(QStringLiteral("PortParityList"), {"none", "odd", "even", "mark", "space"}));
-    addRow(form, QStringLiteral("Stop bits:"), makeList(QStringLiteral("PortStopbitsList"), {"1", "1.5", "2"}));
+    addRow(form, QStringLiteral("Stop bits:"),
+           makeList(QStringLiteral("PortStopbitsList"), {"1", "1.5", "2"}));
     addRow(form, QStringLiteral("Handshaking:"),
            makeList(QStringLiteral("PortHandshakingList"),
                     {"none", "RTS/CTS", "XON/XOFF", "RTS/CTS+XON/XOFF", "RTS on TX"}));
     // A device path overrides the port number; offer the ports found on this machine.
     QStringList devices;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) devices << info.systemLocation();
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
     QComboBox *device = makeList(QStringLiteral("DeviceEdit"), devices);
     device->setEditable(true);
     device->setInsertPolicy(QComboBox::NoInsert);
@@ -151,7 +158,8 @@ QWidget *psuPage() {
     addRow(form, QStringLiteral("Model:"), makeEdit(QStringLiteral("PSUModelEdit")));
     addRow(form, QStringLiteral("Model code:"), makeEdit(QStringLiteral("PSUCodeEdit")));
     addRow(form, QStringLiteral("Serial number:"), makeEdit(QStringLiteral("PSUSerialEdit")));
-    addRow(form, QStringLiteral("Power, W:"), makeEdit(QStringLiteral("PSUPowerEdit"), Filter::PSUPowerEditKeyPress, 4));
+    addRow(form, QStringLiteral("Power, W:"),
+           makeEdit(QStringLiteral("PSUPowerEdit"), Filter::PSUPowerEditKeyPress, 4));
     for (int n = 1; n <= ChannelCount; ++n)
         addRow(form, QString::fromLatin1(railName(n)) + QStringLiteral(" current, A:"),
                makeEdit(QStringLiteral("PSUC%1Edit").arg(n), Filter::PSUPowerEditKeyPress, 2));
@@ -177,10 +185,11 @@ QWidget *graphPage() {
     form->addRow(caption(QStringLiteral("Dot dimensions:"), width), dimensions);
 
     static const char *const captions[GraphColourCount] = {
-        "< 5%",         "< 4.99 - 4%", "< 3.99 - 3%", "< 2.99 - 2%",  "< 1.99 - 1%", "< 0.99 - 0.1%", "0%",
-        "> 0.1 - 0.99%", "> 1 - 1.99%", "> 2 - 2.99%", "> 3 - 3.99%",  "> 4 - 4.99%", "> 5%",          "Background:",
-        "PFC:",         "Efficiency:", "Temperature:", "Fan 1:",      "Fan 2:",      "<=25%",         "26% - 50%",
-        "51% - 75%",    "76% - 100%",  "101% - 125%", "126% - 150%",  "151% - 175%", "176% - 200%",   "> 200%"};
+        "< 5%",        "< 4.99 - 4%",   "< 3.99 - 3%", "< 2.99 - 2%", "< 1.99 - 1%",  "< 0.99 - 0.1%",
+        "0%",          "> 0.1 - 0.99%", "> 1 - 1.99%", "> 2 - 2.99%", "> 3 - 3.99%",  "> 4 - 4.99%",
+        "> 5%",        "Background:",   "PFC:",        "Efficiency:", "Temperature:", "Fan 1:",
+        "Fan 2:",      "<=25%",         "26% - 50%",   "51% - 75%",   "76% - 100%",   "101% - 125%",
+        "126% - 150%", "151% - 175%",   "176% - 200%", "> 200%"};
     auto *colours = new QGridLayout;
     for (int n = 1; n <= GraphColourCount; ++n) {
         ColourPicker *picker = makePicker(QStringLiteral("ColorBox%1").arg(n));
@@ -196,7 +205,8 @@ QWidget *thresholdsPage() {
     auto *grid = new QGridLayout(widget);
     for (int n = 1; n <= ChannelCount; ++n) {
         auto *edits = new QGridLayout;
-        const char *const fields[][2] = {{"Vmin", "Vmin, V:"}, {"Vmax", "Vmax, V:"}, {"Imax", "Imax, A:"}, {"Nmax", "Nmax, mV:"}};
+        const char *const fields[][2] = {
+            {"Vmin", "Vmin, V:"}, {"Vmax", "Vmax, V:"}, {"Imax", "Imax, A:"}, {"Nmax", "Nmax, mV:"}};
         for (int f = 0; f < 4; ++f) {
             QLineEdit *edit = makeEdit(QString::fromLatin1(fields[f][0]) + QString::number(n));
             edits->addWidget(caption(QString::fromLatin1(fields[f][1]), edit), f / 2, (f % 2) * 2);
@@ -209,7 +219,7 @@ QWidget *thresholdsPage() {
     return widget;
 }
 
-}  // namespace
+} // namespace
 
 void buildSettingsPages(QTabWidget *spc) {
     spc->addTab(generalPage(), QStringLiteral("General"));
@@ -220,4 +230,4 @@ void buildSettingsPages(QTabWidget *spc) {
     spc->addTab(thresholdsPage(), QStringLiteral("Channel tresholds"));
 }
 
-}  // namespace korvane
+} // namespace korvane

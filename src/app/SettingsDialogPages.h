@@ -8,4 +8,4 @@ namespace korvane {
 // under the control's own objectName, with its key filter and length limit.
 void buildSettingsPages(QTabWidget *spc);
 
-}  // namespace korvane
+} // namespace korvane

@@ -12,11 +12,15 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-}  // namespace
+} // namespace
 
 IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first) {
     Line line;
@@ -41,7 +45,8 @@ IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first) {
     line.kind = Kind::Key;
     line.name = key;
     line.valueAt = equals + 1;
-    while (line.valueAt < line.text.size() && isBlank(line.text[line.valueAt])) ++line.valueAt;
+    while (line.valueAt < line.text.size() && isBlank(line.text[line.valueAt]))
+        ++line.valueAt;
     return line;
 }
 
@@ -85,7 +90,8 @@ qsizetype IniFile::findSection(const QString &section) const {
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const {
     qsizetype i = sectionLine + 1;
-    while (i < lines_.size() && lines_[i].kind != Kind::Section) ++i;
+    while (i < lines_.size() && lines_[i].kind != Kind::Section)
+        ++i;
     return i;
 }
 
@@ -109,7 +115,9 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return value(section, key).value_or(fallback);
 }
 
-IniFile::Line IniFile::makeLine(const QByteArray &text) const { return parse(text, newline_, false); }
+IniFile::Line IniFile::makeLine(const QByteArray &text) const {
+    return parse(text, newline_, false);
+}
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
     // A line break inside a value would split it into lines of its own.
@@ -131,7 +139,8 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     }
     // After the section's last non-blank line, so blank lines before the next section stay there.
     qsizetype last = sectionEnd(s) - 1;
-    while (last > s && lines_[last].text.trimmed().isEmpty()) --last;
+    while (last > s && lines_[last].text.trimmed().isEmpty())
+        --last;
     if (lines_[last].ending.isEmpty()) lines_[last].ending = newline_;
     lines_.insert(last + 1, makeLine(keyLine));
 }
@@ -142,10 +151,11 @@ void IniFile::save() const {
     const QFileInfo info(path_);
     if (info.exists() && !info.isWritable()) throw failure;
     QByteArray bytes;
-    for (const Line &line : lines_) bytes += line.text + line.ending;
+    for (const Line &line : lines_)
+        bytes += line.text + line.ending;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) throw failure;
     if (file.write(bytes) != bytes.size() || !file.commit()) throw failure;
 }
 
-}  // namespace korvane
+} // namespace korvane

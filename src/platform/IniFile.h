@@ -32,16 +32,16 @@ public:
 private:
     enum class Kind { Other, Section, Key };
     struct Line {
-        QByteArray text;    // without its line end
-        QByteArray ending;  // "\r\n", "\n" or nothing on an unterminated last line
+        QByteArray text;   // without its line end
+        QByteArray ending; // "\r\n", "\n" or nothing on an unterminated last line
         Kind kind = Kind::Other;
-        QString name;            // section or key name
-        qsizetype valueAt = 0;   // byte offset of the value on a key line
+        QString name;          // section or key name
+        qsizetype valueAt = 0; // byte offset of the value on a key line
     };
 
     static Line parse(QByteArray text, QByteArray ending, bool first);
     qsizetype findSection(const QString &section) const;
-    qsizetype sectionEnd(qsizetype sectionLine) const;  // index of the next section line or size
+    qsizetype sectionEnd(qsizetype sectionLine) const; // index of the next section line or size
     std::optional<qsizetype> findKey(qsizetype sectionLine, const QString &key) const;
     Line makeLine(const QByteArray &text) const;
 
@@ -50,4 +50,4 @@ private:
     QByteArray newline_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -14,14 +14,20 @@ namespace {
 constexpr uint32_t FrameGapMs = 50;
 
 // "0" in front up to four characters; longer texts stay whole.
-QByteArray zeroFill(const QByteArray &text) { return text.rightJustified(4, '0'); }
+QByteArray zeroFill(const QByteArray &text) {
+    return text.rightJustified(4, '0');
+}
 
-QByteArray slotField(int slot) { return QByteArray::number(slot).rightJustified(2, '0'); }
+QByteArray slotField(int slot) {
+    return QByteArray::number(slot).rightJustified(2, '0');
+}
 
 // The wire has no sign: a negative (or non-finite) value from a hand-edited file goes out as 0.
-double sendable(float value) { return std::isfinite(value) && value > 0 ? static_cast<double>(value) : 0.0; }
+double sendable(float value) {
+    return std::isfinite(value) && value > 0 ? static_cast<double>(value) : 0.0;
+}
 
-}  // namespace
+} // namespace
 
 QByteArray calibrationFrame(int slot, float value) {
     // Fixed notation straight from the binary value: exact rounding at any magnitude.
@@ -29,7 +35,8 @@ QByteArray calibrationFrame(int slot, float value) {
     const auto end = std::to_chars(buf, buf + sizeof buf, sendable(value), std::chars_format::fixed, 3).ptr;
     const QByteArray text(buf, end - buf);
     const qsizetype point = text.indexOf('.');
-    return "!STR;" + slotField(slot) + ';' + zeroFill(text.left(point)) + ';' + zeroFill(text.mid(point + 1)) + ";#";
+    return "!STR;" + slotField(slot) + ';' + zeroFill(text.left(point)) + ';' +
+           zeroFill(text.mid(point + 1)) + ";#";
 }
 
 QByteArray mdacFrame(uint8_t mdac) {
@@ -38,11 +45,14 @@ QByteArray mdacFrame(uint8_t mdac) {
 
 QList<QByteArray> calibrationFrames(const StandCalibration &c) {
     QList<float> values;
-    for (float m : c.M) values << m;
-    for (float v : c.C) values << v;
+    for (float m : c.M)
+        values << m;
+    for (float v : c.C)
+        values << v;
     values << c.MT[0] << c.MT[1] << c.MT[2];
     QList<QByteArray> frames;
-    for (int slot = 0; slot < values.size(); ++slot) frames << calibrationFrame(slot, values[slot]);
+    for (int slot = 0; slot < values.size(); ++slot)
+        frames << calibrationFrame(slot, values[slot]);
     frames << mdacFrame(c.MDAC) << calibrationFrame(MdacSlot + 1, c.AREF);
     return frames;
 }
@@ -59,6 +69,8 @@ void SendCalibration(Program &program) {
     }
 }
 
-void SendLoadRatio(Program &program) { SendCommand(program, loadRatioFrame(program.state.settings.LVRatio)); }
+void SendLoadRatio(Program &program) {
+    SendCommand(program, loadRatioFrame(program.state.settings.LVRatio));
+}
 
-}  // namespace korvane
+} // namespace korvane

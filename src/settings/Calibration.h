@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-constexpr int CalibrationSlotCount = 27;  // slots 00..26; MT4 has none
+constexpr int CalibrationSlotCount = 27; // slots 00..26; MT4 has none
 constexpr int MdacSlot = 25;
 
 // "!STR;<slot>;<whole part>;<thousandths>;#" for a float value of a slot.
@@ -23,4 +23,4 @@ QByteArray loadRatioFrame(float lvRatio);
 void SendCalibration(Program &program);
 void SendLoadRatio(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

@@ -18,11 +18,12 @@ SettingFields psuFields(PsuProperties &psu) {
     }
     fields.push_back({section, QStringLiteral("Power"), &psu.Power});
     for (int n = 1; n <= ChannelCount; ++n)
-        fields.push_back({section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[static_cast<size_t>(n - 1)]});
+        fields.push_back(
+            {section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[static_cast<size_t>(n - 1)]});
     return fields;
 }
 
-}  // namespace
+} // namespace
 
 void readPsuSection(const IniFile &ini, PsuProperties &psu) {
     PsuProperties defaults = defaultPsuProperties();
@@ -34,7 +35,9 @@ void writePsuSection(IniFile &ini, const PsuProperties &psu) {
     writeFields(ini, psuFields(copy));
 }
 
-void ReadPsuProfile(PsuProperties &psu, const QString &path) { readPsuSection(IniFile::load(path), psu); }
+void ReadPsuProfile(PsuProperties &psu, const QString &path) {
+    readPsuSection(IniFile::load(path), psu);
+}
 
 void WritePsuProfile(const PsuProperties &psu, const QString &path) {
     IniFile ini = IniFile::load(path);
@@ -42,4 +45,4 @@ void WritePsuProfile(const PsuProperties &psu, const QString &path) {
     ini.save();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -13,4 +13,4 @@ void ReadPsuProfile(PsuProperties &psu, const QString &path);
 // Throws Failure("Unable to write to <path>"), leaving the file as it was.
 void WritePsuProfile(const PsuProperties &psu, const QString &path);
 
-}  // namespace korvane
+} // namespace korvane

@@ -58,24 +58,28 @@ QString writtenText(const SettingField &field) {
 }
 
 void resetToDefault(const SettingField &field, const SettingField &fallback) {
-    std::visit([&](auto *target) { *target = *std::get<decltype(target)>(fallback.value); },
-               field.value);
+    std::visit([&](auto *target) { *target = *std::get<decltype(target)>(fallback.value); }, field.value);
 }
 
-}  // namespace
+} // namespace
 
-QString generalFloatText(float value) { return QString::number(static_cast<double>(value), 'g', 15); }
+QString generalFloatText(float value) {
+    return QString::number(static_cast<double>(value), 'g', 15);
+}
 
 void readFields(const IniFile &ini, const SettingFields &fields, const SettingFields &defaults) {
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto text = ini.value(fields[i].section, fields[i].key);
-        if (text) readOne(*text, fields[i], defaults[i]);
-        else resetToDefault(fields[i], defaults[i]);
+        if (text)
+            readOne(*text, fields[i], defaults[i]);
+        else
+            resetToDefault(fields[i], defaults[i]);
     }
 }
 
 void writeFields(IniFile &ini, const SettingFields &fields) {
-    for (const SettingField &field : fields) ini.setValue(field.section, field.key, writtenText(field));
+    for (const SettingField &field : fields)
+        ini.setValue(field.section, field.key, writtenText(field));
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -21,7 +21,7 @@ struct SettingField {
     // Integers outside this range read as the default; the range of the value's width when unset.
     int64_t min = 0;
     int64_t max = -1;
-    int maxLength = 0;  // texts longer than this are cut; 0 for no limit
+    int maxLength = 0; // texts longer than this are cut; 0 for no limit
 };
 using SettingFields = std::vector<SettingField>;
 
@@ -30,6 +30,6 @@ void readFields(const IniFile &ini, const SettingFields &fields, const SettingFi
 void writeFields(IniFile &ini, const SettingFields &fields);
 
 // The written forms of numbers in settings files.
-QString generalFloatText(float value);  // 15 significant digits, no trailing zeros: 30, 3.13499999046326
+QString generalFloatText(float value); // 15 significant digits, no trailing zeros: 30, 3.13499999046326
 
-}  // namespace korvane
+} // namespace korvane

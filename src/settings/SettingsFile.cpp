@@ -13,7 +13,9 @@ namespace {
 
 using Form = SettingField::Form;
 
-QString key(const char *name, int number) { return QString::fromLatin1(name) + QString::number(number); }
+QString key(const char *name, int number) {
+    return QString::fromLatin1(name) + QString::number(number);
+}
 
 SettingFields settingsFields(Settings &s) {
     SettingFields f;
@@ -25,7 +27,8 @@ SettingFields settingsFields(Settings &s) {
     const auto colour = [&f, &section](QString name, ColourValue *value) {
         f.push_back({section, name, value, Form::Plain, 0, 0xFFFFFF});
     };
-    for (int n = 1; n <= 3; ++n) colour(key("GUIColor", n), &s.GUIColor[static_cast<size_t>(n - 1)]);
+    for (int n = 1; n <= 3; ++n)
+        colour(key("GUIColor", n), &s.GUIColor[static_cast<size_t>(n - 1)]);
 
     section = QStringLiteral("Connection");
     // Port 0 has no device name; 1..255 all have one.
@@ -39,9 +42,12 @@ SettingFields settingsFields(Settings &s) {
 
     section = QStringLiteral("Stand");
     StandCalibration &c = s.calibration;
-    for (int n = 1; n <= ChannelCount; ++n) f.push_back({section, "M" + calibrationRail(n), &c.M[size_t(n - 1)]});
-    for (int n = 1; n <= ChannelCount; ++n) f.push_back({section, "C" + calibrationRail(n), &c.C[size_t(n - 1)]});
-    for (int n = 1; n <= 4; ++n) f.push_back({section, key("MT", n), &c.MT[size_t(n - 1)]});
+    for (int n = 1; n <= ChannelCount; ++n)
+        f.push_back({section, "M" + calibrationRail(n), &c.M[size_t(n - 1)]});
+    for (int n = 1; n <= ChannelCount; ++n)
+        f.push_back({section, "C" + calibrationRail(n), &c.C[size_t(n - 1)]});
+    for (int n = 1; n <= 4; ++n)
+        f.push_back({section, key("MT", n), &c.MT[size_t(n - 1)]});
     f.push_back({section, "AREF", &c.AREF});
     f.push_back({section, "FADC", &c.FADC});
     f.push_back({section, "FCPU", &c.FCPU});
@@ -53,7 +59,8 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "DotShape", &s.DotShape, Form::Plain, 0, DotShapeCount - 1});
     f.push_back({section, "DotWidth", &s.DotWidth, Form::Plain, MinDotSize, MaxDotSize});
     f.push_back({section, "DotHeight", &s.DotHeight, Form::Plain, MinDotSize, MaxDotSize});
-    for (int n = 1; n <= GraphColourCount; ++n) colour(key("Color", n), &s.Color[size_t(n - 1)]);
+    for (int n = 1; n <= GraphColourCount; ++n)
+        colour(key("Color", n), &s.Color[size_t(n - 1)]);
 
     section = QStringLiteral("Tresholds");
     for (int n = 1; n <= ChannelCount; ++n) {
@@ -81,7 +88,8 @@ SettingFields transientFields(TransientSettings &tr) {
 
 // In the order of the boxes ATEdit1..ATEdit7.
 std::array<uint16_t *, 7> autoTestValues(AutoTestLimits &a) {
-    return {&a.l_max_power, &a.h_max_power, &a.t_max_power, &a.rails_12V, &a.psu_type, &a.steps, &a.power_5vstb};
+    return {&a.l_max_power, &a.h_max_power, &a.t_max_power, &a.rails_12V,
+            &a.psu_type,    &a.steps,       &a.power_5vstb};
 }
 
 SettingFields autoTestFields(AutoTestLimits &a) {
@@ -89,15 +97,20 @@ SettingFields autoTestFields(AutoTestLimits &a) {
                                        "psu_type",    "steps",       "power_5vstb"};
     SettingFields f;
     const auto values = autoTestValues(a);
-    for (size_t i = 0; i < values.size(); ++i) f.push_back({QStringLiteral("ATS"), keys[i], values[i]});
+    for (size_t i = 0; i < values.size(); ++i)
+        f.push_back({QStringLiteral("ATS"), keys[i], values[i]});
     return f;
 }
 
-QString autoTestBox(size_t index) { return key("ATEdit", int(index) + 1); }
+QString autoTestBox(size_t index) {
+    return key("ATEdit", int(index) + 1);
+}
 
-}  // namespace
+} // namespace
 
-QString settingsPath(const ProgramState &state) { return state.basePath + QStringLiteral("settings.ini"); }
+QString settingsPath(const ProgramState &state) {
+    return state.basePath + QStringLiteral("settings.ini");
+}
 
 void LoadSettings(ProgramState &state) {
     const IniFile ini = IniFile::load(settingsPath(state));
@@ -119,7 +132,8 @@ void SaveSettings(const ProgramState &state) {
 
 void LoadTransientSettings(ProgramState &state) {
     TransientSettings defaults{};
-    readFields(IniFile::load(settingsPath(state)), transientFields(state.transient), transientFields(defaults));
+    readFields(IniFile::load(settingsPath(state)), transientFields(state.transient),
+               transientFields(defaults));
 }
 
 void SaveTransientSettings(const ProgramState &state) {
@@ -144,7 +158,8 @@ void LoadAutoTestSettings(Program &program) {
     readFields(ini, fields, fallback);
 
     const auto values = autoTestValues(limits);
-    for (size_t i = 0; i < values.size(); ++i) program.controls.setText(autoTestBox(i), QString::number(*values[i]));
+    for (size_t i = 0; i < values.size(); ++i)
+        program.controls.setText(autoTestBox(i), QString::number(*values[i]));
 }
 
 void SaveAutoTestSettings(Program &program) {
@@ -154,7 +169,8 @@ void SaveAutoTestSettings(Program &program) {
         const QString text = program.controls.text(autoTestBox(i));
         if (text.isEmpty()) continue;
         const int32_t value = toInt32(text);
-        if (value < 0 || value > std::numeric_limits<uint16_t>::max()) throw ConversionError(invalidIntegerText(text));
+        if (value < 0 || value > std::numeric_limits<uint16_t>::max())
+            throw ConversionError(invalidIntegerText(text));
         *values[i] = static_cast<uint16_t>(value);
     }
     IniFile ini = IniFile::load(settingsPath(program.state));
@@ -162,4 +178,4 @@ void SaveAutoTestSettings(Program &program) {
     ini.save();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -23,4 +23,4 @@ void LoadAutoTestSettings(Program &program);
 // ConversionError, the boxes before it already taken, nothing written), then writes ATS.
 void SaveAutoTestSettings(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

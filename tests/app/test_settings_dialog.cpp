@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<TSettingsForm> form;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     open();
@@ -66,8 +66,10 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     EXPECT_EQ(form->SPC->objectName(), "SPC");
     EXPECT_EQ(form->SPC->tabPosition(), QTabWidget::West);
     QStringList tabs;
-    for (int i = 0; i < form->SPC->count(); ++i) tabs << form->SPC->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"General", "Connection", "Stand", "PSU Info", "Graph", "Channel tresholds"}));
+    for (int i = 0; i < form->SPC->count(); ++i)
+        tabs << form->SPC->tabText(i);
+    EXPECT_EQ(tabs,
+              QStringList({"General", "Connection", "Stand", "PSU Info", "Graph", "Channel tresholds"}));
     EXPECT_EQ(list("PortList")->count(), 32);
     EXPECT_EQ(list("PortList")->itemText(31), "COM32");
     EXPECT_EQ(list("PortSpeedList")->count(), 12);
@@ -75,10 +77,11 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     EXPECT_EQ(list("DotShapeList")->itemText(1), "Circuit");
     EXPECT_EQ(list("MdacList")->count(), 2);
     EXPECT_TRUE(list("DeviceEdit")->isEditable());
-    for (const char *name : {"M3V3Edit", "M12V8Edit", "C5VstbEdit", "MT4Edit", "AREFEdit", "FMCKEdit", "PSUC11Edit",
-                             "PSUSerialEdit", "Vmin1", "Nmax11", "DWEdit", "DHEdit"})
+    for (const char *name : {"M3V3Edit", "M12V8Edit", "C5VstbEdit", "MT4Edit", "AREFEdit", "FMCKEdit",
+                             "PSUC11Edit", "PSUSerialEdit", "Vmin1", "Nmax11", "DWEdit", "DHEdit"})
         EXPECT_NE(edit(name), nullptr) << name;
-    for (const char *name : {"GUIColorBox3", "ColorBox1", "ColorBox28"}) EXPECT_NE(picker(name), nullptr) << name;
+    for (const char *name : {"GUIColorBox3", "ColorBox1", "ColorBox28"})
+        EXPECT_NE(picker(name), nullptr) << name;
     // Captions sit beside their controls as buddies.
     QStringList captions;
     for (const QLabel *label : form->findChildren<QLabel *>())
@@ -89,9 +92,11 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     EXPECT_EQ(captions, QStringList({"+12V1 current, A:", "Background:", "C12V8:", "MDAC_SELECT:"}));
     const auto groups = form->findChildren<QGroupBox *>();
     QStringList titles;
-    for (const QGroupBox *g : groups) titles << g->title();
-    for (const char *title : {"Logging", "PSU loading", "Measurements", "GUI", "COM port settings", "Calibrating",
-                              "PSU properties", "Graph", "Colors", "3.3V Channel", "5Vstb Channel", "12V8 Channel"})
+    for (const QGroupBox *g : groups)
+        titles << g->title();
+    for (const char *title :
+         {"Logging", "PSU loading", "Measurements", "GUI", "COM port settings", "Calibrating",
+          "PSU properties", "Graph", "Colors", "3.3V Channel", "5Vstb Channel", "12V8 Channel"})
         EXPECT_TRUE(titles.contains(title)) << title;
 }
 
@@ -106,8 +111,12 @@ TEST_F(SettingsDialogTest, TypingFiltersAndLengths) {
     open();
     const struct {
         const char *edit, *typed, *result;
-    } cases[] = {{"M3V3Edit", "a1.5x", "15.9161.5"}, {"GVTimerEdit", "-2.", "1002."}, {"PSUPowerEdit", "1.2", "012"},
-                 {"PSUC1Edit", "7", "20"},          {"DWEdit", "3", "5"},           {"Vmin1", "x", "3.135x"},
+    } cases[] = {{"M3V3Edit", "a1.5x", "15.9161.5"},
+                 {"GVTimerEdit", "-2.", "1002."},
+                 {"PSUPowerEdit", "1.2", "012"},
+                 {"PSUC1Edit", "7", "20"},
+                 {"DWEdit", "3", "5"},
+                 {"Vmin1", "x", "3.135x"},
                  {"PSUVendorEdit", "A.b", "A.b"}};
     for (const auto &c : cases) {
         QLineEdit *e = edit(c.edit);
@@ -130,8 +139,8 @@ TEST_F(SettingsDialogTest, SettingsShownInTheirForms) {
     Settings &s = state->settings;
     s.Speed = 57600;
     s.Parity = "EVEN";
-    s.Port = 40;  // no entry
-    s.Color[1] = 0x123456;  // no name
+    s.Port = 40;           // no entry
+    s.Color[1] = 0x123456; // no name
     s.calibration.MDAC = 1;
     state->psu.Vendor = "Maker";
     open();
@@ -152,7 +161,7 @@ TEST_F(SettingsDialogTest, SettingsShownInTheirForms) {
 
     click("bOk");
     EXPECT_EQ(s.Parity, "even");
-    EXPECT_EQ(s.Port, 40);  // a list without a selection keeps its setting
+    EXPECT_EQ(s.Port, 40); // a list without a selection keeps its setting
     EXPECT_EQ(saved("Connection", "Parity"), "even");
     EXPECT_EQ(saved("Graph", "Color2"), QString::number(0x123456));
 }
@@ -161,7 +170,8 @@ struct ConversionCase {
     const char *edit, *text, *message;
 };
 
-class SettingsDialogConversion : public SettingsDialogTest, public ::testing::WithParamInterface<ConversionCase> {};
+class SettingsDialogConversion : public SettingsDialogTest,
+                                 public ::testing::WithParamInterface<ConversionCase> {};
 
 TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
     const ConversionCase c = GetParam();
@@ -173,7 +183,7 @@ TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
     click("bOk");
     EXPECT_EQ(prompts.failures, QStringList{c.message});
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(state->settings.WriteLog);  // taken before the failure
+    EXPECT_TRUE(state->settings.WriteLog); // taken before the failure
     EXPECT_FALSE(settingsFileExists());
     EXPECT_TRUE(port.writes.isEmpty());
 }
@@ -190,9 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     open();
-    for (QLineEdit *e : form->findChildren<QLineEdit *>()) e->setText("9");
-    for (ColourPicker *p : form->findChildren<ColourPicker *>()) p->setColour(0x010203);
-    for (const char *name : {"PortList", "PortSpeedList", "PortParityList", "DotShapeList"}) list(name)->setCurrentIndex(2);
+    for (QLineEdit *e : form->findChildren<QLineEdit *>())
+        e->setText("9");
+    for (ColourPicker *p : form->findChildren<ColourPicker *>())
+        p->setColour(0x010203);
+    for (const char *name : {"PortList", "PortSpeedList", "PortParityList", "DotShapeList"})
+        list(name)->setCurrentIndex(2);
 
     showPage(Stand);
     click("bDefault");
@@ -203,7 +216,7 @@ TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     EXPECT_EQ(edit("LVRatioEdit")->text(), "0.80");
     EXPECT_EQ(edit("GVTimerEdit")->text(), "9");
     EXPECT_EQ(picker("GUIColorBox2")->colour(), 15132415u);
-    EXPECT_EQ(picker("ColorBox1")->colour(), 0x010203u);  // another page
+    EXPECT_EQ(picker("ColorBox1")->colour(), 0x010203u); // another page
 
     showPage(Connection);
     click("bDefault");
@@ -233,7 +246,7 @@ TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     EXPECT_EQ(edit("Vmin4")->text(), "11.400");
     EXPECT_EQ(edit("Nmax1")->text(), "50");
     EXPECT_EQ(edit("Nmax4")->text(), "120");
-    EXPECT_EQ(state->settings.threshold(1).Vmin, defaultThreshold(1).Vmin);  // nothing taken yet
+    EXPECT_EQ(state->settings.threshold(1).Vmin, defaultThreshold(1).Vmin); // nothing taken yet
 }
 
 TEST_F(SettingsDialogTest, DefaultThresholdsThenOkSaves) {
@@ -248,7 +261,7 @@ TEST_F(SettingsDialogTest, DefaultThresholdsThenOkSaves) {
     EXPECT_EQ(saved("Tresholds", "Vmax1"), "3.46499991416931");
     EXPECT_EQ(saved("Tresholds", "Imax1"), "30");
     EXPECT_EQ(saved("Tresholds", "Nmax1"), "50");
-    EXPECT_EQ(saved("ATS", "steps"), "200");  // empty boxes: the value in memory
+    EXPECT_EQ(saved("ATS", "steps"), "200"); // empty boxes: the value in memory
 }
 
 TEST_F(SettingsDialogTest, OkSendsLoadRatioOnlyWhenConnected) {
@@ -316,7 +329,7 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
     EXPECT_EQ(edit("PSUVendorEdit")->text(), "Acme");
     EXPECT_EQ(edit("PSUPowerEdit")->text(), "650");
     EXPECT_EQ(edit("PSUC3Edit")->text(), "10");
-    EXPECT_TRUE(state->psu.Vendor.isEmpty());  // global record untouched until OK
+    EXPECT_TRUE(state->psu.Vendor.isEmpty()); // global record untouched until OK
 
     const struct {
         const char *chosen, *written;
@@ -326,7 +339,7 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
         click("bSavePSU");
         EXPECT_EQ(IniFile::load(dir.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
     }
-    prompts.fileNames = {QString()};  // cancelled
+    prompts.fileNames = {QString()}; // cancelled
     click("bSavePSU");
     click("bCancel");
     EXPECT_TRUE(state->psu.Vendor.isEmpty());
@@ -353,7 +366,7 @@ TEST(ColourPickerTest, ValuesPassUnchangedAndCustomAsks) {
     EXPECT_EQ(picker.colour(), 0xABCDEFu);
     EXPECT_EQ(picker.currentText(), "Custom...");
 
-    std::optional<ColourValue> answer = 0x00FF00;  // named: lime
+    std::optional<ColourValue> answer = 0x00FF00; // named: lime
     ColourValue offered = 0;
     picker.chooseCustom = [&](ColourValue current) {
         offered = current;
@@ -362,7 +375,7 @@ TEST(ColourPickerTest, ValuesPassUnchangedAndCustomAsks) {
     picker.activated(0);
     EXPECT_EQ(offered, 0xABCDEFu);
     EXPECT_EQ(picker.colour(), 0x00FF00u);
-    answer.reset();  // cancelled: the colour stays
+    answer.reset(); // cancelled: the colour stays
     picker.activated(0);
     EXPECT_EQ(picker.colour(), 0x00FF00u);
 }

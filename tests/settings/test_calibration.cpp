@@ -22,14 +22,17 @@ TEST_P(CalibrationFrameTable, Bytes) {
     EXPECT_EQ(calibrationFrame(c.slot, c.value), QByteArray(c.frame)) << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, CalibrationFrameTable,
-    ::testing::Values(FrameCase{0, 15.916f, "!STR;00;0015;0916;#"}, FrameCase{11, 5.7f, "!STR;11;0005;0700;#"},
-                      FrameCase{26, 3.3f, "!STR;26;0003;0300;#"}, FrameCase{3, 15.9996f, "!STR;03;0016;0000;#"},
-                      FrameCase{15, 123.45f, "!STR;15;0123;0450;#"}, FrameCase{4, 12345.5f, "!STR;04;12345;0500;#"},
-                      FrameCase{22, 0.0f, "!STR;22;0000;0000;#"}, FrameCase{23, 0.05f, "!STR;23;0000;0050;#"},
-                      // No sign on the wire: negative values go out as zero.
-                      FrameCase{24, -1.5f, "!STR;24;0000;0000;#"}));
+INSTANTIATE_TEST_SUITE_P(Examples, CalibrationFrameTable,
+                         ::testing::Values(FrameCase{0, 15.916f, "!STR;00;0015;0916;#"},
+                                           FrameCase{11, 5.7f, "!STR;11;0005;0700;#"},
+                                           FrameCase{26, 3.3f, "!STR;26;0003;0300;#"},
+                                           FrameCase{3, 15.9996f, "!STR;03;0016;0000;#"},
+                                           FrameCase{15, 123.45f, "!STR;15;0123;0450;#"},
+                                           FrameCase{4, 12345.5f, "!STR;04;12345;0500;#"},
+                                           FrameCase{22, 0.0f, "!STR;22;0000;0000;#"},
+                                           FrameCase{23, 0.05f, "!STR;23;0000;0050;#"},
+                                           // No sign on the wire: negative values go out as zero.
+                                           FrameCase{24, -1.5f, "!STR;24;0000;0000;#"}));
 
 struct RatioCase {
     float ratio;
@@ -38,7 +41,9 @@ struct RatioCase {
 
 class LoadRatioTable : public ::testing::TestWithParam<RatioCase> {};
 
-TEST_P(LoadRatioTable, Bytes) { EXPECT_EQ(loadRatioFrame(GetParam().ratio), QByteArray(GetParam().frame)); }
+TEST_P(LoadRatioTable, Bytes) {
+    EXPECT_EQ(loadRatioFrame(GetParam().ratio), QByteArray(GetParam().frame));
+}
 
 INSTANTIATE_TEST_SUITE_P(Examples, LoadRatioTable,
                          ::testing::Values(RatioCase{0.8f, "!SLC;080;#"}, RatioCase{1.0f, "!SLC;100;#"},
@@ -61,12 +66,16 @@ protected:
 
 TEST_F(CalibrationSend, DefaultsGoOutAs27FramesInSlotOrder) {
     port.opened = true;
-    state->settings.calibration.MT[3] = 9.0f;  // MT4 has no slot
+    state->settings.calibration.MT[3] = 9.0f; // MT4 has no slot
     SendCalibration(program);
     ASSERT_EQ(port.writes.size(), CalibrationSlotCount);
     for (int slot = 0; slot < CalibrationSlotCount; ++slot) {
-        const char *fields = slot <= 10 ? "0015;0916" : slot <= 21 ? "0005;0700" : slot <= 25 ? "0000;0000" : "0003;0300";
-        EXPECT_EQ(port.writes[slot], QStringLiteral("!STR;%1;%2;#").arg(slot, 2, 10, QChar('0')).arg(fields).toLatin1());
+        const char *fields = slot <= 10   ? "0015;0916"
+                             : slot <= 21 ? "0005;0700"
+                             : slot <= 25 ? "0000;0000"
+                                          : "0003;0300";
+        EXPECT_EQ(port.writes[slot],
+                  QStringLiteral("!STR;%1;%2;#").arg(slot, 2, 10, QChar('0')).arg(fields).toLatin1());
     }
 }
 

@@ -40,7 +40,7 @@ const QByteArray HandWritten = "; settings edited by hand\r\n"
                                "[GRAPH]\r\n"
                                "DotShape=1";
 
-}  // namespace
+} // namespace
 
 TEST_F(IniFileTest, NamesCompareWithoutCaseAndMissingThingsGiveTheDefault) {
     write(HandWritten);
@@ -57,10 +57,10 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndMissingThingsGiveTheDefault) {
 TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
     write(HandWritten);
     IniFile ini = IniFile::load(path());
-    ini.setValue("GENERAL", "LVRATIO", "0.800");  // in place, spelling and blanks before the value kept
-    ini.setValue("General", "GVTimeout", "100");  // new key after the section's last line
-    ini.setValue("graph", "DotWidth", "5");       // new key in the unterminated last section
-    ini.setValue("Tresholds", "Vmin1", "3.13499999046326");  // new section at the end
+    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place, spelling and blanks before the value kept
+    ini.setValue("General", "GVTimeout", "100"); // new key after the section's last line
+    ini.setValue("graph", "DotWidth", "5");      // new key in the unterminated last section
+    ini.setValue("Tresholds", "Vmin1", "3.13499999046326"); // new section at the end
     ini.save();
     EXPECT_EQ(contents(), QByteArray("; settings edited by hand\r\n"
                                      "[general]\r\n"
@@ -130,5 +130,5 @@ TEST_F(IniFileTest, UnwritableFolderOrFileFailsAndLeavesTheOldFile) {
     EXPECT_THROW(ini.save(), Failure);
     chmod(QFile::encodeName(dir.path()).constData(), 0700);
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"});  // no stray temporary
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"}); // no stray temporary
 }

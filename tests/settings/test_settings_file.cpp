@@ -42,7 +42,7 @@ protected:
     Program program{*state, controls, port, prompts};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
     state->settings.Port = 7;
@@ -58,7 +58,7 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
     EXPECT_FLOAT_EQ(s.threshold(1).Vmin, 3.135f);
     EXPECT_EQ(state->psu.MaxCurrent, defaultMaxCurrents());
     EXPECT_EQ(state->transient[0].Interval, 0);
-    EXPECT_TRUE(contents().isEmpty());  // reading creates nothing
+    EXPECT_TRUE(contents().isEmpty()); // reading creates nothing
 }
 
 TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
@@ -66,32 +66,50 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     // Section order and the first keys of each, straight from the file's lines.
     QStringList sections, keys;
     for (const QByteArray &line : contents().split('\n')) {
-        if (line.startsWith('[')) sections << QString::fromUtf8(line);
-        else if (line.contains('=')) keys << QString::fromUtf8(line.left(line.indexOf('=')));
+        if (line.startsWith('['))
+            sections << QString::fromUtf8(line);
+        else if (line.contains('='))
+            keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
-    EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
+    EXPECT_EQ(sections,
+              QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
     EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44);
-    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2", "GUIColor3", "Port"}));
+    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
+                                            "GUIColor3", "Port"}));
     EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
     EXPECT_EQ(keys.mid(40, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(51, 9), QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
+    EXPECT_EQ(keys.mid(51, 9),
+              QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
     EXPECT_EQ(keys.mid(91, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
 
     const struct {
         const char *section, *key, *text;
     } forms[] = {
-        {"General", "WriteLog", "0"},        {"General", "LVRatio", "0.800"},    {"General", "GUIColor1", "15135487"},
-        {"Connection", "Parity", "none"},    {"Connection", "Device", ""},        {"Stand", "M3V3", "15.916"},
-        {"Stand", "C12V8", "5.700"},         {"Stand", "MT4", "0.000"},          {"Stand", "AREF", "3.300"},
-        {"Stand", "FCPU", "18432000"},       {"Graph", "Color2", "16747008"},    {"Tresholds", "Vmin1", "3.13499999046326"},
-        {"Tresholds", "Imax1", "30"},        {"Tresholds", "Nmax1", "50"},       {"Tresholds", "Nmax5", "120"},
-        {"Tresholds", "Vmax4", "12.5999994277954"}, {"PSU", "Vendor", ""},       {"PSU", "MaxCurrent3", "10"},
+        {"General", "WriteLog", "0"},
+        {"General", "LVRatio", "0.800"},
+        {"General", "GUIColor1", "15135487"},
+        {"Connection", "Parity", "none"},
+        {"Connection", "Device", ""},
+        {"Stand", "M3V3", "15.916"},
+        {"Stand", "C12V8", "5.700"},
+        {"Stand", "MT4", "0.000"},
+        {"Stand", "AREF", "3.300"},
+        {"Stand", "FCPU", "18432000"},
+        {"Graph", "Color2", "16747008"},
+        {"Tresholds", "Vmin1", "3.13499999046326"},
+        {"Tresholds", "Imax1", "30"},
+        {"Tresholds", "Nmax1", "50"},
+        {"Tresholds", "Nmax5", "120"},
+        {"Tresholds", "Vmax4", "12.5999994277954"},
+        {"PSU", "Vendor", ""},
+        {"PSU", "MaxCurrent3", "10"},
     };
-    for (const auto &f : forms) EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;
+    for (const auto &f : forms)
+        EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;
 }
 
 struct ReadCase {
-    const char *line;  // "Section|Key=value"
+    const char *line; // "Section|Key=value"
     std::function<double(const ProgramState &)> get;
     double expected;
 };
@@ -117,9 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, SettingsReadTable,
     ::testing::Values(
         ReadCase{"Connection|Port=0x0A", port, 10}, ReadCase{"connection|PORT=12", port, 12},
-        ReadCase{"Connection|Port=300", port, 1},  // does not fit 8 bits: default
-        ReadCase{"Connection|Port=0", port, 1},    // no device for port 0
-        ReadCase{"Connection|Speed=-9600", [](const ProgramState &s) { return double(s.settings.Speed); }, -9600},
+        ReadCase{"Connection|Port=300", port, 1}, // does not fit 8 bits: default
+        ReadCase{"Connection|Port=0", port, 1},   // no device for port 0
+        ReadCase{"Connection|Speed=-9600", [](const ProgramState &s) { return double(s.settings.Speed); },
+                 -9600},
         ReadCase{"Tresholds|Vmin1=abc", vmin1, double(3.135f)},
         ReadCase{"Tresholds|Vmin1=3.13499999046326", vmin1, double(3.135f)},
         ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax5=120.5", nmax5, 120},
@@ -127,14 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Graph|DotShape=7", [](const ProgramState &s) { return double(s.settings.DotShape); }, 0},
         ReadCase{"Graph|DotWidth=0", dotWidth, 5}, ReadCase{"Graph|DotWidth=200", dotWidth, 5},
         ReadCase{"Graph|DotWidth=9", dotWidth, 9},
-        ReadCase{"Graph|Color1=16777216", [](const ProgramState &s) { return double(s.settings.Color[0]); }, 255},
-        ReadCase{"General|GUIColor1=0xFF", [](const ProgramState &s) { return double(s.settings.GUIColor[0]); }, 255},
+        ReadCase{"Graph|Color1=16777216", [](const ProgramState &s) { return double(s.settings.Color[0]); },
+                 255},
+        ReadCase{"General|GUIColor1=0xFF",
+                 [](const ProgramState &s) { return double(s.settings.GUIColor[0]); }, 255},
         ReadCase{"General|WriteLog=2", writeLog, 1}, ReadCase{"General|WriteLog=yes", writeLog, 0},
-        ReadCase{"General|GVTimeout=-5", gvTimeout, 100}, ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
+        ReadCase{"General|GVTimeout=-5", gvTimeout, 100},
+        ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
         ReadCase{"General|LVRatio=1e40", [](const ProgramState &s) { return double(s.settings.LVRatio); },
                  double(0.8f)},
-        ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); }, 0},
-        ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); }, 20}));
+        ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); },
+                 0},
+        ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
+                 20}));
 
 TEST_F(SettingsFileTest, HandWrittenFileKeepsEverythingButTheValues) {
     write("; stand in room 2\n"
@@ -151,7 +175,7 @@ TEST_F(SettingsFileTest, HandWrittenFileKeepsEverythingButTheValues) {
     const QByteArray text = contents();
     EXPECT_TRUE(text.startsWith("; stand in room 2\n[general]\nlvratio=0.750\nTheme=dark\nWriteLog=0\n"));
     EXPECT_TRUE(text.contains("\n\n[Extra]\nKeep=1\n[PSU]\n"));
-    EXPECT_EQ(text.count("LVRatio="), 0);  // replaced in place, never added twice
+    EXPECT_EQ(text.count("LVRatio="), 0); // replaced in place, never added twice
 }
 
 TEST_F(SettingsFileTest, SavedValuesLoadBackAndSaveToTheSameBytes) {
@@ -181,11 +205,11 @@ TEST_F(SettingsFileTest, SavedValuesLoadBackAndSaveToTheSameBytes) {
     EXPECT_EQ(l.Speed, 57600);
     EXPECT_EQ(l.Parity, "even");
     EXPECT_EQ(l.Device, "/dev/ttyUSB0");
-    EXPECT_EQ(l.calibration.M[3], 16.0f);  // fixed float keeps three decimals
+    EXPECT_EQ(l.calibration.M[3], 16.0f); // fixed float keeps three decimals
     EXPECT_EQ(l.calibration.FCPU, -1);
     EXPECT_EQ(l.DotShape, 2);
     EXPECT_EQ(l.Color[13], 0x123456u);
-    EXPECT_EQ(l.thresholds[0].Vmin, 3.1f);  // general float is exact for a float
+    EXPECT_EQ(l.thresholds[0].Vmin, 3.1f); // general float is exact for a float
     EXPECT_EQ(l.thresholds[10].Nmax, 65535);
     EXPECT_EQ(loaded->psu.Vendor, QStringLiteral("Łódź Power"));
     EXPECT_EQ(loaded->transient[4].Current, 7);
@@ -203,14 +227,15 @@ TEST_F(SettingsFileTest, AutoTestTotalDefaultsToTheSumJustRead) {
     LoadAutoTestSettings(program);
     EXPECT_EQ(state->settings.autoTest.t_max_power, 1300);
     const QStringList boxes = {"300", "1000", "1300", "2", "0", "200", "50"};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(controls.text(QStringLiteral("ATEdit%1").arg(i + 1)), boxes[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(controls.text(QStringLiteral("ATEdit%1").arg(i + 1)), boxes[i]);
 }
 
 TEST_F(SettingsFileTest, AutoTestSaveTakesFilledBoxesAndLeavesOtherSections) {
     write("[General]\nLVRatio=0.5\n[ATS]\nsteps=150\n");
     LoadAutoTestSettings(program);
     controls.setText("ATEdit1", "250");
-    controls.setText("ATEdit6", "");  // empty: steps keeps its value
+    controls.setText("ATEdit6", ""); // empty: steps keeps its value
     SaveAutoTestSettings(program);
     EXPECT_EQ(written("ATS", "l_max_power"), "250");
     EXPECT_EQ(written("ATS", "steps"), "150");
@@ -230,8 +255,8 @@ TEST_F(SettingsFileTest, AutoTestSaveStopsAtTextThatIsNoInteger) {
     } catch (const ConversionError &e) {
         EXPECT_EQ(e.text(), "'12a' is not a valid integer value");
     }
-    EXPECT_EQ(state->settings.autoTest.l_max_power, 220);  // taken before the failure
-    EXPECT_EQ(state->settings.autoTest.rails_12V, 2);       // after it: untouched
+    EXPECT_EQ(state->settings.autoTest.l_max_power, 220); // taken before the failure
+    EXPECT_EQ(state->settings.autoTest.rails_12V, 2);     // after it: untouched
     EXPECT_EQ(contents(), before);
     controls.setText("ATEdit3", "70000");
     EXPECT_THROW(SaveAutoTestSettings(program), ConversionError);
@@ -249,7 +274,7 @@ TEST_F(SettingsFileTest, PsuProfileDefaultsAndCutTexts) {
     EXPECT_EQ(psu.Vendor, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     EXPECT_EQ(psu.Power, 600);
     EXPECT_EQ(psu.MaxCurrent[0], 18);
-    EXPECT_EQ(psu.MaxCurrent[2], 10);  // missing key
+    EXPECT_EQ(psu.MaxCurrent[2], 10); // missing key
 
     psu.Vendor = QString(35, 'v');
     WritePsuProfile(psu, profile);
