@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace korvane {
 
@@ -343,10 +344,9 @@ void TSettingsForm::bSavePSUClick() {
 }
 
 void ShowSettingsDialog(Program &program, QWidget *parent) {
-    auto *form = new TSettingsForm(program, parent);
+    const auto form = std::make_unique<TSettingsForm>(program, parent);
     form->SPC->setCurrentIndex(GeneralPage);
     form->exec();
-    delete form;
 }
 
-} // namespace korvane
+}  // namespace korvane

@@ -51,7 +51,7 @@ private:
 
     Program &program_;
     std::array<QLineEdit *, ChannelCount> psuCurrentEdits_{};
-    std::array<ColourPicker *, 28> colourBoxes_{};
+    std::array<ColourPicker *, GraphColourCount> colourBoxes_{};
 };
 
 // Opens a new dialog on "General", runs it modally and frees it.

@@ -116,10 +116,7 @@ void LoadSettings(ProgramState &state) {
     const IniFile ini = IniFile::load(settingsPath(state));
     readPsuSection(ini, state.psu);
     Settings defaults = defaultSettings();
-    // The ATS values are not part of these sections and keep what they hold.
-    const AutoTestLimits autoTest = state.settings.autoTest;
     readFields(ini, settingsFields(state.settings), settingsFields(defaults));
-    state.settings.autoTest = autoTest;
 }
 
 void SaveSettings(const ProgramState &state) {
