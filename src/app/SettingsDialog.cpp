@@ -349,4 +349,4 @@ void ShowSettingsDialog(Program &program, QWidget *parent) {
     form->exec();
 }
 
-}  // namespace korvane
+} // namespace korvane
