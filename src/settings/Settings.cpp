@@ -20,6 +20,11 @@ ChannelThreshold defaultThreshold(int channel) {
     return t;
 }
 
+QString calibrationRail(int channel) {
+    // "+3.3V" -> "3V3", "+12V1" -> "12V1"
+    return QString::fromLatin1(railName(channel)).mid(1).replace(QStringLiteral(".3V"), QStringLiteral("V3"));
+}
+
 Settings defaultSettings() {
     Settings s;
     s.GUIColor = defaultGuiColours();

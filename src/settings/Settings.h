@@ -11,6 +11,9 @@ namespace korvane {
 
 constexpr int GraphColourCount = 28;
 constexpr int BackgroundColour = 14;  // Color14: graph background
+constexpr int DotShapeCount = 3;      // Rectangle, Circuit, Rhombus
+constexpr int MinDotSize = 1;         // DotWidth and DotHeight, pixels
+constexpr int MaxDotSize = 9;
 
 struct StandCalibration {
     std::array<float, ChannelCount> M{};  // M3V3, M5V, M5Vstb, M12V1..M12V8
@@ -84,5 +87,7 @@ Settings defaultSettings();
 std::array<ColourValue, GraphColourCount> defaultGraphColours();
 std::array<ColourValue, 3> defaultGuiColours();
 ChannelThreshold defaultThreshold(int channel);
+// Rail part of the calibration keys and edits of a channel: "3V3", "5V", "5Vstb", "12V1".."12V8".
+QString calibrationRail(int channel);
 
 }  // namespace korvane

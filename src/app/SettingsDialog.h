@@ -1,0 +1,60 @@
+#pragma once
+#include "settings/PsuProperties.h"
+#include "state/Program.h"
+
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace korvane {
+
+class ColourPicker;
+
+// The settings dialog. It works on copies in its controls: memory changes only on "OK" and
+// "Calibrate", settings.ini only on "OK".
+class TSettingsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSettingsForm(Program &program, QWidget *parent = nullptr);
+
+    void SettingsToControls();
+    // Stops at the first control that does not convert (ConversionError); the settings taken
+    // before it keep their new values.
+    void ControlsToSettings();
+    void CommitSettings();
+    void PsuPropertiesToControls(const PsuProperties &psu);
+    void ControlsToPsuProperties(PsuProperties &psu);
+
+    QTabWidget *SPC = nullptr;
+    PsuProperties ProfileScratch; // passes a profile file through the "PSU Info" page
+
+public slots:
+    void bOkClick();
+    void bCancelClick();
+    void bDefaultClick();
+    void bCalibrateClick();
+    void bLoadPSUClick();
+    void bSavePSUClick();
+
+private:
+    QLineEdit *edit(const QString &name) const;
+    QComboBox *list(const QString &name) const;
+    ColourPicker *picker(const QString &name) const;
+    float takeFloat(const QString &name) const;
+    template <typename T> T takeInteger(const QString &name) const;
+    // Index of the selected entry; a list without one keeps the setting as it was.
+    template <typename T, typename Take> void takeList(const QString &name, T &setting, Take take) const;
+    void defaultPage(int page);
+
+    Program &program_;
+    std::array<QLineEdit *, ChannelCount> psuCurrentEdits_{};
+    std::array<ColourPicker *, GraphColourCount> colourBoxes_{};
+};
+
+// Opens a new dialog on "General", runs it modally and frees it.
+void ShowSettingsDialog(Program &program, QWidget *parent = nullptr);
+
+} // namespace korvane

@@ -1,0 +1,233 @@
+#include "app/SettingsDialogPages.h"
+
+#include "app/ColourPicker.h"
+#include "app/KeyFilter.h"
+#include "core/Channels.h"
+#include "settings/Settings.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+// The two typing filters of the dialog.
+enum class Filter { None, M3V3EditKeyPress, PSUPowerEditKeyPress };
+
+QLineEdit *makeEdit(const QString &name, Filter filter = Filter::None, int maxLength = 0) {
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (filter == Filter::M3V3EditKeyPress) KeyFilter::install(edit, KeyFilter::DigitsAndPoint);
+    if (filter == Filter::PSUPowerEditKeyPress) KeyFilter::install(edit, KeyFilter::Digits);
+    return edit;
+}
+
+QComboBox *makeList(const QString &name, const QStringList &entries) {
+    auto *list = new QComboBox;
+    list->setObjectName(name);
+    list->addItems(entries);
+    return list;
+}
+
+ColourPicker *makePicker(const QString &name) {
+    auto *picker = new ColourPicker;
+    picker->setObjectName(name);
+    return picker;
+}
+
+QPushButton *makeButton(const QString &name, const QString &caption) {
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A caption label with the control as its buddy, so the control has an accessible name.
+QLabel *caption(const QString &text, QWidget *control) {
+    auto *label = new QLabel(text);
+    label->setBuddy(control);
+    return label;
+}
+
+void addRow(QFormLayout *form, const QString &text, QWidget *control) {
+    form->addRow(caption(text, control), control);
+}
+
+QGroupBox *group(const QString &title, QLayout *layout) {
+    auto *box = new QGroupBox(title);
+    box->setLayout(layout);
+    return box;
+}
+
+QWidget *page(const QList<QWidget *> &groups, QWidget *below = nullptr) {
+    auto *widget = new QWidget;
+    auto *layout = new QVBoxLayout(widget);
+    for (QWidget *g : groups)
+        layout->addWidget(g);
+    if (below) layout->addWidget(below);
+    layout->addStretch();
+    return widget;
+}
+
+QWidget *generalPage() {
+    auto *logging = new QVBoxLayout;
+    auto *log = new QCheckBox(QStringLiteral("enable log writing"));
+    log->setObjectName(QStringLiteral("cbEnableLog"));
+    logging->addWidget(log);
+    auto *loading = new QFormLayout;
+    addRow(loading, QStringLiteral("LV load ratio (+5V to +3.3V):"),
+           makeEdit(QStringLiteral("LVRatioEdit"), Filter::M3V3EditKeyPress));
+    auto *measurements = new QFormLayout;
+    addRow(measurements, QStringLiteral("Polling interval, ms:"),
+           makeEdit(QStringLiteral("GVTimerEdit"), Filter::M3V3EditKeyPress));
+    auto *gui = new QFormLayout;
+    const char *const captions[] = {"+3.3V color:", "+ 5V color:", "+ 12V color:"};
+    for (int n = 1; n <= 3; ++n)
+        addRow(gui, QString::fromLatin1(captions[n - 1]), makePicker(QStringLiteral("GUIColorBox%1").arg(n)));
+    return page({group(QStringLiteral("Logging"), logging), group(QStringLiteral("PSU loading"), loading),
+                 group(QStringLiteral("Measurements"), measurements), group(QStringLiteral("GUI"), gui)});
+}
+
+QWidget *connectionPage() {
+    auto *form = new QFormLayout;
+    QStringList ports;
+    for (int n = 1; n <= 32; ++n)
+        ports << QStringLiteral("COM%1").arg(n);
+    addRow(form, QStringLiteral("Port:"), makeList(QStringLiteral("PortList"), ports));
+    addRow(form, QStringLiteral("Speed, bps:"),
+           makeList(QStringLiteral("PortSpeedList"), {"600", "1200", "2400", "4800", "9600", "14400", "19200",
+                                                      "28800", "38400", "56000", "57600", "115200"}));
+    addRow(form, QStringLiteral("Data bits:"),
+           makeList(QStringLiteral("PortDataBitsList"), {"5", "6", "7", "8"}));
+    addRow(form, QStringLiteral("Parity:"),
+           makeList(QStringLiteral("PortParityList"), {"none", "odd", "even", "mark", "space"}));
+    addRow(form, QStringLiteral("Stop bits:"),
+           makeList(QStringLiteral("PortStopbitsList"), {"1", "1.5", "2"}));
+    addRow(form, QStringLiteral("Handshaking:"),
+           makeList(QStringLiteral("PortHandshakingList"),
+                    {"none", "RTS/CTS", "XON/XOFF", "RTS/CTS+XON/XOFF", "RTS on TX"}));
+    // A device path overrides the port number; offer the ports found on this machine.
+    QStringList devices;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    QComboBox *device = makeList(QStringLiteral("DeviceEdit"), devices);
+    device->setEditable(true);
+    device->setInsertPolicy(QComboBox::NoInsert);
+    addRow(form, QStringLiteral("Device (overrides Port):"), device);
+    return page({group(QStringLiteral("COM port settings"), form)});
+}
+
+QWidget *standPage() {
+    auto *grid = new QGridLayout;
+    const auto place = [grid](const QString &key, int row, int column) {
+        QLineEdit *edit = makeEdit(key + QStringLiteral("Edit"), Filter::M3V3EditKeyPress);
+        grid->addWidget(caption(key + ':', edit), row, column * 2);
+        grid->addWidget(edit, row, column * 2 + 1);
+    };
+    int row = 0;
+    for (int n = 1; n <= ChannelCount; ++n, ++row) {
+        place('M' + calibrationRail(n), row, 0);
+        place('C' + calibrationRail(n), row, 1);
+    }
+    const char *const right[] = {"AREF", "FADC", "FCPU", "FMCK"};
+    for (int n = 1; n <= 4; ++n, ++row) {
+        place(QStringLiteral("MT%1").arg(n), row, 0);
+        place(QString::fromLatin1(right[n - 1]), row, 1);
+    }
+    QComboBox *mdac = makeList(QStringLiteral("MdacList"), {"0", "1"});
+    grid->addWidget(caption(QStringLiteral("MDAC_SELECT:"), mdac), row, 0);
+    grid->addWidget(mdac, row, 1);
+    grid->addWidget(makeButton(QStringLiteral("bCalibrate"), QStringLiteral("Calibrate")), row + 1, 0, 1, 2);
+    return page({group(QStringLiteral("Calibrating"), grid)});
+}
+
+QWidget *psuPage() {
+    auto *form = new QFormLayout;
+    addRow(form, QStringLiteral("Vendor:"), makeEdit(QStringLiteral("PSUVendorEdit")));
+    addRow(form, QStringLiteral("Model:"), makeEdit(QStringLiteral("PSUModelEdit")));
+    addRow(form, QStringLiteral("Model code:"), makeEdit(QStringLiteral("PSUCodeEdit")));
+    addRow(form, QStringLiteral("Serial number:"), makeEdit(QStringLiteral("PSUSerialEdit")));
+    addRow(form, QStringLiteral("Power, W:"),
+           makeEdit(QStringLiteral("PSUPowerEdit"), Filter::PSUPowerEditKeyPress, 4));
+    for (int n = 1; n <= ChannelCount; ++n)
+        addRow(form, QString::fromLatin1(railName(n)) + QStringLiteral(" current, A:"),
+               makeEdit(QStringLiteral("PSUC%1Edit").arg(n), Filter::PSUPowerEditKeyPress, 2));
+    auto *buttons = new QWidget;
+    auto *row = new QHBoxLayout(buttons);
+    row->addWidget(makeButton(QStringLiteral("bLoadPSU"), QStringLiteral("Load")));
+    row->addWidget(makeButton(QStringLiteral("bSavePSU"), QStringLiteral("Save")));
+    row->addStretch();
+    return page({group(QStringLiteral("PSU properties"), form)}, buttons);
+}
+
+QWidget *graphPage() {
+    auto *form = new QFormLayout;
+    addRow(form, QStringLiteral("Dot shape:"),
+           makeList(QStringLiteral("DotShapeList"), {"Rectangle", "Circuit", "Rhombus"}));
+    auto *dimensions = new QHBoxLayout;
+    QLineEdit *width = makeEdit(QStringLiteral("DWEdit"), Filter::M3V3EditKeyPress, 1);
+    dimensions->addWidget(width);
+    dimensions->addWidget(new QLabel(QStringLiteral("x")));
+    dimensions->addWidget(makeEdit(QStringLiteral("DHEdit"), Filter::M3V3EditKeyPress, 1));
+    dimensions->addWidget(new QLabel(QStringLiteral("pixels")));
+    dimensions->addStretch();
+    form->addRow(caption(QStringLiteral("Dot dimensions:"), width), dimensions);
+
+    static const char *const captions[GraphColourCount] = {
+        "< 5%",        "< 4.99 - 4%",   "< 3.99 - 3%", "< 2.99 - 2%", "< 1.99 - 1%",  "< 0.99 - 0.1%",
+        "0%",          "> 0.1 - 0.99%", "> 1 - 1.99%", "> 2 - 2.99%", "> 3 - 3.99%",  "> 4 - 4.99%",
+        "> 5%",        "Background:",   "PFC:",        "Efficiency:", "Temperature:", "Fan 1:",
+        "Fan 2:",      "<=25%",         "26% - 50%",   "51% - 75%",   "76% - 100%",   "101% - 125%",
+        "126% - 150%", "151% - 175%",   "176% - 200%", "> 200%"};
+    auto *colours = new QGridLayout;
+    for (int n = 1; n <= GraphColourCount; ++n) {
+        ColourPicker *picker = makePicker(QStringLiteral("ColorBox%1").arg(n));
+        const int row = (n - 1) % 14, column = (n - 1) / 14;
+        colours->addWidget(caption(QString::fromLatin1(captions[n - 1]), picker), row, column * 2);
+        colours->addWidget(picker, row, column * 2 + 1);
+    }
+    return page({group(QStringLiteral("Graph"), form), group(QStringLiteral("Colors"), colours)});
+}
+
+QWidget *thresholdsPage() {
+    auto *widget = new QWidget;
+    auto *grid = new QGridLayout(widget);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        auto *edits = new QGridLayout;
+        const char *const fields[][2] = {
+            {"Vmin", "Vmin, V:"}, {"Vmax", "Vmax, V:"}, {"Imax", "Imax, A:"}, {"Nmax", "Nmax, mV:"}};
+        for (int f = 0; f < 4; ++f) {
+            QLineEdit *edit = makeEdit(QString::fromLatin1(fields[f][0]) + QString::number(n));
+            edits->addWidget(caption(QString::fromLatin1(fields[f][1]), edit), f / 2, (f % 2) * 2);
+            edits->addWidget(edit, f / 2, (f % 2) * 2 + 1);
+        }
+        const QString title = QString::fromLatin1(railName(n)).mid(1) + QStringLiteral(" Channel");
+        grid->addWidget(group(title, edits), (n - 1) / 2, (n - 1) % 2);
+    }
+    grid->setRowStretch(6, 1);
+    return widget;
+}
+
+} // namespace
+
+void buildSettingsPages(QTabWidget *spc) {
+    spc->addTab(generalPage(), QStringLiteral("General"));
+    spc->addTab(connectionPage(), QStringLiteral("Connection"));
+    spc->addTab(standPage(), QStringLiteral("Stand"));
+    spc->addTab(psuPage(), QStringLiteral("PSU Info"));
+    spc->addTab(graphPage(), QStringLiteral("Graph"));
+    spc->addTab(thresholdsPage(), QStringLiteral("Channel tresholds"));
+}
+
+} // namespace korvane

@@ -1,0 +1,161 @@
+#include "platform/IniFile.h"
+
+#include "core/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace korvane {
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+bool sameName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first) {
+    Line line;
+    line.text = std::move(text);
+    line.ending = std::move(ending);
+    // A byte-order mark stays in the file but is not part of the first line's name.
+    const qsizetype start = first && line.text.startsWith(Bom) ? Bom.size() : 0;
+    const QByteArray body = line.text.mid(start).trimmed();
+    if (body.startsWith('[')) {
+        const qsizetype close = body.indexOf(']');
+        if (close > 0) {
+            line.kind = Kind::Section;
+            line.name = QString::fromUtf8(body.mid(1, close - 1)).trimmed();
+        }
+        return line;
+    }
+    if (body.startsWith(';') || body.startsWith('#')) return line;
+    const qsizetype equals = line.text.indexOf('=', start);
+    if (equals < 0) return line;
+    const QString key = QString::fromUtf8(line.text.mid(start, equals - start)).trimmed();
+    if (key.isEmpty()) return line;
+    line.kind = Kind::Key;
+    line.name = key;
+    line.valueAt = equals + 1;
+    while (line.valueAt < line.text.size() && isBlank(line.text[line.valueAt]))
+        ++line.valueAt;
+    return line;
+}
+
+IniFile IniFile::load(const QString &path) {
+    IniFile ini;
+    ini.path_ = path;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', pos);
+        QByteArray ending;
+        if (end < 0) {
+            end = bytes.size();
+        } else if (end > pos && bytes[end - 1] == '\r') {
+            ending = "\r\n";
+            --end;
+        } else {
+            ending = "\n";
+        }
+        if (ini.newline_.isEmpty()) ini.newline_ = ending;
+        ini.lines_.append(parse(bytes.mid(pos, end - pos), ending, pos == 0));
+        pos = end + ending.size();
+    }
+    if (ini.newline_.isEmpty()) {
+#ifdef Q_OS_WIN
+        ini.newline_ = "\r\n";
+#else
+        ini.newline_ = "\n";
+#endif
+    }
+    return ini;
+}
+
+qsizetype IniFile::findSection(const QString &section) const {
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section && sameName(lines_[i].name, section)) return i;
+    return -1;
+}
+
+qsizetype IniFile::sectionEnd(qsizetype sectionLine) const {
+    qsizetype i = sectionLine + 1;
+    while (i < lines_.size() && lines_[i].kind != Kind::Section)
+        ++i;
+    return i;
+}
+
+std::optional<qsizetype> IniFile::findKey(qsizetype sectionLine, const QString &key) const {
+    const qsizetype end = sectionEnd(sectionLine);
+    for (qsizetype i = sectionLine + 1; i < end; ++i)
+        if (lines_[i].kind == Kind::Key && sameName(lines_[i].name, key)) return i;
+    return std::nullopt;
+}
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const {
+    const qsizetype s = findSection(section);
+    if (s < 0) return std::nullopt;
+    const auto k = findKey(s, key);
+    if (!k) return std::nullopt;
+    const Line &line = lines_[*k];
+    return QString::fromUtf8(line.text.mid(line.valueAt)).trimmed();
+}
+
+QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const {
+    return value(section, key).value_or(fallback);
+}
+
+IniFile::Line IniFile::makeLine(const QByteArray &text) const {
+    return parse(text, newline_, false);
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
+    // A line break inside a value would split it into lines of its own.
+    QByteArray bytes = value.toUtf8();
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    const QByteArray keyLine = key.toUtf8() + '=' + bytes;
+
+    const qsizetype s = findSection(section);
+    if (s < 0) {
+        if (!lines_.isEmpty() && lines_.last().ending.isEmpty()) lines_.last().ending = newline_;
+        lines_.append(makeLine('[' + section.toUtf8() + ']'));
+        lines_.append(makeLine(keyLine));
+        return;
+    }
+    if (const auto k = findKey(s, key)) {
+        Line &line = lines_[*k];
+        line.text = line.text.left(line.valueAt) + bytes;
+        return;
+    }
+    // After the section's last non-blank line, so blank lines before the next section stay there.
+    qsizetype last = sectionEnd(s) - 1;
+    while (last > s && lines_[last].text.trimmed().isEmpty())
+        --last;
+    if (lines_[last].ending.isEmpty()) lines_[last].ending = newline_;
+    lines_.insert(last + 1, makeLine(keyLine));
+}
+
+void IniFile::save() const {
+    const Failure failure(QStringLiteral("Unable to write to %1").arg(path_));
+    // Renaming over a read-only file would succeed; refuse it as writing in place would.
+    const QFileInfo info(path_);
+    if (info.exists() && !info.isWritable()) throw failure;
+    QByteArray bytes;
+    for (const Line &line : lines_)
+        bytes += line.text + line.ending;
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) throw failure;
+    if (file.write(bytes) != bytes.size() || !file.commit()) throw failure;
+}
+
+} // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace korvane {
+
+// One INI file held in memory for one operation: load, read or change any number of keys,
+// save once. Section and key names compare without case. Every line the program does not
+// change (comments, blank lines, unknown keys, spelling of names) is written back byte for
+// byte. Text is UTF-8.
+class IniFile {
+public:
+    // A file that is missing or unreadable reads as empty.
+    static IniFile load(const QString &path);
+
+    const QString &path() const { return path_; }
+
+    // The value of the first matching key in the first matching section, blanks trimmed.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &fallback) const;
+
+    // Replaces the value on the key's own line, or adds the key at the end of its section,
+    // or adds the section at the end of the file.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    // Writes beside the file and renames over it, so a failure leaves the old file whole.
+    // Throws Failure("Unable to write to <path>").
+    void save() const;
+
+private:
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        QByteArray text;   // without its line end
+        QByteArray ending; // "\r\n", "\n" or nothing on an unterminated last line
+        Kind kind = Kind::Other;
+        QString name;          // section or key name
+        qsizetype valueAt = 0; // byte offset of the value on a key line
+    };
+
+    static Line parse(QByteArray text, QByteArray ending, bool first);
+    qsizetype findSection(const QString &section) const;
+    qsizetype sectionEnd(qsizetype sectionLine) const; // index of the next section line or size
+    std::optional<qsizetype> findKey(qsizetype sectionLine, const QString &key) const;
+    Line makeLine(const QByteArray &text) const;
+
+    QString path_;
+    QList<Line> lines_;
+    QByteArray newline_;
+};
+
+} // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+#include "settings/Settings.h"
+#include "state/Program.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace korvane {
+
+constexpr int CalibrationSlotCount = 27; // slots 00..26; MT4 has none
+constexpr int MdacSlot = 25;
+
+// "!STR;<slot>;<whole part>;<thousandths>;#" for a float value of a slot.
+QByteArray calibrationFrame(int slot, float value);
+// "!STR;25;000<MDAC>;0000;#"
+QByteArray mdacFrame(uint8_t mdac);
+// The 27 frames in slot order.
+QList<QByteArray> calibrationFrames(const StandCalibration &calibration);
+// "!SLC;<LVRatio x 100, at least three digits>;#"
+QByteArray loadRatioFrame(float lvRatio);
+
+// Each frame through SendCommand followed by a 50 ms wait that keeps the window alive.
+void SendCalibration(Program &program);
+void SendLoadRatio(Program &program);
+
+} // namespace korvane

@@ -1,0 +1,48 @@
+#include "settings/PsuProfile.h"
+
+#include "settings/SettingFields.h"
+
+namespace korvane {
+
+namespace {
+
+SettingFields psuFields(PsuProperties &psu) {
+    const QString section = QStringLiteral("PSU");
+    SettingFields fields;
+    const std::pair<const char *, QString *> texts[] = {
+        {"Vendor", &psu.Vendor}, {"Model", &psu.Model}, {"Code", &psu.Code}, {"SN", &psu.SN}};
+    for (const auto &[key, text] : texts) {
+        SettingField field{section, QString::fromLatin1(key), text};
+        field.maxLength = PsuTextLength;
+        fields.push_back(field);
+    }
+    fields.push_back({section, QStringLiteral("Power"), &psu.Power});
+    for (int n = 1; n <= ChannelCount; ++n)
+        fields.push_back(
+            {section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[static_cast<size_t>(n - 1)]});
+    return fields;
+}
+
+} // namespace
+
+void readPsuSection(const IniFile &ini, PsuProperties &psu) {
+    PsuProperties defaults = defaultPsuProperties();
+    readFields(ini, psuFields(psu), psuFields(defaults));
+}
+
+void writePsuSection(IniFile &ini, const PsuProperties &psu) {
+    PsuProperties copy = psu;
+    writeFields(ini, psuFields(copy));
+}
+
+void ReadPsuProfile(PsuProperties &psu, const QString &path) {
+    readPsuSection(IniFile::load(path), psu);
+}
+
+void WritePsuProfile(const PsuProperties &psu, const QString &path) {
+    IniFile ini = IniFile::load(path);
+    writePsuSection(ini, psu);
+    ini.save();
+}
+
+} // namespace korvane

@@ -1,0 +1,381 @@
+#include "app/ColourPicker.h"
+#include "app/SettingsDialog.h"
+#include "platform/IniFile.h"
+#include "settings/SettingsFile.h"
+#include "support/MemoryPort.h"
+#include "support/RecordingControls.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+enum Page { General, Connection, Stand, PsuInfo, Graph, Thresholds };
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    SettingsDialogTest() { state->basePath = dir.path() + '/'; }
+
+    TSettingsForm &open() {
+        form = std::make_unique<TSettingsForm>(program);
+        form->show();
+        return *form;
+    }
+    QLineEdit *edit(const QString &name) const { return form->findChild<QLineEdit *>(name); }
+    QComboBox *list(const QString &name) const { return form->findChild<QComboBox *>(name); }
+    ColourPicker *picker(const QString &name) const { return form->findChild<ColourPicker *>(name); }
+    void click(const char *button) const {
+        QTest::mouseClick(form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+    void showPage(Page page) const { form->SPC->setCurrentIndex(page); }
+    QString saved(const char *section, const char *key) const {
+        return IniFile::load(settingsPath(*state)).value(section, key, QStringLiteral("<missing>"));
+    }
+    bool settingsFileExists() const { return QFile::exists(settingsPath(*state)); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    RecordingControls controls;
+    MemoryPort port;
+    ScriptedPrompts prompts;
+    Program program{*state, controls, port, prompts};
+    std::unique_ptr<TSettingsForm> form;
+};
+
+} // namespace
+
+TEST_F(SettingsDialogTest, WindowPagesAndControls) {
+    open();
+    EXPECT_EQ(form->objectName(), "TSettingsForm");
+    EXPECT_EQ(form->windowTitle(), "Settings");
+    EXPECT_EQ(form->size(), QSize(600, 667));
+    EXPECT_EQ(form->SPC->objectName(), "SPC");
+    EXPECT_EQ(form->SPC->tabPosition(), QTabWidget::West);
+    QStringList tabs;
+    for (int i = 0; i < form->SPC->count(); ++i)
+        tabs << form->SPC->tabText(i);
+    EXPECT_EQ(tabs,
+              QStringList({"General", "Connection", "Stand", "PSU Info", "Graph", "Channel tresholds"}));
+    EXPECT_EQ(list("PortList")->count(), 32);
+    EXPECT_EQ(list("PortList")->itemText(31), "COM32");
+    EXPECT_EQ(list("PortSpeedList")->count(), 12);
+    EXPECT_EQ(list("PortHandshakingList")->itemText(4), "RTS on TX");
+    EXPECT_EQ(list("DotShapeList")->itemText(1), "Circuit");
+    EXPECT_EQ(list("MdacList")->count(), 2);
+    EXPECT_TRUE(list("DeviceEdit")->isEditable());
+    for (const char *name : {"M3V3Edit", "M12V8Edit", "C5VstbEdit", "MT4Edit", "AREFEdit", "FMCKEdit",
+                             "PSUC11Edit", "PSUSerialEdit", "Vmin1", "Nmax11", "DWEdit", "DHEdit"})
+        EXPECT_NE(edit(name), nullptr) << name;
+    for (const char *name : {"GUIColorBox3", "ColorBox1", "ColorBox28"})
+        EXPECT_NE(picker(name), nullptr) << name;
+    // Captions sit beside their controls as buddies.
+    QStringList captions;
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        if (label->buddy() == edit("PSUC4Edit") || label->buddy() == picker("ColorBox14") ||
+            label->buddy() == edit("C12V8Edit") || label->buddy() == list("MdacList"))
+            captions << label->text();
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"+12V1 current, A:", "Background:", "C12V8:", "MDAC_SELECT:"}));
+    const auto groups = form->findChildren<QGroupBox *>();
+    QStringList titles;
+    for (const QGroupBox *g : groups)
+        titles << g->title();
+    for (const char *title :
+         {"Logging", "PSU loading", "Measurements", "GUI", "COM port settings", "Calibrating",
+          "PSU properties", "Graph", "Colors", "3.3V Channel", "5Vstb Channel", "12V8 Channel"})
+        EXPECT_TRUE(titles.contains(title)) << title;
+}
+
+TEST_F(SettingsDialogTest, AlwaysOpensOnGeneral) {
+    open();
+    showPage(Thresholds);
+    click("bCancel");
+    EXPECT_EQ(open().SPC->currentIndex(), General);
+}
+
+TEST_F(SettingsDialogTest, TypingFiltersAndLengths) {
+    open();
+    const struct {
+        const char *edit, *typed, *result;
+    } cases[] = {{"M3V3Edit", "a1.5x", "15.9161.5"},
+                 {"GVTimerEdit", "-2.", "1002."},
+                 {"PSUPowerEdit", "1.2", "012"},
+                 {"PSUC1Edit", "7", "20"},
+                 {"DWEdit", "3", "5"},
+                 {"Vmin1", "x", "3.135x"},
+                 {"PSUVendorEdit", "A.b", "A.b"}};
+    for (const auto &c : cases) {
+        QLineEdit *e = edit(c.edit);
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, c.typed);
+        EXPECT_EQ(e->text(), c.result) << c.edit;
+    }
+    QLineEdit *dw = edit("DWEdit");
+    dw->clear();
+    QTest::keyClicks(dw, "34");
+    EXPECT_EQ(dw->text(), "3");
+    QTest::keyClick(dw, Qt::Key_Backspace);
+    EXPECT_EQ(dw->text(), "");
+    EXPECT_EQ(edit("PSUPowerEdit")->maxLength(), 4);
+    EXPECT_EQ(edit("PSUC7Edit")->maxLength(), 2);
+}
+
+TEST_F(SettingsDialogTest, SettingsShownInTheirForms) {
+    Settings &s = state->settings;
+    s.Speed = 57600;
+    s.Parity = "EVEN";
+    s.Port = 40;           // no entry
+    s.Color[1] = 0x123456; // no name
+    s.calibration.MDAC = 1;
+    state->psu.Vendor = "Maker";
+    open();
+    EXPECT_EQ(edit("LVRatioEdit")->text(), "0.800");
+    EXPECT_EQ(edit("M3V3Edit")->text(), "15.916");
+    EXPECT_EQ(edit("C3V3Edit")->text(), "5.700");
+    EXPECT_EQ(edit("MT1Edit")->text(), "0.000");
+    EXPECT_EQ(edit("FCPUEdit")->text(), "18432000");
+    EXPECT_EQ(edit("Vmax4")->text(), "12.600");
+    EXPECT_EQ(edit("Nmax4")->text(), "120");
+    EXPECT_EQ(edit("PSUVendorEdit")->text(), "Maker");
+    EXPECT_EQ(list("PortSpeedList")->currentText(), "57600");
+    EXPECT_EQ(list("PortParityList")->currentText(), "even");
+    EXPECT_EQ(list("PortList")->currentIndex(), -1);
+    EXPECT_EQ(list("MdacList")->currentIndex(), 1);
+    EXPECT_EQ(picker("ColorBox2")->colour(), 0x123456u);
+    EXPECT_EQ(picker("ColorBox1")->colour(), 255u);
+
+    click("bOk");
+    EXPECT_EQ(s.Parity, "even");
+    EXPECT_EQ(s.Port, 40); // a list without a selection keeps its setting
+    EXPECT_EQ(saved("Connection", "Parity"), "even");
+    EXPECT_EQ(saved("Graph", "Color2"), QString::number(0x123456));
+}
+
+struct ConversionCase {
+    const char *edit, *text, *message;
+};
+
+class SettingsDialogConversion : public SettingsDialogTest,
+                                 public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
+    const ConversionCase c = GetParam();
+    port.opened = true;
+    state->link.StandConnected = true;
+    open();
+    form->findChild<QCheckBox *>("cbEnableLog")->setChecked(true);
+    edit(c.edit)->setText(c.text);
+    click("bOk");
+    EXPECT_EQ(prompts.failures, QStringList{c.message});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(state->settings.WriteLog); // taken before the failure
+    EXPECT_FALSE(settingsFileExists());
+    EXPECT_TRUE(port.writes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SettingsDialogConversion,
+    ::testing::Values(ConversionCase{"GVTimerEdit", "10.5", "'10.5' is not a valid integer value"},
+                      ConversionCase{"LVRatioEdit", "", "'' is not a valid floating point value"},
+                      ConversionCase{"GVTimerEdit", "70000", "'70000' is not a valid integer value"},
+                      ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
+                      ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
+                      ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
+                      ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}));
+
+TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
+    open();
+    for (QLineEdit *e : form->findChildren<QLineEdit *>())
+        e->setText("9");
+    for (ColourPicker *p : form->findChildren<ColourPicker *>())
+        p->setColour(0x010203);
+    for (const char *name : {"PortList", "PortSpeedList", "PortParityList", "DotShapeList"})
+        list(name)->setCurrentIndex(2);
+
+    showPage(Stand);
+    click("bDefault");
+    EXPECT_EQ(edit("M3V3Edit")->text(), "9");
+
+    showPage(General);
+    click("bDefault");
+    EXPECT_EQ(edit("LVRatioEdit")->text(), "0.80");
+    EXPECT_EQ(edit("GVTimerEdit")->text(), "9");
+    EXPECT_EQ(picker("GUIColorBox2")->colour(), 15132415u);
+    EXPECT_EQ(picker("ColorBox1")->colour(), 0x010203u); // another page
+
+    showPage(Connection);
+    click("bDefault");
+    EXPECT_EQ(list("PortList")->currentText(), "COM1");
+    EXPECT_EQ(list("PortSpeedList")->currentText(), "115200");
+    EXPECT_EQ(list("PortParityList")->currentText(), "none");
+
+    showPage(PsuInfo);
+    click("bDefault");
+    EXPECT_EQ(edit("PSUC1Edit")->text(), "20");
+    EXPECT_EQ(edit("PSUC3Edit")->text(), "10");
+    EXPECT_EQ(edit("PSUPowerEdit")->text(), "9");
+
+    showPage(Graph);
+    click("bDefault");
+    EXPECT_EQ(list("DotShapeList")->currentText(), "Rectangle");
+    EXPECT_EQ(edit("DWEdit")->text(), "2");
+    EXPECT_EQ(edit("DHEdit")->text(), "2");
+    EXPECT_EQ(picker("ColorBox13")->colour(), 16715023u);
+    EXPECT_EQ(edit("Vmin1")->text(), "9");
+
+    showPage(Thresholds);
+    click("bDefault");
+    EXPECT_EQ(edit("Vmin1")->text(), "3.135");
+    EXPECT_EQ(edit("Vmax1")->text(), "3.465");
+    EXPECT_EQ(edit("Imax1")->text(), "30.000");
+    EXPECT_EQ(edit("Vmin4")->text(), "11.400");
+    EXPECT_EQ(edit("Nmax1")->text(), "50");
+    EXPECT_EQ(edit("Nmax4")->text(), "120");
+    EXPECT_EQ(state->settings.threshold(1).Vmin, defaultThreshold(1).Vmin); // nothing taken yet
+}
+
+TEST_F(SettingsDialogTest, DefaultThresholdsThenOkSaves) {
+    state->settings.thresholds[0] = {1, 2, 3, 4};
+    open();
+    showPage(Thresholds);
+    click("bDefault");
+    click("bOk");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(saved("Tresholds", "Vmin1"), "3.13499999046326");
+    EXPECT_EQ(saved("Tresholds", "Vmax1"), "3.46499991416931");
+    EXPECT_EQ(saved("Tresholds", "Imax1"), "30");
+    EXPECT_EQ(saved("Tresholds", "Nmax1"), "50");
+    EXPECT_EQ(saved("ATS", "steps"), "200"); // empty boxes: the value in memory
+}
+
+TEST_F(SettingsDialogTest, OkSendsLoadRatioOnlyWhenConnected) {
+    for (bool connected : {false, true}) {
+        port.opened = connected;
+        state->link.StandConnected = connected;
+        port.writes.clear();
+        open();
+        click("bOk");
+        EXPECT_EQ(saved("General", "LVRatio"), "0.800");
+        EXPECT_EQ(port.writes, connected ? QList<QByteArray>{"!SLC;080;#"} : QList<QByteArray>{});
+    }
+}
+
+TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsTheFile) {
+    port.opened = true;
+    open();
+    edit("M3V3Edit")->setText("1.5");
+    list("MdacList")->setCurrentIndex(1);
+    showPage(Stand);
+    click("bCalibrate");
+    ASSERT_EQ(port.writes.size(), 27);
+    EXPECT_EQ(port.writes[0], "!STR;00;0001;0500;#");
+    EXPECT_EQ(port.writes[25], "!STR;25;0001;0000;#");
+    EXPECT_EQ(port.writes[26], "!STR;26;0003;0300;#");
+    EXPECT_TRUE(form->isVisible());
+    click("bCancel");
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(settingsFileExists());
+    EXPECT_EQ(state->settings.calibration.M[0], 1.5f);
+    EXPECT_EQ(state->settings.calibration.MDAC, 1);
+}
+
+TEST_F(SettingsDialogTest, CalibrateWithABadFieldSendsNothing) {
+    port.opened = true;
+    open();
+    edit("AREFEdit")->setText("");
+    click("bCalibrate");
+    EXPECT_EQ(prompts.failures, QStringList{"'' is not a valid floating point value"});
+    EXPECT_TRUE(port.writes.isEmpty());
+}
+
+TEST_F(SettingsDialogTest, UnwritableSettingsFileStopsOk) {
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    state->basePath = dir.filePath("blocker") + '/';
+    open();
+    click("bOk");
+    EXPECT_EQ(prompts.failures, QStringList{"Unable to write to " + dir.filePath("blocker/settings.ini")});
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
+    const QString profile = dir.filePath("psu.ini");
+    {
+        QFile f(profile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PSU]\nVendor=Acme\nPower=650\n");
+    }
+    open();
+    prompts.fileNames = {profile};
+    click("bLoadPSU");
+    EXPECT_EQ(prompts.fileDialogs, QStringList{"open Config files (*.ini) "});
+    EXPECT_EQ(edit("PSUVendorEdit")->text(), "Acme");
+    EXPECT_EQ(edit("PSUPowerEdit")->text(), "650");
+    EXPECT_EQ(edit("PSUC3Edit")->text(), "10");
+    EXPECT_TRUE(state->psu.Vendor.isEmpty()); // global record untouched until OK
+
+    const struct {
+        const char *chosen, *written;
+    } names[] = {{"psu600", "psu600.ini"}, {"PSU600.INI", "PSU600.INI.ini"}, {"old.ini.bak", "old.ini.bak"}};
+    for (const auto &n : names) {
+        prompts.fileNames = {dir.filePath(n.chosen)};
+        click("bSavePSU");
+        EXPECT_EQ(IniFile::load(dir.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
+    }
+    prompts.fileNames = {QString()}; // cancelled
+    click("bSavePSU");
+    click("bCancel");
+    EXPECT_TRUE(state->psu.Vendor.isEmpty());
+    EXPECT_FALSE(settingsFileExists());
+
+    open();
+    prompts.fileNames = {dir.filePath("missing.ini")};
+    click("bLoadPSU");
+    EXPECT_EQ(edit("PSUVendorEdit")->text(), "");
+    EXPECT_EQ(edit("PSUPowerEdit")->text(), "0");
+    prompts.fileNames = {profile};
+    click("bLoadPSU");
+    click("bOk");
+    EXPECT_EQ(state->psu.Vendor, "Acme");
+    EXPECT_EQ(saved("PSU", "Power"), "650");
+    EXPECT_TRUE(prompts.failures.isEmpty());
+}
+
+TEST(ColourPickerTest, ValuesPassUnchangedAndCustomAsks) {
+    ColourPicker picker;
+    picker.setColour(fromQColor(QColor(Qt::red)));
+    EXPECT_EQ(picker.currentText(), "red");
+    picker.setColour(0xABCDEF);
+    EXPECT_EQ(picker.colour(), 0xABCDEFu);
+    EXPECT_EQ(picker.currentText(), "Custom...");
+
+    std::optional<ColourValue> answer = 0x00FF00; // named: lime
+    ColourValue offered = 0;
+    picker.chooseCustom = [&](ColourValue current) {
+        offered = current;
+        return answer;
+    };
+    picker.activated(0);
+    EXPECT_EQ(offered, 0xABCDEFu);
+    EXPECT_EQ(picker.colour(), 0x00FF00u);
+    answer.reset(); // cancelled: the colour stays
+    picker.activated(0);
+    EXPECT_EQ(picker.colour(), 0x00FF00u);
+}

@@ -1,0 +1,305 @@
+#include "core/Errors.h"
+#include "platform/IniFile.h"
+#include "settings/PsuProfile.h"
+#include "settings/SettingsFile.h"
+#include "support/MemoryPort.h"
+#include "support/RecordingControls.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    SettingsFileTest() { state->basePath = dir.path() + '/'; }
+    QString file() const { return settingsPath(*state); }
+    void write(const QByteArray &bytes) {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray contents() const {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString written(const char *section, const char *key) const {
+        return IniFile::load(file()).value(section, key, QStringLiteral("<missing>"));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    RecordingControls controls;
+    MemoryPort port;
+    ScriptedPrompts prompts;
+    Program program{*state, controls, port, prompts};
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
+    state->settings.Port = 7;
+    state->settings.DotShape = 2;
+    state->psu.MaxCurrent.fill(1);
+    LoadSettings(*state);
+    LoadTransientSettings(*state);
+    const Settings &s = state->settings;
+    EXPECT_EQ(s.Port, 1);
+    EXPECT_EQ(s.Speed, 115200);
+    EXPECT_EQ(s.DotShape, 0);
+    EXPECT_FALSE(s.WriteLog);
+    EXPECT_FLOAT_EQ(s.threshold(1).Vmin, 3.135f);
+    EXPECT_EQ(state->psu.MaxCurrent, defaultMaxCurrents());
+    EXPECT_EQ(state->transient[0].Interval, 0);
+    EXPECT_TRUE(contents().isEmpty()); // reading creates nothing
+}
+
+TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
+    SaveSettings(*state);
+    // Section order and the first keys of each, straight from the file's lines.
+    QStringList sections, keys;
+    for (const QByteArray &line : contents().split('\n')) {
+        if (line.startsWith('['))
+            sections << QString::fromUtf8(line);
+        else if (line.contains('='))
+            keys << QString::fromUtf8(line.left(line.indexOf('=')));
+    }
+    EXPECT_EQ(sections,
+              QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
+    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44);
+    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
+                                            "GUIColor3", "Port"}));
+    EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(40, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(51, 9),
+              QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
+    EXPECT_EQ(keys.mid(91, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+
+    const struct {
+        const char *section, *key, *text;
+    } forms[] = {
+        {"General", "WriteLog", "0"},
+        {"General", "LVRatio", "0.800"},
+        {"General", "GUIColor1", "15135487"},
+        {"Connection", "Parity", "none"},
+        {"Connection", "Device", ""},
+        {"Stand", "M3V3", "15.916"},
+        {"Stand", "C12V8", "5.700"},
+        {"Stand", "MT4", "0.000"},
+        {"Stand", "AREF", "3.300"},
+        {"Stand", "FCPU", "18432000"},
+        {"Graph", "Color2", "16747008"},
+        {"Tresholds", "Vmin1", "3.13499999046326"},
+        {"Tresholds", "Imax1", "30"},
+        {"Tresholds", "Nmax1", "50"},
+        {"Tresholds", "Nmax5", "120"},
+        {"Tresholds", "Vmax4", "12.5999994277954"},
+        {"PSU", "Vendor", ""},
+        {"PSU", "MaxCurrent3", "10"},
+    };
+    for (const auto &f : forms)
+        EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;
+}
+
+struct ReadCase {
+    const char *line; // "Section|Key=value"
+    std::function<double(const ProgramState &)> get;
+    double expected;
+};
+
+class SettingsReadTable : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(SettingsReadTable, ValueAsStored) {
+    const ReadCase &c = GetParam();
+    const QList<QByteArray> parts = QByteArray(c.line).split('|');
+    write("[" + parts[0] + "]\n" + parts[1] + "\n");
+    LoadSettings(*state);
+    EXPECT_EQ(c.get(*state), c.expected) << c.line;
+}
+
+const auto port = [](const ProgramState &s) { return double(s.settings.Port); };
+const auto vmin1 = [](const ProgramState &s) { return double(s.settings.threshold(1).Vmin); };
+const auto nmax5 = [](const ProgramState &s) { return double(s.settings.threshold(5).Nmax); };
+const auto dotWidth = [](const ProgramState &s) { return double(s.settings.DotWidth); };
+const auto writeLog = [](const ProgramState &s) { return double(s.settings.WriteLog); };
+const auto gvTimeout = [](const ProgramState &s) { return double(s.settings.GVTimeout); };
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, SettingsReadTable,
+    ::testing::Values(
+        ReadCase{"Connection|Port=0x0A", port, 10}, ReadCase{"connection|PORT=12", port, 12},
+        ReadCase{"Connection|Port=300", port, 1}, // does not fit 8 bits: default
+        ReadCase{"Connection|Port=0", port, 1},   // no device for port 0
+        ReadCase{"Connection|Speed=-9600", [](const ProgramState &s) { return double(s.settings.Speed); },
+                 -9600},
+        ReadCase{"Tresholds|Vmin1=abc", vmin1, double(3.135f)},
+        ReadCase{"Tresholds|Vmin1=3.13499999046326", vmin1, double(3.135f)},
+        ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax5=120.5", nmax5, 120},
+        ReadCase{"Tresholds|Nmax5=99", nmax5, 99},
+        ReadCase{"Graph|DotShape=7", [](const ProgramState &s) { return double(s.settings.DotShape); }, 0},
+        ReadCase{"Graph|DotWidth=0", dotWidth, 5}, ReadCase{"Graph|DotWidth=200", dotWidth, 5},
+        ReadCase{"Graph|DotWidth=9", dotWidth, 9},
+        ReadCase{"Graph|Color1=16777216", [](const ProgramState &s) { return double(s.settings.Color[0]); },
+                 255},
+        ReadCase{"General|GUIColor1=0xFF",
+                 [](const ProgramState &s) { return double(s.settings.GUIColor[0]); }, 255},
+        ReadCase{"General|WriteLog=2", writeLog, 1}, ReadCase{"General|WriteLog=yes", writeLog, 0},
+        ReadCase{"General|GVTimeout=-5", gvTimeout, 100},
+        ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
+        ReadCase{"General|LVRatio=1e40", [](const ProgramState &s) { return double(s.settings.LVRatio); },
+                 double(0.8f)},
+        ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); },
+                 0},
+        ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
+                 20}));
+
+TEST_F(SettingsFileTest, HandWrittenFileKeepsEverythingButTheValues) {
+    write("; stand in room 2\n"
+          "[general]\n"
+          "lvratio=0.5\n"
+          "Theme=dark\n"
+          "\n"
+          "[Extra]\n"
+          "Keep=1\n");
+    LoadSettings(*state);
+    EXPECT_FLOAT_EQ(state->settings.LVRatio, 0.5f);
+    state->settings.LVRatio = 0.75f;
+    SaveSettings(*state);
+    const QByteArray text = contents();
+    EXPECT_TRUE(text.startsWith("; stand in room 2\n[general]\nlvratio=0.750\nTheme=dark\nWriteLog=0\n"));
+    EXPECT_TRUE(text.contains("\n\n[Extra]\nKeep=1\n[PSU]\n"));
+    EXPECT_EQ(text.count("LVRatio="), 0); // replaced in place, never added twice
+}
+
+TEST_F(SettingsFileTest, SavedValuesLoadBackAndSaveToTheSameBytes) {
+    Settings &s = state->settings;
+    s.WriteLog = true;
+    s.Speed = 57600;
+    s.Parity = "even";
+    s.Device = "/dev/ttyUSB0";
+    s.calibration.M[3] = 15.9996f;
+    s.calibration.FCPU = -1;
+    s.DotShape = 2;
+    s.Color[13] = 0x123456;
+    s.thresholds[0].Vmin = 3.1f;
+    s.thresholds[10].Nmax = 65535;
+    state->psu.Vendor = QStringLiteral("Łódź Power");
+    state->transient[4] = {7, 1500, true};
+    SaveSettings(*state);
+    SaveTransientSettings(*state);
+    const QByteArray first = contents();
+
+    auto loaded = std::make_unique<ProgramState>();
+    loaded->basePath = state->basePath;
+    LoadSettings(*loaded);
+    LoadTransientSettings(*loaded);
+    const Settings &l = loaded->settings;
+    EXPECT_TRUE(l.WriteLog);
+    EXPECT_EQ(l.Speed, 57600);
+    EXPECT_EQ(l.Parity, "even");
+    EXPECT_EQ(l.Device, "/dev/ttyUSB0");
+    EXPECT_EQ(l.calibration.M[3], 16.0f); // fixed float keeps three decimals
+    EXPECT_EQ(l.calibration.FCPU, -1);
+    EXPECT_EQ(l.DotShape, 2);
+    EXPECT_EQ(l.Color[13], 0x123456u);
+    EXPECT_EQ(l.thresholds[0].Vmin, 3.1f); // general float is exact for a float
+    EXPECT_EQ(l.thresholds[10].Nmax, 65535);
+    EXPECT_EQ(loaded->psu.Vendor, QStringLiteral("Łódź Power"));
+    EXPECT_EQ(loaded->transient[4].Current, 7);
+    EXPECT_EQ(loaded->transient[4].Interval, 1500);
+    EXPECT_TRUE(loaded->transient[4].Enabled);
+    EXPECT_EQ(written("TR", "Enabled5"), "1");
+
+    SaveSettings(*loaded);
+    SaveTransientSettings(*loaded);
+    EXPECT_EQ(contents(), first);
+}
+
+TEST_F(SettingsFileTest, AutoTestTotalDefaultsToTheSumJustRead) {
+    write("[ATS]\nl_max_power=300\nh_max_power=1000\n");
+    LoadAutoTestSettings(program);
+    EXPECT_EQ(state->settings.autoTest.t_max_power, 1300);
+    const QStringList boxes = {"300", "1000", "1300", "2", "0", "200", "50"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(controls.text(QStringLiteral("ATEdit%1").arg(i + 1)), boxes[i]);
+}
+
+TEST_F(SettingsFileTest, AutoTestSaveTakesFilledBoxesAndLeavesOtherSections) {
+    write("[General]\nLVRatio=0.5\n[ATS]\nsteps=150\n");
+    LoadAutoTestSettings(program);
+    controls.setText("ATEdit1", "250");
+    controls.setText("ATEdit6", ""); // empty: steps keeps its value
+    SaveAutoTestSettings(program);
+    EXPECT_EQ(written("ATS", "l_max_power"), "250");
+    EXPECT_EQ(written("ATS", "steps"), "150");
+    EXPECT_EQ(written("General", "LVRatio"), "0.5");
+}
+
+TEST_F(SettingsFileTest, AutoTestSaveStopsAtTextThatIsNoInteger) {
+    write("[ATS]\nl_max_power=100\n");
+    const QByteArray before = contents();
+    LoadAutoTestSettings(program);
+    controls.setText("ATEdit1", "220");
+    controls.setText("ATEdit3", "12a");
+    controls.setText("ATEdit4", "9");
+    try {
+        SaveAutoTestSettings(program);
+        ADD_FAILURE() << "no failure";
+    } catch (const ConversionError &e) {
+        EXPECT_EQ(e.text(), "'12a' is not a valid integer value");
+    }
+    EXPECT_EQ(state->settings.autoTest.l_max_power, 220); // taken before the failure
+    EXPECT_EQ(state->settings.autoTest.rails_12V, 2);     // after it: untouched
+    EXPECT_EQ(contents(), before);
+    controls.setText("ATEdit3", "70000");
+    EXPECT_THROW(SaveAutoTestSettings(program), ConversionError);
+}
+
+TEST_F(SettingsFileTest, PsuProfileDefaultsAndCutTexts) {
+    const QString profile = dir.filePath("psu.ini");
+    {
+        QFile f(profile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[psu]\nVendor=ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789\nPower=600\nMaxCurrent1=18\n");
+    }
+    PsuProperties psu;
+    ReadPsuProfile(psu, profile);
+    EXPECT_EQ(psu.Vendor, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+    EXPECT_EQ(psu.Power, 600);
+    EXPECT_EQ(psu.MaxCurrent[0], 18);
+    EXPECT_EQ(psu.MaxCurrent[2], 10); // missing key
+
+    psu.Vendor = QString(35, 'v');
+    WritePsuProfile(psu, profile);
+    EXPECT_EQ(IniFile::load(profile).value("PSU", "Vendor", ""), QString(30, 'v'));
+
+    const QString binary = dir.filePath("image.bmp");
+    {
+        QFile f(binary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("BM\0\0\x01\x02=\xff\n[\n", 12));
+    }
+    for (const QString &path : {binary, dir.filePath("none.ini")}) {
+        PsuProperties other;
+        other.Power = 5;
+        ReadPsuProfile(other, path);
+        EXPECT_EQ(other.Power, 0);
+        EXPECT_EQ(other.MaxCurrent, defaultMaxCurrents());
+        EXPECT_TRUE(other.Vendor.isEmpty());
+    }
+}
+
+TEST_F(SettingsFileTest, ProfileSavedIntoSettingsReplacesOnlyItsSection) {
+    write("[General]\nLVRatio=0.5\n[PSU]\nVendor=Old\nExtra=1\n");
+    PsuProperties psu = defaultPsuProperties();
+    psu.Vendor = "New";
+    WritePsuProfile(psu, file());
+    EXPECT_TRUE(contents().startsWith("[General]\nLVRatio=0.5\n[PSU]\nVendor=New\nExtra=1\nModel=\n"));
+}
