@@ -16,6 +16,6 @@ QSize FitGraphImage(Program &program, int w, int h, int n);
 QImage &GraphSurface(GraphState &graphs, int n, QSize placed, GraphExtent extent);
 
 // Largest surface side made for a graph; beyond it an absurd dot size is clipped, not allocated.
-constexpr int MaxSurfaceSide = 8192;
+constexpr int MaxSurfaceSide = 4096;
 
 }  // namespace korvane
