@@ -40,8 +40,7 @@ const TestResultStore &store() {
     return *s;
 }
 
-template <typename Paint>
-void paintGraph(benchmark::State &state, GraphKind kind, Paint paint) {
+template <typename Paint> void paintGraph(benchmark::State &state, GraphKind kind, Paint paint) {
     const int dot = static_cast<int>(state.range(0));
     GraphPaint p(store(), defaultPsuProperties());
     p.dotShape = static_cast<uint8_t>(state.range(1));
@@ -62,7 +61,8 @@ void paintGraph(benchmark::State &state, GraphKind kind, Paint paint) {
 
 void ArgsOf(benchmark::internal::Benchmark *b) {
     for (int dot : {5, 9})
-        for (int shape : {0, 1, 2}) b->Args({dot, shape});
+        for (int shape : {0, 1, 2})
+            b->Args({dot, shape});
     b->ArgNames({"dot", "shape"})->Unit(benchmark::kMillisecond);
 }
 void CurveArgs(benchmark::internal::Benchmark *b) {

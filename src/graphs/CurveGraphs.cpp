@@ -13,7 +13,9 @@ namespace korvane {
 
 namespace {
 
-QString fixed(double value, int decimals) { return FormatFixed(value, 15, decimals); }
+QString fixed(double value, int decimals) {
+    return FormatFixed(value, 15, decimals);
+}
 
 // Watts at every twentieth step: the nearest integer to P / 200 * k * 20, kept in 16 bits.
 uint16_t stepWatts(int32_t fullPower, int k) {
@@ -40,7 +42,8 @@ void drawCurve(GraphCanvas &canvas, const GraphFrame &frame, int colour, double 
     // Segment by segment: one stroked outline of a long zigzag is many times slower to fill.
     std::vector<QLine> segments;
     segments.reserve(SeriesPoints - 1);
-    for (int i = 1; i < SeriesPoints; ++i) segments.emplace_back(points[i - 1], points[i]);
+    for (int i = 1; i < SeriesPoints; ++i)
+        segments.emplace_back(points[i - 1], points[i]);
     canvas.painter().drawLines(segments.data(), static_cast<int>(segments.size()));
 }
 
@@ -52,7 +55,8 @@ struct LegendEntry {
 };
 
 // Framed legend box with a short line and a name per curve; lines span x1..x2, names start at textX.
-void drawLegend(GraphCanvas &canvas, QRect box, int x1, int x2, int textX, std::initializer_list<LegendEntry> entries) {
+void drawLegend(GraphCanvas &canvas, QRect box, int x1, int x2, int textX,
+                std::initializer_list<LegendEntry> entries) {
     canvas.setPen(Qt::black);
     canvas.setBrush(canvas.colour(BackgroundColour));
     canvas.rectangle(box.left(), box.top(), box.right(), box.bottom());
@@ -62,7 +66,8 @@ void drawLegend(GraphCanvas &canvas, QRect box, int x1, int x2, int textX, std::
     }
     canvas.setFont(8, true);
     canvas.setPen(Qt::black);
-    for (const LegendEntry &e : entries) canvas.text(textX, e.textY, QLatin1String(e.text));
+    for (const LegendEntry &e : entries)
+        canvas.text(textX, e.textY, QLatin1String(e.text));
 }
 
 void drawTitle(GraphCanvas &canvas, const GraphFrame &frame, QPoint at, const QString &name) {
@@ -86,7 +91,8 @@ bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     canvas.fillBackground();
     DrawAxes(canvas, frame);
     QStringList factors;
-    for (int k = 1; k <= 10; ++k) factors << fixed(k * 0.1, 2);
+    for (int k = 1; k <= 10; ++k)
+        factors << fixed(k * 0.1, 2);
     DrawVerticalLabels(canvas, frame, 30, factors);
     drawPercentAndWatts(canvas, frame, pt);
     const auto &pfc = paint.store.PfcResults;

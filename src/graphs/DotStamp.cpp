@@ -25,7 +25,8 @@ DotStamp::DotStamp(int dotShape, int DW, int DH) : DW_(DW), DH_(DH) {
         for (int x = 0; x < mask.width(); ++x)
             if (qAlpha(line[x]) != 0) pixels_.emplace_back(x - margin, y - margin);
     }
-    for (const QPoint &p : pixels_) bounds_ |= QRect(p, QSize(1, 1));
+    for (const QPoint &p : pixels_)
+        bounds_ |= QRect(p, QSize(1, 1));
 }
 
 void DotStamp::stamp(QImage &image, int column, int row, int bottom, QRgb colour) const {

@@ -27,7 +27,8 @@ QSize FitGraphImage(Program &program, int w, int h, int n) {
     }
 
     controls.processEvents();
-    const QSize placed(controls.controlSize(QStringLiteral("KHX_GPC")).width() - 4, height - bottomPanel - 154);
+    const QSize placed(controls.controlSize(QStringLiteral("KHX_GPC")).width() - 4,
+                       height - bottomPanel - 154);
     controls.placeGraphImage(n, placed);
     ResponsiveDelay(100);
     controls.processEvents();

@@ -35,7 +35,8 @@ void DrawGridDot(QPainter &painter, int column, int row, int bottom, int dotShap
     case 2: {
         const int hw = static_cast<int>(roundHalfEven(DW / 2.0));
         const int hh = static_cast<int>(roundHalfEven(DH / 2.0));
-        const QPoint corners[] = {{left + hw, top}, {left + DW, top + hh}, {left + hw, top + DH}, {left, top + hh}};
+        const QPoint corners[] = {
+            {left + hw, top}, {left + DW, top + hh}, {left + hw, top + DH}, {left, top + hh}};
         painter.drawPolygon(corners, 4);
         break;
     }
@@ -118,7 +119,8 @@ void DrawAxes(GraphCanvas &canvas, const GraphFrame &f) {
 }
 
 void DrawVerticalLabels(GraphCanvas &canvas, const GraphFrame &f, int x, const QStringList &labels) {
-    for (int k = 1; k <= labels.size(); ++k) canvas.text(x, f.Bottom - 10 * k * f.DH - 5, labels[k - 1]);
+    for (int k = 1; k <= labels.size(); ++k)
+        canvas.text(x, f.Bottom - 10 * k * f.DH - 5, labels[k - 1]);
 }
 
 void DrawVerticalCaption(GraphCanvas &canvas, const GraphFrame &f, int x, const QString &caption) {
@@ -131,7 +133,8 @@ void DrawHorizontalLabels(GraphCanvas &canvas, const GraphFrame &f, const QStrin
     const QString *units[] = {&firstUnit, &secondUnit};
     for (int row = 0; row < 2; ++row) {
         const int y = f.Bottom + 5 + 15 * row;
-        for (int k = 1; k <= rows[row]->size(); ++k) canvas.text(f.X0 - 5 + 20 * k * f.DW, y, (*rows[row])[k - 1]);
+        for (int k = 1; k <= rows[row]->size(); ++k)
+            canvas.text(f.X0 - 5 + 20 * k * f.DW, y, (*rows[row])[k - 1]);
         canvas.text(f.Right + 25, y, *units[row]);
     }
 }

@@ -9,7 +9,9 @@ const QString BmpFilter = QStringLiteral("Bitmap files (*.bmp)");
 const QString PngFilter = QStringLiteral("PNG files (*.png)");
 }  // namespace
 
-QString ImageFileFilters() { return BmpFilter + QStringLiteral(";;") + PngFilter; }
+QString ImageFileFilters() {
+    return BmpFilter + QStringLiteral(";;") + PngFilter;
+}
 
 std::pair<QString, bool> ImageFileName(const QString &chosen, const QString &selectedFilter) {
     const bool png = selectedFilter == PngFilter;
@@ -19,8 +21,8 @@ std::pair<QString, bool> ImageFileName(const QString &chosen, const QString &sel
 
 void SaveGraphImage(Program &program, int n) {
     QString selected;
-    const auto chosen = program.prompts.saveFileName(ImageFileFilters(), program.state.lastImageFileName,
-                                                     false, &selected);
+    const auto chosen =
+        program.prompts.saveFileName(ImageFileFilters(), program.state.lastImageFileName, false, &selected);
     if (!chosen || chosen->isEmpty()) return;
     const auto [name, png] = ImageFileName(*chosen, selected);
     program.state.lastImageFileName = name;

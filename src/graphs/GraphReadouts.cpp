@@ -14,7 +14,9 @@ namespace {
 constexpr int SummaryImage = 25;
 constexpr double StbNominal = 5.0;
 
-QString fixed(double value, int decimals) { return FormatFixed(value, 15, decimals); }
+QString fixed(double value, int decimals) {
+    return FormatFixed(value, 15, decimals);
+}
 
 void showValues(Controls &controls, const std::vector<ReadoutLabel> &labels, const QStringList &values,
                 int first = 0) {
@@ -29,7 +31,9 @@ void blank(Controls &controls, const std::vector<ReadoutLabel> &labels) {
         controls.setText(QLatin1String(label.name), QString::fromUtf8(label.caption));
 }
 
-QString deltaText(double voltage, double nominal) { return fixed((voltage - nominal) / nominal * 100, 3); }
+QString deltaText(double voltage, double nominal) {
+    return fixed((voltage - nominal) / nominal * 100, 3);
+}
 
 // Voltage and current of the cross-load point (or the +5Vstb step) under the pointer.
 struct VoltagePoint {
@@ -115,7 +119,9 @@ QStringList FanReadoutValues(const FanTempPoint &point) {
     return {QString::number(point.Fan1Rpm), QString::number(point.Fan2Rpm), fixed(point.Temperature, 2)};
 }
 
-QStringList NoiseReadoutValues(uint16_t millivolts) { return {QString::number(millivolts)}; }
+QStringList NoiseReadoutValues(uint16_t millivolts) {
+    return {QString::number(millivolts)};
+}
 
 SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, int rails) {
     SummaryPoint point;
@@ -126,7 +132,8 @@ SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, i
     }
     point.voltage = sum / rails;
     const int last = std::min(FirstHighVoltageChannel - 1 + rails, ChannelCount);
-    for (int ch = FirstHighVoltageChannel; ch <= last; ++ch) point.current += store.khx(ch, row, column).Current;
+    for (int ch = FirstHighVoltageChannel; ch <= last; ++ch)
+        point.current += store.khx(ch, row, column).Current;
     return point;
 }
 
@@ -136,7 +143,8 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
     Controls &controls = program.controls;
     const Settings &s = program.state.settings;
     const std::vector<ReadoutLabel> &labels = ReadoutLabels(*kind);
-    const auto point = LocateGraphPoint(pointLocatorOf(program.state.graphs, imageTag, s.DotWidth, s.DotHeight), x, y);
+    const auto point =
+        LocateGraphPoint(pointLocatorOf(program.state.graphs, imageTag, s.DotWidth, s.DotHeight), x, y);
     if (!point) {
         blank(controls, labels);
         return;
@@ -149,9 +157,9 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
     // The cross-load and +5Vstb groups show their delta even after a value failed to show;
     // a voltage never read counts as 0 V then.
     VoltagePoint shown;
-    shown.nominal = *kind == GraphKind::Stb        ? StbNominal
-                    : isValidChannel(imageTag)     ? nominalVoltage(imageTag)
-                                                   : nominalVoltage(ChannelCount);
+    shown.nominal = *kind == GraphKind::Stb    ? StbNominal
+                    : isValidChannel(imageTag) ? nominalVoltage(imageTag)
+                                               : nominalVoltage(ChannelCount);
     try {
         switch (*kind) {
         case GraphKind::Khx:
@@ -183,7 +191,8 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
             showValues(controls, labels, NoiseReadoutValues(store.noise(imageTag - 13, row, column)));
             return;
         }
-        showValues(controls, labels, VoltageReadoutValues(shown.voltage, shown.current, shown.nominal).mid(0, 2));
+        showValues(controls, labels,
+                   VoltageReadoutValues(shown.voltage, shown.current, shown.nominal).mid(0, 2));
     } catch (const Failure &) {
         program.prompts.information(QStringLiteral("i:=%1 j=%2").arg(point->i).arg(point->j));
     }

@@ -23,8 +23,8 @@ const std::vector<ReadoutLabel> &ReadoutLabels(GraphKind kind);
 struct PointLocator {
     bool painted = false;
     GraphExtent extent;
-    int left = 60;   // x of the vertical axis
-    int rows = 60;   // vertical tick count
+    int left = 60;  // x of the vertical axis
+    int rows = 60;  // vertical tick count
     int DW = 5;
     int DH = 5;
 };

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int SummaryNominalChannel = 11;
 
-QString decimal(int64_t value) { return QString::number(value); }
+QString decimal(int64_t value) {
+    return QString::number(value);
+}
 
 // Background, axes and load labels shared by the cross-load and noise maps.
 GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
@@ -32,11 +34,11 @@ GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
 }
 
 // Every grid point in the colour the callback gives for (row, column).
-template <typename ColourOf>
-void drawDots(GraphCanvas &canvas, const GraphFrame &frame, ColourOf colourOf) {
+template <typename ColourOf> void drawDots(GraphCanvas &canvas, const GraphFrame &frame, ColourOf colourOf) {
     const GraphPaint &paint = canvas.paint();
     std::array<QRgb, GraphColourCount + 1> colours{};
-    for (int n = 1; n <= GraphColourCount; ++n) colours[static_cast<size_t>(n)] = canvas.colour(n).rgb();
+    for (int n = 1; n <= GraphColourCount; ++n)
+        colours[static_cast<size_t>(n)] = canvas.colour(n).rgb();
     QImage &image = canvas.image();
     const DotStamp dot(paint.dotShape, frame.DW, frame.DH);
     for (int r = 0; r < GridRows; ++r)
@@ -102,7 +104,8 @@ QStringList LowLoadLabels(const QString &lowPowerText) {
     QStringList labels;
     if (lowPowerText.isEmpty()) return labels;
     const double plv = toInt32(lowPowerText);
-    for (int k = 1; k <= 6; ++k) labels << decimal(roundHalfEven(plv / 60 * k * 10));
+    for (int k = 1; k <= 6; ++k)
+        labels << decimal(roundHalfEven(plv / 60 * k * 10));
     return labels;
 }
 
@@ -129,7 +132,8 @@ void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTex
         return deviationColour(grid[static_cast<size_t>(r)][static_cast<size_t>(c)].Voltage, nominal);
     });
     drawDeviationLegend(canvas, frame);
-    drawGridTitles(canvas, frame, {frame.Right + 5, 20}, QStringLiteral("%"), QLatin1String(railName(channel)));
+    drawGridTitles(canvas, frame, {frame.Right + 5, 20}, QStringLiteral("%"),
+                   QLatin1String(railName(channel)));
 }
 
 bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {

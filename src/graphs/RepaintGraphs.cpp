@@ -32,7 +32,8 @@ GraphPaint paintOf(Program &program) {
 // The common run of every painter. draw(image, paint) returns false when it drew nothing;
 // scale names the box text that must not be empty for anything to be drawn (null for none).
 template <typename Draw>
-void paintImage(Program &program, GraphKind kind, int n, QString GraphPaint::*scale, uint16_t rails, Draw draw) {
+void paintImage(Program &program, GraphKind kind, int n, QString GraphPaint::*scale, uint16_t rails,
+                Draw draw) {
     GraphState &graphs = program.state.graphs;
     const Settings &s = program.state.settings;
     const GraphExtent extent = graphFrame(kind, s.DotWidth, s.DotHeight).extent();
@@ -57,7 +58,9 @@ void paintImage(Program &program, GraphKind kind, int n, QString GraphPaint::*sc
     if (draw(image, paint)) graphs.painted[static_cast<size_t>(n)] = true;
 }
 
-bool shows(const GraphState &graphs, bool onlyPainted, int n) { return !onlyPainted || graphs.isPainted(n); }
+bool shows(const GraphState &graphs, bool onlyPainted, int n) {
+    return !onlyPainted || graphs.isPainted(n);
+}
 
 }  // namespace
 
@@ -81,10 +84,11 @@ void PaintKhxSummaryGraph(Program &program) {
 
 void PaintNoiseGraph(Program &program, int imageNumber) {
     if (imageNumber < FirstNoiseImage || imageNumber > LastNoiseImage) return;
-    paintImage(program, GraphKind::Noise, imageNumber, nullptr, 0, [&](QImage &image, const GraphPaint &paint) {
-        PaintNoiseGraph(image, paint, imageNumber);
-        return true;
-    });
+    paintImage(program, GraphKind::Noise, imageNumber, nullptr, 0,
+               [&](QImage &image, const GraphPaint &paint) {
+                   PaintNoiseGraph(image, paint, imageNumber);
+                   return true;
+               });
 }
 
 void PaintPfcGraph(Program &program) {
@@ -120,7 +124,8 @@ void RepaintGraphs(Program &program, bool onlyPainted) {
     }
     case 3: {
         const int t = c.currentSheetTag(QStringLiteral("Noise_GPC"));
-        if (t >= FirstNoiseImage && t <= LastNoiseImage && shows(graphs, onlyPainted, t)) PaintNoiseGraph(program, t);
+        if (t >= FirstNoiseImage && t <= LastNoiseImage && shows(graphs, onlyPainted, t))
+            PaintNoiseGraph(program, t);
         break;
     }
     case 4: {

@@ -5,8 +5,8 @@
 #include "graphs/GridGraphs.h"
 
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 
@@ -15,7 +15,9 @@ using namespace korvane;
 namespace {
 
 // Colour number n as a distinct, recognisable value.
-ColourValue paletteColour(int n) { return colourFromRgb(8 * n, 250 - 7 * n, 100 + 5 * n); }
+ColourValue paletteColour(int n) {
+    return colourFromRgb(8 * n, 250 - 7 * n, 100 + 5 * n);
+}
 
 class Painters : public ::testing::Test {
 protected:
@@ -24,7 +26,8 @@ protected:
         paint.psu.Power = 500;
         paint.psu.Model = "X1";
         paint.psu.Code = "C2";
-        for (int n = 1; n <= GraphColourCount; ++n) paint.colours[static_cast<size_t>(n - 1)] = paletteColour(n);
+        for (int n = 1; n <= GraphColourCount; ++n)
+            paint.colours[static_cast<size_t>(n - 1)] = paletteColour(n);
         paint.lowPowerText = "300";
         paint.highPowerText = "600";
         paint.totalPowerText = "500";
@@ -47,7 +50,8 @@ protected:
         EXPECT_EQ(at(image, left, top), colour(colourNumber)) << row << "," << column;
         EXPECT_EQ(at(image, left + paint.dotWidth - 1, top + paint.dotHeight - 1), colour(colourNumber));
     }
-    static bool hasText(const DrawnTexts &texts, int x, int y, const QString &text, int size = 8, bool bold = false) {
+    static bool hasText(const DrawnTexts &texts, int x, int y, const QString &text, int size = 8,
+                        bool bold = false) {
         for (const DrawnText &t : texts)
             if (t.at == QPoint(x, y) && t.text == text && t.size == size && t.bold == bold) return true;
         return false;
@@ -83,10 +87,12 @@ TEST_F(Painters, CrossLoadFrameLabelsAndLegend) {
     QImage image = surfaceFor(GraphKind::Khx);
     PaintKhxGraph(image, paint, 4, &texts);
     // Axes: horizontal at y = 380 up to the arrow, vertical at x = 60 up to y = 60, ticks.
-    for (int x : {60, 500, 1080}) EXPECT_EQ(at(image, x, 380), Qt::black) << x;
-    for (int y : {60, 200, 380}) EXPECT_EQ(at(image, 60, y), Qt::black) << y;
-    EXPECT_EQ(at(image, 54, 330), Qt::black);   // long tick at the 10th row
-    EXPECT_EQ(at(image, 57, 375), Qt::black);   // short tick at the 1st row
+    for (int x : {60, 500, 1080})
+        EXPECT_EQ(at(image, x, 380), Qt::black) << x;
+    for (int y : {60, 200, 380})
+        EXPECT_EQ(at(image, 60, y), Qt::black) << y;
+    EXPECT_EQ(at(image, 54, 330), Qt::black);  // long tick at the 10th row
+    EXPECT_EQ(at(image, 57, 375), Qt::black);  // short tick at the 1st row
     EXPECT_NE(at(image, 54, 375), Qt::black);
     EXPECT_EQ(at(image, 160, 386), Qt::black);  // long tick at the 20th column
     EXPECT_EQ(at(image, 1079, 380), Qt::black);
@@ -192,7 +198,8 @@ TEST_F(Painters, NoiseDotsLegendAndName) {
 }
 
 TEST_F(Painters, PfcCurvesReachTopTickAndAxis) {
-    for (auto &p : store->PfcResults) p = {0, 100};
+    for (auto &p : store->PfcResults)
+        p = {0, 100};
     QImage image = surfaceFor(GraphKind::Pfc);
     ASSERT_TRUE(PaintPfcGraph(image, paint, &texts));
     EXPECT_EQ(at(image, 500, 580), colour(15));  // power factor 0 on the axis
@@ -208,13 +215,14 @@ TEST_F(Painters, PfcCurvesReachTopTickAndAxis) {
     EXPECT_TRUE(hasText(texts, 1000, 25, "Power factor", 8, true));
     EXPECT_TRUE(hasText(texts, 1000, 45, "Efficiency", 8, true));
     EXPECT_TRUE(hasText(texts, 230, 20, "PFC / Efficiency", 10, true));
-    EXPECT_EQ(at(image, 940, 40), Qt::black);  // legend frame, left edge
+    EXPECT_EQ(at(image, 940, 40), Qt::black);   // legend frame, left edge
     EXPECT_EQ(at(image, 1079, 40), Qt::black);  // right edge, exclusive end at R + 20
     EXPECT_EQ(at(image, 960, 30), colour(15));
 }
 
 TEST_F(Painters, FanCurvesAtComputedHeights) {
-    for (auto &p : store->FanTempResults) p = {45.5f, 3000, 0};
+    for (auto &p : store->FanTempResults)
+        p = {45.5f, 3000, 0};
     QImage image = surfaceFor(GraphKind::Fan);
     ASSERT_TRUE(PaintFanTempGraph(image, paint, &texts));
     EXPECT_EQ(CurveY(580, 100, 45.5), 580 - 228);
@@ -238,7 +246,8 @@ TEST_F(Painters, FanCurvesAtComputedHeights) {
 }
 
 TEST_F(Painters, StbVoltageWindowAndScale) {
-    for (auto &p : store->StbResults) p = {5.0f, 1};
+    for (auto &p : store->StbResults)
+        p = {5.0f, 1};
     store->StbResults[150].Voltage = 4.0f;  // below the window: on the axis
     QImage image = surfaceFor(GraphKind::Stb);
     ASSERT_TRUE(PaintStbGraph(image, paint, &texts));
@@ -293,7 +302,8 @@ TEST_P(BadInput, PaintersFinish) {
     store->StbResults[4].Voltage = huge;
     paint.rails = 65535;
     paint.highPowerText = "2147483647";
-    for (GraphKind kind : {GraphKind::Khx, GraphKind::Noise, GraphKind::Pfc, GraphKind::Fan, GraphKind::Stb}) {
+    for (GraphKind kind :
+         {GraphKind::Khx, GraphKind::Noise, GraphKind::Pfc, GraphKind::Fan, GraphKind::Stb}) {
         GraphState graphs;
         QImage &image = GraphSurface(graphs, 1, {}, graphFrame(kind, c.dotWidth, c.dotHeight).extent());
         EXPECT_LE(image.width(), MaxSurfaceSide);
@@ -319,8 +329,8 @@ TEST_P(BadInput, PaintersFinish) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, BadInput,
-                         ::testing::Values(BadCase{0, 0, 0}, BadCase{1, 9, 9}, BadCase{2, 9, 1}, BadCase{7, 5, 5},
-                                           BadCase{0, 255, 255}));
+                         ::testing::Values(BadCase{0, 0, 0}, BadCase{1, 9, 9}, BadCase{2, 9, 1},
+                                           BadCase{7, 5, 5}, BadCase{0, 255, 255}));
 
 TEST_F(Painters, UnknownDotShapeLeavesTheGridInBackground) {
     paint.dotShape = 3;

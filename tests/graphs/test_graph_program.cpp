@@ -24,9 +24,10 @@ protected:
         controls.controlSizes["RPanel"] = {173, 600};
         controls.controlSizes["BPanel"] = {900, 120};
         controls.controlSizes["KHX_GPC"] = {1156, 500};
-        const char *boxes[][2] = {{"ATEdit1", "300"}, {"ATEdit2", "600"}, {"ATEdit3", "500"},
-                                  {"ATEdit4", "2"},   {"ATEdit7", "25"}};
-        for (const auto &box : boxes) controls.texts[box[0]] = box[1];
+        const char *boxes[][2] = {
+            {"ATEdit1", "300"}, {"ATEdit2", "600"}, {"ATEdit3", "500"}, {"ATEdit4", "2"}, {"ATEdit7", "25"}};
+        for (const auto &box : boxes)
+            controls.texts[box[0]] = box[1];
     }
     TestResultStore &store() { return state->store; }
     GraphState &graphs() { return state->graphs; }
@@ -71,7 +72,8 @@ TEST_P(Dispatch, DrawsVisibleSheet) {
     const DispatchCase c = GetParam();
     controls.indexes["PC"] = c.page;
     controls.sheetTags[c.sheetControl] = c.tag;
-    if (c.tag >= 1 && c.tag <= GraphImageCount) graphs().painted[static_cast<size_t>(c.tag)] = c.paintedBefore;
+    if (c.tag >= 1 && c.tag <= GraphImageCount)
+        graphs().painted[static_cast<size_t>(c.tag)] = c.paintedBefore;
     RepaintGraphs(program, c.onlyPainted);
     if (c.drawn == 0) {
         EXPECT_TRUE(controls.changedImages.isEmpty());
@@ -84,13 +86,14 @@ TEST_P(Dispatch, DrawsVisibleSheet) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Pages, Dispatch,
-    ::testing::Values(DispatchCase{0, "KHX_GPC", 1, false, false, 0}, DispatchCase{5, "KHX_GPC", 1, false, false, 0},
-                      DispatchCase{1, "KHX_GPC", 3, false, false, 3}, DispatchCase{1, "KHX_GPC", 3, true, false, 0},
-                      DispatchCase{1, "KHX_GPC", 3, true, true, 3}, DispatchCase{1, "KHX_GPC", 25, true, false, 25},
-                      DispatchCase{1, "KHX_GPC", 0, false, false, 0}, DispatchCase{2, "Eff_GPC", 12, false, false, 12},
-                      DispatchCase{2, "Eff_GPC", 13, false, false, 13}, DispatchCase{2, "Eff_GPC", 13, true, false, 0},
-                      DispatchCase{3, "Noise_GPC", 16, false, false, 16}, DispatchCase{3, "Noise_GPC", 13, false, false, 0},
-                      DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}));
+    ::testing::Values(
+        DispatchCase{0, "KHX_GPC", 1, false, false, 0}, DispatchCase{5, "KHX_GPC", 1, false, false, 0},
+        DispatchCase{1, "KHX_GPC", 3, false, false, 3}, DispatchCase{1, "KHX_GPC", 3, true, false, 0},
+        DispatchCase{1, "KHX_GPC", 3, true, true, 3}, DispatchCase{1, "KHX_GPC", 25, true, false, 25},
+        DispatchCase{1, "KHX_GPC", 0, false, false, 0}, DispatchCase{2, "Eff_GPC", 12, false, false, 12},
+        DispatchCase{2, "Eff_GPC", 13, false, false, 13}, DispatchCase{2, "Eff_GPC", 13, true, false, 0},
+        DispatchCase{3, "Noise_GPC", 16, false, false, 16}, DispatchCase{3, "Noise_GPC", 13, false, false, 0},
+        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}));
 
 TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
     state->settings.DotWidth = state->settings.DotHeight = 9;
@@ -130,7 +133,8 @@ TEST_F(GraphProgram, EmptyTotalPowerResizesButKeepsOldDrawing) {
     controls.texts["ATEdit3"] = "";
     controls.placedImages.clear();
     controls.changedImages.clear();
-    for (auto &p : store().PfcResults) p = {100, 100};
+    for (auto &p : store().PfcResults)
+        p = {100, 100};
     PaintPfcGraph(program);
     EXPECT_TRUE(controls.placedImages.contains(12));
     EXPECT_TRUE(controls.changedImages.isEmpty());
@@ -153,7 +157,8 @@ TEST_F(GraphProgram, ClearGraphsFillsSurfacesAndEmptiesStoreKeepingFlags) {
     ClearGraphs(program);
     const QImage &image = graphs().images[4];
     const QColor background = toQColor(state->settings.graphColour(BackgroundColour));
-    for (const QPoint p : {QPoint(0, 0), QPoint(61, 379), QPoint(60, 200), QPoint(image.width() - 1, image.height() - 1)})
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(61, 379), QPoint(60, 200), QPoint(image.width() - 1, image.height() - 1)})
         EXPECT_EQ(image.pixelColor(p), background) << p.x() << "," << p.y();
     EXPECT_EQ(controls.changedImages, QList<int>{4});
     EXPECT_TRUE(graphs().images[5].isNull());
@@ -187,8 +192,8 @@ TEST_P(Locate, FindsDotUnderPointer) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Edges, Locate,
-    ::testing::Values(LocateCase{61, 379, true, 5, 60, 380, std::pair{1, 1}}, LocateCase{60, 379, true, 5, 60, 380, {}},
-                      LocateCase{61, 380, true, 5, 60, 380, {}},
+    ::testing::Values(LocateCase{61, 379, true, 5, 60, 380, std::pair{1, 1}},
+                      LocateCase{60, 379, true, 5, 60, 380, {}}, LocateCase{61, 380, true, 5, 60, 380, {}},
                       LocateCase{1060, 80, true, 5, 60, 380, std::pair{60, 200}},
                       LocateCase{66, 374, true, 5, 60, 380, std::pair{2, 2}},
                       LocateCase{1061, 80, true, 5, 60, 380, {}}, LocateCase{61, 79, true, 5, 60, 380, {}},
@@ -199,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 class Readouts : public GraphProgram {
 protected:
     Readouts() {
-        for (int n = 1; n <= GraphImageCount; ++n) graphs().painted[static_cast<size_t>(n)] = true;
+        for (int n = 1; n <= GraphImageCount; ++n)
+            graphs().painted[static_cast<size_t>(n)] = true;
         graphs().KhxExtent = graphs().NoiseExtent = {1060, 380};
         graphs().PfcExtent = graphs().StbExtent = {1060, 580};
         graphs().FanExtent = {1100, 580};
@@ -222,7 +228,8 @@ TEST_F(Readouts, CrossLoadPointAndBlank) {
 }
 
 TEST_F(Readouts, SummaryMeansOverRailCountWithinTheRails) {
-    for (int ch = 4; ch <= 11; ++ch) store().khx(ch, 59, 199) = {12.0f, 1.0f};
+    for (int ch = 4; ch <= 11; ++ch)
+        store().khx(ch, 59, 199) = {12.0f, 1.0f};
     controls.texts["ATEdit4"] = "9";
     GraphMouseMove(program, 25, 1060, 80);
     EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 10.667");
@@ -314,7 +321,8 @@ TEST_F(GraphProgram, SaveImageWritesBitmapThatReadsBack) {
     EXPECT_EQ(state->lastImageFileName, dir.filePath("graph.bmp"));
     const QImage back(dir.filePath("graph.bmp"), "BMP");
     ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), graphs().images[4].convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+              graphs().images[4].convertToFormat(QImage::Format_RGB32));
 
     prompts.fileNames = {dir.filePath("graph2")};
     prompts.selectedFilter = "PNG files (*.png)";

@@ -18,15 +18,16 @@ class DeviationScale : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(DeviationScale, GivesColourOfBand) {
     EXPECT_EQ(DeviationColourIndex(GetParam().value), GetParam().colour) << GetParam().value;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, DeviationScale,
-    ::testing::Values(ColourCase{0, 7}, ColourCase{0.05, 7}, ColourCase{0.0999, 7}, ColourCase{-0.0999, 7},
-                      ColourCase{0.1, 8}, ColourCase{-0.1, 6}, ColourCase{0.99, 8}, ColourCase{-0.99, 6},
-                      ColourCase{0.995, 9}, ColourCase{1.99, 9}, ColourCase{1.995, 10}, ColourCase{-1.995, 4},
-                      ColourCase{2.99, 10}, ColourCase{2.995, 11}, ColourCase{-3.03, 3}, ColourCase{3.99, 11},
-                      ColourCase{3.995, 12}, ColourCase{-4.99, 2}, ColourCase{4.99, 12}, ColourCase{4.995, 13},
-                      ColourCase{-5, 1}, ColourCase{5, 13}, ColourCase{101.7, 13}, ColourCase{-100, 1},
-                      ColourCase{1e300, 13}, ColourCase{std::nan(""), 7}));
+INSTANTIATE_TEST_SUITE_P(Bounds, DeviationScale,
+                         ::testing::Values(ColourCase{0, 7}, ColourCase{0.05, 7}, ColourCase{0.0999, 7},
+                                           ColourCase{-0.0999, 7}, ColourCase{0.1, 8}, ColourCase{-0.1, 6},
+                                           ColourCase{0.99, 8}, ColourCase{-0.99, 6}, ColourCase{0.995, 9},
+                                           ColourCase{1.99, 9}, ColourCase{1.995, 10}, ColourCase{-1.995, 4},
+                                           ColourCase{2.99, 10}, ColourCase{2.995, 11}, ColourCase{-3.03, 3},
+                                           ColourCase{3.99, 11}, ColourCase{3.995, 12}, ColourCase{-4.99, 2},
+                                           ColourCase{4.99, 12}, ColourCase{4.995, 13}, ColourCase{-5, 1},
+                                           ColourCase{5, 13}, ColourCase{101.7, 13}, ColourCase{-100, 1},
+                                           ColourCase{1e300, 13}, ColourCase{std::nan(""), 7}));
 
 class NoiseScale : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(NoiseScale, GivesColourOfBand) {
@@ -115,13 +116,15 @@ TEST_P(Rhombus, CornersAtHalfSizesRoundedToEven) {
     EXPECT_EQ(image.pixelColor(left + c.dw - 1, top), Qt::white);
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, Rhombus,
-                         ::testing::Values(RhombusCase{5, 5, 2, 2}, RhombusCase{7, 7, 4, 4}, RhombusCase{9, 5, 4, 2}));
+                         ::testing::Values(RhombusCase{5, 5, 2, 2}, RhombusCase{7, 7, 4, 4},
+                                           RhombusCase{9, 5, 4, 2}));
 
 TEST(GridDot, OtherShapesDrawNothing) {
     for (int shape : {3, 255}) {
         const QImage image = drawnDot(shape, 5, 5, 0, 0, 30);
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixelColor(x, y), Qt::white) << shape;
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(image.pixelColor(x, y), Qt::white) << shape;
     }
 }
 
