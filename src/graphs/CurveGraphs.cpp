@@ -1,0 +1,165 @@
+#include "graphs/CurveGraphs.h"
+
+#include "core/FormatFixed.h"
+#include "core/Numbers.h"
+#include "core/Rounding.h"
+#include "graphs/GraphFrame.h"
+
+#include <QPolygon>
+#include <cmath>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+QString fixed(double value, int decimals) {
+    return FormatFixed(value, 15, decimals);
+}
+
+// Watts at every twentieth step: the nearest integer to P / 200 * k * 20, kept in 16 bits.
+uint16_t stepWatts(int32_t fullPower, int k) {
+    return static_cast<uint16_t>(roundHalfEven(static_cast<double>(fullPower) / 200 * k * 20));
+}
+
+void drawPercentAndWatts(GraphCanvas &canvas, const GraphFrame &frame, int32_t fullPower) {
+    QStringList percent, watts;
+    for (int k = 1; k <= 10; ++k) {
+        percent << QString::number(10 * k);
+        watts << QString::number(stepWatts(fullPower, k));
+    }
+    DrawHorizontalLabels(canvas, frame, percent, watts, QStringLiteral("%"), QStringLiteral("W"));
+}
+
+// One polyline through points 0..199; valueOf gives the value plotted at point i.
+template <typename ValueOf>
+void drawCurve(GraphCanvas &canvas, const GraphFrame &frame, int colour, double fullScale, ValueOf valueOf) {
+    QPolygon points(SeriesPoints);
+    for (int i = 0; i < SeriesPoints; ++i)
+        points[i] = QPoint(static_cast<int16_t>(frame.X0 + 1 + i * frame.DW),
+                           CurveY(frame.Bottom, fullScale, valueOf(static_cast<size_t>(i))));
+    canvas.setPen(canvas.colour(colour), 2);
+    // Segment by segment: one stroked outline of a long zigzag is many times slower to fill.
+    std::vector<QLine> segments;
+    segments.reserve(SeriesPoints - 1);
+    for (int i = 1; i < SeriesPoints; ++i)
+        segments.emplace_back(points[i - 1], points[i]);
+    canvas.painter().drawLines(segments.data(), static_cast<int>(segments.size()));
+}
+
+struct LegendEntry {
+    int colour;
+    int lineY;
+    const char *text;
+    int textY;
+};
+
+// Framed legend box with a short line and a name per curve; lines span x1..x2, names start at textX.
+void drawLegend(GraphCanvas &canvas, QRect box, int x1, int x2, int textX,
+                std::initializer_list<LegendEntry> entries) {
+    canvas.setPen(Qt::black);
+    canvas.setBrush(canvas.colour(BackgroundColour));
+    canvas.rectangle(box.left(), box.top(), box.right(), box.bottom());
+    for (const LegendEntry &e : entries) {
+        canvas.setPen(canvas.colour(e.colour), 2);
+        canvas.line(x1, e.lineY, x2, e.lineY);
+    }
+    canvas.setFont(8, true);
+    canvas.setPen(Qt::black);
+    for (const LegendEntry &e : entries)
+        canvas.text(textX, e.textY, QLatin1String(e.text));
+}
+
+void drawTitle(GraphCanvas &canvas, const GraphFrame &frame, QPoint at, const QString &name) {
+    DrawTitleBlock(canvas, frame);
+    canvas.text(at.x(), at.y(), name);
+}
+
+}  // namespace
+
+int16_t CurveY(int bottom, double fullScale, double value) {
+    const int64_t height = roundHalfEven((bottom - 80) / fullScale * value);
+    // Coordinates are 16-bit: an absurd value wraps instead of overflowing.
+    return static_cast<int16_t>(static_cast<uint64_t>(bottom) - static_cast<uint64_t>(height));
+}
+
+bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    if (paint.totalPowerText.isEmpty()) return false;
+    const int32_t pt = toInt32(paint.totalPowerText);
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = graphFrame(GraphKind::Pfc, paint.dotWidth, paint.dotHeight);
+    canvas.fillBackground();
+    DrawAxes(canvas, frame);
+    QStringList factors;
+    for (int k = 1; k <= 10; ++k)
+        factors << fixed(k * 0.1, 2);
+    DrawVerticalLabels(canvas, frame, 30, factors);
+    drawPercentAndWatts(canvas, frame, pt);
+    const auto &pfc = paint.store.PfcResults;
+    drawCurve(canvas, frame, 15, 100, [&](size_t i) { return pfc[i].PowerFactor; });
+    drawCurve(canvas, frame, 16, 100, [&](size_t i) { return pfc[i].Efficiency; });
+    const int R = frame.Right;
+    drawLegend(canvas, QRect(QPoint(R - 120, 20), QPoint(R + 20, 60)), R - 110, R - 70, R - 60,
+               {{15, 30, "Power factor", 25}, {16, 50, "Efficiency", 45}});
+    drawTitle(canvas, frame, {230, 20}, QStringLiteral("PFC / Efficiency"));
+    return true;
+}
+
+bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    if (paint.totalPowerText.isEmpty()) return false;
+    const int32_t pt = toInt32(paint.totalPowerText);
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = graphFrame(GraphKind::Fan, paint.dotWidth, paint.dotHeight);
+    canvas.fillBackground();
+    DrawAxes(canvas, frame);
+    QStringList rpm, celsius;
+    for (int k = 1; k <= 10; ++k) {
+        rpm << QString::number(600 * k);
+        celsius << fixed(10.0 * k, 1);
+    }
+    DrawVerticalLabels(canvas, frame, 60, rpm);
+    DrawVerticalLabels(canvas, frame, 20, celsius);
+    DrawVerticalCaption(canvas, frame, 70, QStringLiteral("RPM"));
+    DrawVerticalCaption(canvas, frame, 30, QStringLiteral("°C"));
+    drawPercentAndWatts(canvas, frame, pt);
+    const auto &fans = paint.store.FanTempResults;
+    const auto speed = [](uint16_t rpm) { return rpm == 0 ? 1.0 : rpm; };
+    drawCurve(canvas, frame, 17, 100, [&](size_t i) { return fans[i].Temperature; });
+    drawCurve(canvas, frame, 18, 6000, [&](size_t i) { return speed(fans[i].Fan1Rpm); });
+    drawCurve(canvas, frame, 19, 6000, [&](size_t i) { return speed(fans[i].Fan2Rpm); });
+    const int R = frame.Right;
+    drawLegend(canvas, QRect(QPoint(R - 80, 20), QPoint(R + 20, 70)), R - 70, R - 30, R - 20,
+               {{17, 30, "TEMP", 25}, {18, 45, "FAN 1", 40}, {19, 60, "FAN 2", 55}});
+    drawTitle(canvas, frame, {270, 20}, QStringLiteral("Temperature / Fans"));
+    return true;
+}
+
+bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    if (paint.stbPowerText.isEmpty()) return false;
+    const int32_t ps = toInt32(paint.stbPowerText);
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = graphFrame(GraphKind::Stb, paint.dotWidth, paint.dotHeight);
+    canvas.fillBackground();
+    DrawAxes(canvas, frame);
+    QStringList volts, amperes, watts;
+    for (int k = 1; k <= 10; ++k) {
+        volts << fixed(4.5 + 0.1 * k, 2);
+        const uint16_t w = stepWatts(ps, k);
+        amperes << fixed(w / 5.0, 2);
+        watts << QString::number(w);
+    }
+    DrawVerticalLabels(canvas, frame, 30, volts);
+    DrawVerticalCaption(canvas, frame, 40, QStringLiteral("V"));
+    DrawHorizontalLabels(canvas, frame, amperes, watts, QStringLiteral("A"), QStringLiteral("W"));
+    const auto &stb = paint.store.StbResults;
+    drawCurve(canvas, frame, 17, 100, [&](size_t i) {
+        const double r = stb[i].Voltage - 4.5;
+        // Out of the 4.5 .. 5.5 V window (and unmeasured points) sit on the axis.
+        return r >= 0 && r <= 1 ? 100 * r : 0.0;
+    });
+    canvas.setPen(Qt::black);
+    drawTitle(canvas, frame, {230, 20}, QStringLiteral("+5Vstb test"));
+    return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,172 @@
+#include "graphs/GridGraphs.h"
+
+#include "core/Channels.h"
+#include "core/Numbers.h"
+#include "core/Rounding.h"
+#include "graphs/ColourScales.h"
+#include "graphs/DotStamp.h"
+#include "graphs/GraphFrame.h"
+
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+constexpr int SummaryNominalChannel = 11;
+
+QString decimal(int64_t value) {
+    return QString::number(value);
+}
+
+// Background, axes and load labels shared by the cross-load and noise maps.
+GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
+    const GraphPaint &paint = canvas.paint();
+    const GraphFrame frame = graphFrame(kind, paint.dotWidth, paint.dotHeight);
+    canvas.fillBackground();
+    const QStringList low = LowLoadLabels(paint.lowPowerText);
+    const auto [currents, watts] = HighLoadLabels(paint.highPowerText);
+    DrawAxes(canvas, frame);
+    DrawVerticalLabels(canvas, frame, 30, low);
+    DrawVerticalCaption(canvas, frame, 40, QStringLiteral("W"));
+    DrawHorizontalLabels(canvas, frame, currents, watts, QStringLiteral("A"), QStringLiteral("W"));
+    return frame;
+}
+
+// Every grid point in the colour the callback gives for (row, column).
+template <typename ColourOf> void drawDots(GraphCanvas &canvas, const GraphFrame &frame, ColourOf colourOf) {
+    const GraphPaint &paint = canvas.paint();
+    std::array<QRgb, GraphColourCount + 1> colours{};
+    for (int n = 1; n <= GraphColourCount; ++n)
+        colours[static_cast<size_t>(n)] = canvas.colour(n).rgb();
+    QImage &image = canvas.image();
+    const DotStamp dot(paint.dotShape, frame.DW, frame.DH);
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < GridColumns; ++c)
+            dot.stamp(image, c, r, frame.Bottom, colours[static_cast<size_t>(colourOf(r, c))]);
+}
+
+int deviationColour(double voltage, double nominal) {
+    if (voltage == 0) return BackgroundColour;
+    return DeviationColourIndex((voltage - nominal) / nominal * 100);
+}
+
+void drawDeviationLegend(GraphCanvas &canvas, const GraphFrame &frame) {
+    static const char *const labels[] = {">-5", "-5", "-4", "-3", "-2", "-1", " 0",
+                                         "+1",  "+2", "+3", "+4", "+5", ">+5"};
+    const int R = frame.Right;
+    for (int i = 1; i <= 13; ++i) {
+        canvas.setPen(canvas.colour(i));
+        canvas.setBrush(canvas.colour(i));
+        canvas.rectangle(R - 200 + 15 * (i - 1), 20, R - 200 + 15 * i, 25);
+        canvas.setPen(Qt::black);
+        canvas.setBrush(canvas.colour(BackgroundColour));
+        canvas.setFont(7, false);
+        canvas.text(i == 1 ? R - 205 : R - 198 + 15 * (i - 1), 30, QLatin1String(labels[i - 1]));
+    }
+}
+
+void drawNoiseLegend(GraphCanvas &canvas, const GraphFrame &frame) {
+    static const char *const labels[] = {"0", "25", " 50", " 75", "100", "125", "150", "175", "200", "225"};
+    const int R = frame.Right;
+    for (int i = 1; i <= 9; ++i) {
+        canvas.setPen(canvas.colour(19 + i));
+        canvas.setBrush(canvas.colour(19 + i));
+        canvas.rectangle(R - 200 + 25 * (i - 1), 20, R - 200 + 25 * i, 25);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        canvas.setPen(Qt::black);
+        canvas.setBrush(canvas.colour(BackgroundColour));
+        canvas.setFont(7, false);
+        canvas.text(i == 1 ? R - 200 : R - 206 + 25 * (i - 1), 30, QLatin1String(labels[i - 1]));
+    }
+}
+
+// Unit of the legend, title block with the graph's name behind line 2, and the load captions.
+void drawGridTitles(GraphCanvas &canvas, const GraphFrame &frame, QPoint unitAt, const QString &unit,
+                    const QString &name) {
+    canvas.setPen(Qt::black);
+    canvas.setBrush(canvas.colour(BackgroundColour));
+    canvas.setFont(10, true);
+    canvas.text(unitAt.x(), unitAt.y(), unit);
+    const int width = DrawTitleBlock(canvas, frame);
+    canvas.text(130 + width, 40, name);
+    canvas.setFont(8, true);
+    canvas.text(10, 20, QStringLiteral("+3.3V"));
+    canvas.text(10, 40, QStringLiteral("& +5V"));
+    canvas.text(200 * frame.DW + 50, frame.Bottom + 40, QStringLiteral("+12V"));
+    canvas.setFont(8, false);
+}
+
+}  // namespace
+
+QStringList LowLoadLabels(const QString &lowPowerText) {
+    QStringList labels;
+    if (lowPowerText.isEmpty()) return labels;
+    const double plv = toInt32(lowPowerText);
+    for (int k = 1; k <= 6; ++k)
+        labels << decimal(roundHalfEven(plv / 60 * k * 10));
+    return labels;
+}
+
+std::pair<QStringList, QStringList> HighLoadLabels(const QString &highPowerText) {
+    std::pair<QStringList, QStringList> rows;
+    if (highPowerText.isEmpty()) return rows;
+    const double phv = toInt32(highPowerText);
+    for (int k = 1; k <= 10; ++k) {
+        const auto w = static_cast<uint16_t>(roundHalfEven(phv / 200 * k * 20));
+        const auto a = static_cast<uint16_t>(w / 12);
+        rows.first << decimal(a);
+        rows.second << decimal(static_cast<uint16_t>(a * 12));
+    }
+    return rows;
+}
+
+void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+    if (!isValidChannel(channel)) return;
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
+    const double nominal = nominalVoltage(channel);
+    const auto &grid = paint.store.KhxResults[static_cast<size_t>(channel - 1)];
+    drawDots(canvas, frame, [&](int r, int c) {
+        return deviationColour(grid[static_cast<size_t>(r)][static_cast<size_t>(c)].Voltage, nominal);
+    });
+    drawDeviationLegend(canvas, frame);
+    drawGridTitles(canvas, frame, {frame.Right + 5, 20}, QStringLiteral("%"),
+                   QLatin1String(railName(channel)));
+}
+
+bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    if (paint.rails == 0) return false;
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
+    const double nominal = nominalVoltage(SummaryNominalChannel);
+    drawDots(canvas, frame, [&](int r, int c) {
+        double sum = 0;
+        for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
+            const double v = paint.store.khx(ch, r, c).Voltage;
+            if (v > 2.0) sum += v;
+        }
+        return deviationColour(sum / paint.rails, nominal);
+    });
+    drawDeviationLegend(canvas, frame);
+    drawGridTitles(canvas, frame, {frame.Right + 5, 20}, QStringLiteral("%"), QStringLiteral("+12V Summary"));
+    return true;
+}
+
+void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+    const int channel = imageNumber - 13;
+    if (!isValidChannel(channel)) return;
+    GraphCanvas canvas(image, paint, texts);
+    const GraphFrame frame = drawGridFrame(canvas, GraphKind::Noise);
+    const auto &grid = paint.store.NoiseResults[static_cast<size_t>(channel - 1)];
+    drawDots(canvas, frame, [&](int r, int c) {
+        const uint16_t u = grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        return u == 0 ? BackgroundColour : NoiseColourIndex(u);
+    });
+    drawNoiseLegend(canvas, frame);
+    drawGridTitles(canvas, frame, {frame.Right + 30, 13}, QStringLiteral("mV"),
+                   QLatin1String(railName(channel)) + QStringLiteral(" Noise"));
+}
+
+}  // namespace korvane
