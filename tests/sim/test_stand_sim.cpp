@@ -66,6 +66,20 @@ public:
         }
     }
 
+    // As the program's serial port does on Connect and Disconnect.
+    void open() {
+        fd_ = ::open(QFile::encodeName(printed_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) throw std::runtime_error("cannot open the printed path");
+        termios tio{};
+        tcgetattr(fd_, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(fd_, TCSANOW, &tio);
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
     QString link() const { return link_; }
     QString printed() const { return printed_; }
     QProcess &process() { return process_; }
@@ -400,6 +414,17 @@ TEST(StandSim, VanishAfterClosesTheLineMidTest) {
     EXPECT_FALSE(QFileInfo(sim.link()).isSymLink());
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const QByteArray &f) { return Tag(f) == "!G"; }),
               10);
+}
+
+TEST(StandSim, PortClosedAndReopenedIsAnsweredAgain) {
+    StandSim sim;
+    sim.send("!!!;#");
+    EXPECT_EQ(Tag(sim.readUntil("!REP").last()), "!REP");
+    sim.close();
+    sim.open();
+    sim.send("!!!;#");
+    EXPECT_EQ(Tag(sim.readUntil("!REP").last()), "!REP");
+    EXPECT_EQ(sim.process().state(), QProcess::Running);
 }
 
 TEST(StandSim, SigtermRemovesTheLink) {

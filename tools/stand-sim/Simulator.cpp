@@ -80,9 +80,8 @@ void Simulator::handle(const QByteArray &frame) {
     ++framesReceived_;
     if (options_.silentAfter >= 0 && framesReceived_ > options_.silentAfter) silent_ = true;
     if (silent_) return trace("<-", frame, "(silent)");
-    const Command command = ParseCommand(frame);
-    const bool taken = answer(command);
-    trace("<-", frame, taken ? "" : "(ignored)");
+    trace("<-", frame, "");
+    if (!answer(ParseCommand(frame))) trace("  ", "", "(ignored: unknown, incomplete, or a test is running)");
 }
 
 void Simulator::receive() {
