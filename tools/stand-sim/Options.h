@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace korvane::sim {
+
+inline constexpr const char *DefaultLinkPath = "/tmp/korvane-stand";
+
+struct Options {
+    QString link = QString::fromLatin1(DefaultLinkPath);
+    QByteArray greeting = "Korvane stand simulator";
+    int pwrOkMs = -1; // below 0: a plausible random time per switch-on
+    int paceMs = 0;   // 0: points go out as fast as the line takes them
+    bool verbose = false;
+    uint32_t seed = 0;
+    bool seeded = false;
+    // Fault injection; all off by default.
+    bool split = false;
+    int join = 0;
+    int garble = 0;
+    int drop = 0;
+    bool outOfRange = false;
+    int silentAfter = -1;
+    int vanishAfter = -1;
+};
+
+// Parses the command line; prints help or an error and exits the process on --help or bad input.
+Options ParseOptions(const QStringList &arguments);
+
+} // namespace korvane::sim
