@@ -1,7 +1,36 @@
 #include "settings/ApplySettings.h"
 
+#include "graphs/RepaintGraphs.h"
+#include "link/Link.h"
+#include "measure/TransientControl.h"
+#include "settings/SettingsFile.h"
+
 namespace korvane {
 
-void ApplySettings(Program &) {}
+namespace {
+
+// Which GUI colour each channel group takes: +3.3V, then +5V and +5Vstb, then the +12V rails.
+int guiColourOfChannel(int channel) { return channel == 1 ? 0 : channel <= 3 ? 1 : 2; }
+
+}  // namespace
+
+void ApplySettings(Program &program) {
+    ProgramState &state = program.state;
+    Controls &c = program.controls;
+    RepaintGraphs(program, true);
+    if (state.settings.WriteLog) OpenLog(program);
+    for (int n = 1; n <= ChannelCount; ++n)
+        c.setBackground(QStringLiteral("CH%1GB").arg(n),
+                        state.settings.GUIColor[static_cast<size_t>(guiColourOfChannel(n))]);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        const int maximum = state.psu.maxCurrent(n);
+        const QString bar = QStringLiteral("PSUC%1Bar").arg(n);
+        c.setSliderMaximum(bar, maximum);
+        c.setSliderPosition(bar, maximum - state.loads[static_cast<size_t>(n - 1)]);
+        c.setText(QStringLiteral("PSUC%1Edit").arg(n), QString::number(state.loads[static_cast<size_t>(n - 1)]));
+    }
+    TransientChannelPicked(program);
+    LoadAutoTestSettings(program);
+}
 
 }  // namespace korvane

@@ -1,0 +1,164 @@
+#include "app/MainWindow.h"
+
+#include "app/GraphImageView.h"
+#include "app/KeyFilter.h"
+#include "app/SettingsDialog.h"
+#include "autotest/TestStarts.h"
+#include "graphs/GraphImageExport.h"
+#include "graphs/GraphReadouts.h"
+#include "graphs/RepaintGraphs.h"
+#include "link/Link.h"
+#include "measure/ChannelDisplay.h"
+#include "measure/LoadControl.h"
+#include "measure/PsuPower.h"
+#include "measure/TransientControl.h"
+#include "results/DataFile.h"
+#include "results/RandomResults.h"
+#include "state/Lifecycle.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace korvane {
+
+namespace {
+
+template <typename W>
+W *child(QObject &root, const QString &name) {
+    W *w = root.findChild<W *>(name);
+    Q_ASSERT_X(w, "MainWindow", qPrintable(name));
+    return w;
+}
+
+}  // namespace
+
+ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
+
+MainWindow::MainWindow(ProgramState &state)
+    : state_(state),
+      tables_(fillControlTables(window_)),
+      controls_(window_),
+      prompts_(&window_, QStringLiteral("Korvane ATE Control")),
+      program_{state_, controls_, port_, prompts_} {
+    attachGraphSurfaces(tables_, state_.graphs);
+    window_.setPrompts(&prompts_);
+    window_.installEventFilter(this);
+    bindLink();
+    bindTestingPage();
+    bindGraphPages();
+    bindDebugPage();
+    bindMenu();
+    RunHandler(program_, [this] { StartUp(program_); });
+}
+
+MainWindow::~MainWindow() { SaveOnExit(program_); }
+
+template <typename Action>
+void MainWindow::onClick(const QString &button, Action action) {
+    connect(child<QAbstractButton>(window_, button), &QAbstractButton::clicked, this,
+            [this, action] { RunHandler(program_, [&] { action(program_); }); });
+}
+
+template <typename Action>
+void MainWindow::onTimer(const char *timer, Action action) {
+    connect(child<QTimer>(window_, QLatin1String(timer)), &QTimer::timeout, this,
+            [this, action] { RunHandler(program_, [&] { action(program_); }); });
+}
+
+void MainWindow::bindLink() {
+    BindPort(program_);
+    onClick(QStringLiteral("bConnect"), Connect);
+    onClick(QStringLiteral("bDisconnect"), Disconnect);
+    onTimer("GVTimer", PollTick);
+    onClick(QStringLiteral("bPSUON"), TurnOnClicked);
+    onClick(QStringLiteral("bPSUOFF"), TurnOffClicked);
+    onTimer("PSUOnTimer", RunTimerTick);
+}
+
+void MainWindow::bindTestingPage() {
+    for (int n = 1; n <= ChannelCount; ++n) {
+        auto *bar = static_cast<QSlider *>(tables_.channel(n, ChannelControl::LoadBar));
+        connect(bar, &QSlider::valueChanged, this, [this, n](int position) {
+            RunHandler(program_, [&] { LoadSliderChanged(program_, n, position); });
+        });
+        auto *edit = static_cast<QLineEdit *>(tables_.channel(n, ChannelControl::LoadEdit));
+        KeyFilter::install(edit, KeyFilter::Digits, true);
+        connect(edit, &QLineEdit::returnPressed, this,
+                [this, n] { RunHandler(program_, [&] { LoadEditEnter(program_, n); }); });
+        onClick(QStringLiteral("bSet%1").arg(n), [n](Program &p) { SetLoadClicked(p, n); });
+    }
+    onClick(QStringLiteral("bSetAll"), SetAllClicked);
+    onClick(QStringLiteral("bLowLoad"), LowLoadClicked);
+
+    for (int n = 1; n <= 7; ++n) KeyFilter::install(child<QLineEdit>(window_, QStringLiteral("ATEdit%1").arg(n)), KeyFilter::Digits);
+    onClick(QStringLiteral("bATStart"), StartKhx);
+    onClick(QStringLiteral("bStartPFC"), StartPfc);
+    onClick(QStringLiteral("bStartNoise"), StartNoise);
+    onClick(QStringLiteral("bSTStart"), StartStb);
+
+    for (const char *edit : {"TRCEdit", "TRIEdit"}) KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);
+    connect(child<QComboBox>(window_, QStringLiteral("ChannelList")), &QComboBox::currentIndexChanged, this,
+            [this] { RunHandler(program_, [&] { TransientChannelPicked(program_); }); });
+    onClick(QStringLiteral("bApplyTR"), ApplyTransient);
+}
+
+void MainWindow::bindGraphPages() {
+    onClick(QStringLiteral("bRandomGraph"), RandomGraphsClicked);
+    onClick(QStringLiteral("bRepaintGraphs"), [](Program &p) { RepaintGraphs(p, false); });
+    onClick(QStringLiteral("bClearGraphs"), ClearGraphs);
+    onClick(QStringLiteral("bKHXSave"), SaveDataFile);
+    onClick(QStringLiteral("bKHXLoad"), LoadDataFile);
+
+    const std::pair<const char *, const char *> pages[] = {
+        {"KHX_GPC", "bSaveImage"}, {"Eff_GPC", "AdvGlowButton4"}, {"Noise_GPC", "AdvGlowButton7"}, {"STS_GPC", "AdvGlowButton2"}};
+    for (const auto &[sheets, saveButton] : pages) {
+        const QString pageControl = QLatin1String(sheets);
+        connect(child<QTabWidget>(window_, pageControl), &QTabWidget::currentChanged, this,
+                [this] { RunHandler(program_, [&] { RepaintGraphs(program_, false); }); });
+        onClick(QLatin1String(saveButton), [pageControl](Program &p) { SaveImageButton(p, pageControl); });
+    }
+    for (int n = 1; n <= GraphImageCount; ++n)
+        connect(tables_.images[static_cast<size_t>(n)], &GraphImageView::mouseMoved, this, [this, n](int x, int y) {
+            RunHandler(program_, [&] { GraphMouseMove(program_, n, x, y); });
+        });
+
+    connect(child<QTabWidget>(window_, QStringLiteral("PC")), &QTabWidget::currentChanged, this,
+            [this] { RunHandler(program_, [&] { PageChanged(program_); }); });
+    connect(&window_, &MainWindowShell::resized, this, [this] { WindowResized(program_); });
+}
+
+void MainWindow::bindDebugPage() {
+    const auto receive = [](Program &p) { ReceiveText(p, p.controls.text(QStringLiteral("DebugEdit1")).toLatin1()); };
+    const auto send = [](Program &p) { SendCommand(p, p.controls.text(QStringLiteral("DebugEdit2")).toLatin1()); };
+    onClick(QStringLiteral("bDebugReceive"), receive);
+    onClick(QStringLiteral("bDebugSend"), send);
+    connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit1")), &QLineEdit::returnPressed, this,
+            [this, receive] { RunHandler(program_, [&] { receive(program_); }); });
+    connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit2")), &QLineEdit::returnPressed, this,
+            [this, send] { RunHandler(program_, [&] { send(program_); }); });
+    onClick(QStringLiteral("AdvGlowButton1"), [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
+}
+
+void MainWindow::bindMenu() {
+    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this,
+            [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
+    connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);
+    connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_, &MainWindowShell::showAbout);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &window_ && event->type() == ShowChannelMessage::Type) {
+        const int channel = static_cast<ShowChannelMessage *>(event)->parameter & 0xFF;
+        RunHandler(program_, [&] { UpdateChannelDisplay(program_, channel); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace korvane

@@ -1,0 +1,57 @@
+#pragma once
+#include "app/ControlTables.h"
+#include "app/MainWindowShell.h"
+#include "app/QtPrompts.h"
+#include "app/WidgetControls.h"
+#include "state/Program.h"
+
+#include <QEvent>
+#include <QObject>
+
+namespace korvane {
+
+// Shows the readings of the channel in the low byte of its parameter, posted to the main window.
+class ShowChannelMessage : public QEvent {
+public:
+    static constexpr QEvent::Type Type = static_cast<QEvent::Type>(QEvent::User + 0x101);
+    explicit ShowChannelMessage(int parameter);
+    int parameter;
+};
+
+// The composition of the program: the window, its controls, the serial port and the prompts
+// around the records, and every control event bound to the operation it runs.
+class MainWindow : public QObject {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up sequence; nothing is opened or sent.
+    explicit MainWindow(ProgramState &state);
+    // Saves what is kept at exit and closes the log and the port.
+    ~MainWindow() override;
+
+    MainWindowShell &window() { return window_; }
+    Program &program() { return program_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    template <typename Action>
+    void onClick(const QString &button, Action action);
+    template <typename Action>
+    void onTimer(const char *timer, Action action);
+    void bindLink();
+    void bindTestingPage();
+    void bindGraphPages();
+    void bindDebugPage();
+    void bindMenu();
+
+    ProgramState &state_;
+    MainWindowShell window_;
+    ControlTables tables_;
+    WidgetControls controls_;
+    QtSerialPort port_;
+    QtPrompts prompts_;
+    Program program_;
+};
+
+}  // namespace korvane

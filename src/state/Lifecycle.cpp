@@ -1,0 +1,48 @@
+#include "state/Lifecycle.h"
+
+#include "graphs/RepaintGraphs.h"
+#include "link/Link.h"
+#include "results/TestResultStore.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsFile.h"
+
+namespace korvane {
+
+void StartUp(Program &program) {
+    ProgramState &state = program.state;
+    ClearResults(state.store);
+    LoadSettings(state);
+    LoadTransientSettings(state);
+    LoadAutoTestSettings(program);
+    ApplySettings(program);
+    Controls &c = program.controls;
+    state.graphs.baseSize = c.controlSize(QStringLiteral("PC"));
+    c.setCurrentIndex(QStringLiteral("PC"), TestingPage);
+    for (const char *sheets : {"KHX_GPC", "Eff_GPC", "Noise_GPC"}) c.setCurrentIndex(QLatin1String(sheets), 0);
+}
+
+void SaveOnExit(Program &program) {
+    // Each step on its own, so a settings file that cannot be written still lets the log close.
+    RunHandler(program, [&] { SaveTransientSettings(program.state); });
+    RunHandler(program, [&] { SaveAutoTestSettings(program); });
+    program.state.log.close();
+    program.port.close();
+}
+
+void PageChanged(Program &program) {
+    Controls &c = program.controls;
+    const int page = c.currentIndex(QStringLiteral("PC"));
+    if (page == TestingPage || page == DebugPage) {
+        const QSize base = program.state.graphs.baseSize;
+        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(), base.height() + 73));
+    } else if (page >= KhxPage && page <= StbPage) {
+        RepaintGraphs(program, false);
+    }
+}
+
+void WindowResized(Program &program) {
+    if (program.controls.currentIndex(QStringLiteral("PC")) == TestingPage)
+        program.state.graphs.baseSize = program.controls.controlSize(QStringLiteral("PC"));
+}
+
+}  // namespace korvane
