@@ -40,14 +40,14 @@ W *child(QObject &root, const QString &name) {
 
 ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
 
-MainWindow::MainWindow(ProgramState &state)
+MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     : state_(state),
       tables_(fillControlTables(window_)),
       controls_(window_),
-      prompts_(&window_, QStringLiteral("Korvane ATE Control")),
-      program_{state_, controls_, port_, prompts_} {
+      qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")),
+      program_{state_, controls_, port_, prompts ? *prompts : qtPrompts_} {
     attachGraphSurfaces(tables_, state_.graphs);
-    window_.setPrompts(&prompts_);
+    window_.setPrompts(&program_.prompts);
     window_.installEventFilter(this);
     bindLink();
     bindTestingPage();

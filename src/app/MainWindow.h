@@ -24,7 +24,8 @@ class MainWindow : public QObject {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence; nothing is opened or sent.
-    explicit MainWindow(ProgramState &state);
+    // Tests hand in prompts that answer without blocking; the program uses message boxes.
+    explicit MainWindow(ProgramState &state, Prompts *prompts = nullptr);
     // Saves what is kept at exit and closes the log and the port.
     ~MainWindow() override;
 
@@ -50,7 +51,7 @@ private:
     ControlTables tables_;
     WidgetControls controls_;
     QtSerialPort port_;
-    QtPrompts prompts_;
+    QtPrompts qtPrompts_;
     Program program_;
 };
 

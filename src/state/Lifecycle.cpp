@@ -8,6 +8,21 @@
 
 namespace korvane {
 
+namespace {
+
+// Height the window adds to the page control on the "Testing" and "Debug" pages.
+constexpr int FrameHeight = 73;
+
+// The page control's share of the window while "Testing" shows. Taken from the window with the
+// same offsets that restore it, so switching pages back and forth never drifts, and valid
+// before the window has been laid out.
+QSize testingPageSize(Controls &c) {
+    const QSize window = c.windowSize();
+    return {window.width() - c.controlSize(QStringLiteral("RPanel")).width(), window.height() - FrameHeight};
+}
+
+}  // namespace
+
 void StartUp(Program &program) {
     ProgramState &state = program.state;
     ClearResults(state.store);
@@ -16,7 +31,7 @@ void StartUp(Program &program) {
     LoadAutoTestSettings(program);
     ApplySettings(program);
     Controls &c = program.controls;
-    state.graphs.baseSize = c.controlSize(QStringLiteral("PC"));
+    state.graphs.baseSize = testingPageSize(c);
     c.setCurrentIndex(QStringLiteral("PC"), TestingPage);
     for (const char *sheets : {"KHX_GPC", "Eff_GPC", "Noise_GPC"}) c.setCurrentIndex(QLatin1String(sheets), 0);
 }
@@ -34,7 +49,7 @@ void PageChanged(Program &program) {
     const int page = c.currentIndex(QStringLiteral("PC"));
     if (page == TestingPage || page == DebugPage) {
         const QSize base = program.state.graphs.baseSize;
-        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(), base.height() + 73));
+        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(), base.height() + FrameHeight));
     } else if (page >= KhxPage && page <= StbPage) {
         RepaintGraphs(program, false);
     }
@@ -42,7 +57,7 @@ void PageChanged(Program &program) {
 
 void WindowResized(Program &program) {
     if (program.controls.currentIndex(QStringLiteral("PC")) == TestingPage)
-        program.state.graphs.baseSize = program.controls.controlSize(QStringLiteral("PC"));
+        program.state.graphs.baseSize = testingPageSize(program.controls);
 }
 
 }  // namespace korvane
