@@ -1,10 +1,13 @@
-// Frames per second through ReceiveText and ReplyDispatcher without a window: the core's share
-// of handling a live status burst and a cross-load point stream.
+// Frames per second through ReceiveText and ReplyDispatcher, with the real main window bound
+// (offscreen) and without a window: a live status burst and a cross-load point stream.
+#include "app/MainWindow.h"
 #include "link/Link.h"
 #include "platform/Prompts.h"
 #include "state/Program.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace korvane;
@@ -77,15 +80,36 @@ void run(benchmark::State &bench, const QList<QByteArray> &chunks, int frames) {
     bench.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void runWithWindow(benchmark::State &bench, const QList<QByteArray> &chunks, int frames, int page) {
+    QTemporaryDir folder;
+    auto state = std::make_unique<ProgramState>();
+    state->basePath = folder.path() + QLatin1Char('/');
+    SilentPrompts prompts;
+    MainWindow main(*state, &prompts);
+    main.window().show();
+    main.window().findChild<QTabWidget *>(QStringLiteral("PC"))->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    for (auto _ : bench)
+        for (const QByteArray &chunk : chunks) ReceiveText(main.program(), chunk);
+    bench.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void StatusBurstWithoutWindow(benchmark::State &bench) { run(bench, statusChunks(), 13); }
 void PointStreamWithoutWindow(benchmark::State &bench) { run(bench, pointChunks(), 12000); }
-BENCHMARK(StatusBurstWithoutWindow);
-BENCHMARK(PointStreamWithoutWindow)->Unit(benchmark::kMillisecond);
+void StatusBurstWithWindow(benchmark::State &bench) { runWithWindow(bench, statusChunks(), 13, 0); }
+void PointStreamWithWindow(benchmark::State &bench) { runWithWindow(bench, pointChunks(), 12000, 0); }
+void PointStreamWithWindowOnDebugPage(benchmark::State &bench) { runWithWindow(bench, pointChunks(), 12000, 5); }
+BENCHMARK(StatusBurstWithoutWindow)->UseRealTime();
+BENCHMARK(PointStreamWithoutWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StatusBurstWithWindow)->UseRealTime();
+BENCHMARK(PointStreamWithWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PointStreamWithWindowOnDebugPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
