@@ -2,9 +2,7 @@
 #include "app/SettingsDialog.h"
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
-#include "support/MemoryPort.h"
-#include "support/RecordingControls.h"
-#include "support/ScriptedPrompts.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +24,8 @@ namespace {
 
 enum Page { General, Connection, Stand, PsuInfo, Graph, Thresholds };
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public ::testing::Test, public ProgramFixture {
 protected:
-    SettingsDialogTest() { state->basePath = dir.path() + '/'; }
 
     TSettingsForm &open() {
         form = std::make_unique<TSettingsForm>(program);
@@ -47,12 +44,6 @@ protected:
     }
     bool settingsFileExists() const { return QFile::exists(settingsPath(*state)); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    RecordingControls controls;
-    MemoryPort port;
-    ScriptedPrompts prompts;
-    Program program{*state, controls, port, prompts};
     std::unique_ptr<TSettingsForm> form;
 };
 
@@ -305,18 +296,18 @@ TEST_F(SettingsDialogTest, CalibrateWithABadFieldSendsNothing) {
 }
 
 TEST_F(SettingsDialogTest, UnwritableSettingsFileStopsOk) {
-    QFile blocker(dir.filePath("blocker"));
+    QFile blocker(folder.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    state->basePath = dir.filePath("blocker") + '/';
+    state->basePath = folder.filePath("blocker") + '/';
     open();
     click("bOk");
-    EXPECT_EQ(prompts.failures, QStringList{"Unable to write to " + dir.filePath("blocker/settings.ini")});
+    EXPECT_EQ(prompts.failures, QStringList{"Unable to write to " + folder.filePath("blocker/settings.ini")});
     EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
-    const QString profile = dir.filePath("psu.ini");
+    const QString profile = folder.filePath("psu.ini");
     {
         QFile f(profile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -335,9 +326,9 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
         const char *chosen, *written;
     } names[] = {{"psu600", "psu600.ini"}, {"PSU600.INI", "PSU600.INI.ini"}, {"old.ini.bak", "old.ini.bak"}};
     for (const auto &n : names) {
-        prompts.fileNames = {dir.filePath(n.chosen)};
+        prompts.fileNames = {folder.filePath(n.chosen)};
         click("bSavePSU");
-        EXPECT_EQ(IniFile::load(dir.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
+        EXPECT_EQ(IniFile::load(folder.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
     }
     prompts.fileNames = {QString()}; // cancelled
     click("bSavePSU");
@@ -346,7 +337,7 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
     EXPECT_FALSE(settingsFileExists());
 
     open();
-    prompts.fileNames = {dir.filePath("missing.ini")};
+    prompts.fileNames = {folder.filePath("missing.ini")};
     click("bLoadPSU");
     EXPECT_EQ(edit("PSUVendorEdit")->text(), "");
     EXPECT_EQ(edit("PSUPowerEdit")->text(), "0");

@@ -2,9 +2,7 @@
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsFile.h"
-#include "support/MemoryPort.h"
-#include "support/RecordingControls.h"
-#include "support/ScriptedPrompts.h"
+#include "support/ProgramFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,9 +15,8 @@ using namespace korvane::test;
 
 namespace {
 
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public ::testing::Test, public ProgramFixture {
 protected:
-    SettingsFileTest() { state->basePath = dir.path() + '/'; }
     QString file() const { return settingsPath(*state); }
     void write(const QByteArray &bytes) {
         QFile f(file());
@@ -34,12 +31,6 @@ protected:
         return IniFile::load(file()).value(section, key, QStringLiteral("<missing>"));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    RecordingControls controls;
-    MemoryPort port;
-    ScriptedPrompts prompts;
-    Program program{*state, controls, port, prompts};
 };
 
 } // namespace
@@ -263,7 +254,7 @@ TEST_F(SettingsFileTest, AutoTestSaveStopsAtTextThatIsNoInteger) {
 }
 
 TEST_F(SettingsFileTest, PsuProfileDefaultsAndCutTexts) {
-    const QString profile = dir.filePath("psu.ini");
+    const QString profile = folder.filePath("psu.ini");
     {
         QFile f(profile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -280,13 +271,13 @@ TEST_F(SettingsFileTest, PsuProfileDefaultsAndCutTexts) {
     WritePsuProfile(psu, profile);
     EXPECT_EQ(IniFile::load(profile).value("PSU", "Vendor", ""), QString(30, 'v'));
 
-    const QString binary = dir.filePath("image.bmp");
+    const QString binary = folder.filePath("image.bmp");
     {
         QFile f(binary);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("BM\0\0\x01\x02=\xff\n[\n", 12));
     }
-    for (const QString &path : {binary, dir.filePath("none.ini")}) {
+    for (const QString &path : {binary, folder.filePath("none.ini")}) {
         PsuProperties other;
         other.Power = 5;
         ReadPsuProfile(other, path);

@@ -50,12 +50,7 @@ public:
                                                   << "7");
         if (!process_.waitForReadyRead(AnswerWaitMs)) throw std::runtime_error("simulator printed no path");
         printed_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        fd_ = ::open(QFile::encodeName(printed_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) throw std::runtime_error("cannot open the printed path");
-        termios tio{};
-        tcgetattr(fd_, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(fd_, TCSANOW, &tio);
+        open();
     }
     ~StandSim() {
         if (fd_ >= 0) ::close(fd_);
