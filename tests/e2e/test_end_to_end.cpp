@@ -1,12 +1,8 @@
 #include "app/MainWindow.h"
 #include "results/DataFile.h"
-#include "support/ScriptedPrompts.h"
-#include "support/StandSimProcess.h"
+#include "support/WindowBench.h"
 
 #include <QAbstractButton>
-#include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -15,30 +11,7 @@ using korvane::test::waitUntil;
 
 namespace {
 
-// The program with its real window (offscreen) and real serial port, talking to the simulator.
-struct Bench {
-    explicit Bench(QStringList simOptions = {}) : sim(std::move(simOptions)) {
-        QFile ini(folder.filePath("settings.ini"));
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Connection]\nDevice=" + sim.link().toUtf8() + "\n");
-        ini.close();
-        state->basePath = folder.path() + "/";
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        main->window().show();
-    }
-    void click(const char *name) { main->window().findChild<QAbstractButton *>(QLatin1String(name))->click(); }
-    QString label(const char *name) { return main->window().findChild<QLabel *>(QLatin1String(name))->text(); }
-    bool connect() {
-        click("bConnect");
-        return waitUntil([&] { return state->link.StandConnected; });
-    }
-
-    QTemporaryDir folder;
-    korvane::test::StandSimProcess sim;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
-};
+using Bench = korvane::test::WindowBench;
 
 bool everyPointMeasured(const TestResultStore &store, int channel) {
     for (int r = 0; r < GridRows; ++r)

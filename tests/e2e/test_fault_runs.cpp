@@ -1,0 +1,197 @@
+// The real window and serial port against a misbehaving stand: frames cut and joined anyhow,
+// garbled, numbered outside the store, a stand that stops answering and a line that vanishes
+// in the middle of a cross-load test.
+#include "results/DataFile.h"
+#include "support/WindowBench.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <vector>
+
+using namespace korvane;
+using korvane::test::waitUntil;
+using korvane::test::WindowBench;
+
+namespace {
+
+struct FaultRun {
+    const char *name;
+    QStringList simOptions;
+    QByteArray settings;     // more of settings.ini
+    bool crossLoad;          // run the cross-load test; otherwise only poll
+    bool everyPointLands;    // all points of the fitted rails, and no error box
+    bool conversionBoxes;    // garbled fields reach conversions that are not guarded
+    int outOfRange;          // "Point out of range" lines expected
+    bool standAnswersAfter;  // a later answer of the stand is still shown
+    int vanishAfter;         // points sent before the line goes; -1: it stays
+};
+
+void PrintTo(const FaultRun &run, std::ostream *os) { *os << run.name; }
+
+// Without the poll the stand's frames come in a fixed order, so the one garbled frame in 101
+// never falls near "!ATE" (which would leave the test running for good).
+const FaultRun Runs[] = {
+    {"split", {"--split"}, {}, true, true, false, 0, true, -1},
+    {"join", {"--join", "7"}, {}, true, true, false, 0, true, -1},
+    {"split_and_join", {"--split", "--join", "5"}, {}, true, true, false, 0, true, -1},
+    {"garble", {"--garble", "101"}, "[General]\nGVTimeout=0\n", true, false, true, 0, true, -1},
+    {"out_of_range", {"--out-of-range"}, {}, true, true, false, 3, true, -1},
+    {"silent", {"--silent-after", "12"}, {}, false, false, false, 0, false, -1},
+    {"vanish", {"--vanish-after", "3000"}, {}, true, false, false, 0, false, 3000},
+};
+
+// Which grid points hold a measurement, over every channel.
+using Presence = std::vector<bool>;
+
+Presence presence(const TestResultStore &store) {
+    Presence p;
+    p.reserve(ChannelCount * GridRows * GridColumns);
+    for (int channel = 1; channel <= ChannelCount; ++channel)
+        for (int r = 0; r < GridRows; ++r)
+            for (int c = 0; c < GridColumns; ++c) p.push_back(store.khx(channel, r, c).Voltage != 0.0f);
+    return p;
+}
+
+// Points 0 .. count-1 measured on the fitted channels, none beyond them.
+::testing::AssertionResult pointsUpTo(const TestResultStore &store, const std::vector<int> &fitted, int count) {
+    for (int channel : fitted)
+        for (int n = 0; n < GridRows * GridColumns; ++n) {
+            const bool measured = store.khx(channel, n / GridColumns, n % GridColumns).Voltage != 0.0f;
+            if (measured != (n < count))
+                return ::testing::AssertionFailure() << "channel " << channel << " point " << n
+                                                     << (measured ? " measured" : " missing");
+        }
+    return ::testing::AssertionSuccess();
+}
+
+class FaultRuns : public ::testing::TestWithParam<FaultRun> {
+protected:
+    FaultRuns() : b(GetParam().simOptions, GetParam().settings) {
+        QObject::connect(timer("GVTimer"), &QTimer::timeout, [this] {
+            if (b.state->link.PortOpen && b.state->link.StandConnected && !b.state->store.KhxRunning) ++polls;
+        });
+    }
+    template <typename W>
+    W *widget(const char *name) { return b.main->window().findChild<W *>(QLatin1String(name)); }
+    QTimer *timer(const char *name) { return widget<QTimer>(name); }
+    QString memo() { return widget<QPlainTextEdit>("DebugMemo")->toPlainText(); }
+    qsizetype memoLines(const QString &start) {
+        return memo().count(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start),
+                                               QRegularExpression::MultilineOption));
+    }
+    void type(const char *edit, const char *text, const char *button) {
+        widget<QLineEdit>(edit)->setText(QLatin1String(text));
+        b.click(button);
+    }
+    std::vector<int> fittedChannels() {
+        std::vector<int> channels{1, 2, 3};
+        for (int rail = 0; rail < widget<QLineEdit>("ATEdit4")->text().toInt(); ++rail) channels.push_back(4 + rail);
+        return channels;
+    }
+    // Waits for the end of the test or of the line; the first error box freezes a picture of
+    // what was stored by then.
+    bool runCrossLoad() {
+        b.click("bATStart");
+        if (!waitUntil([&] { return b.state->store.KhxRunning || !b.state->link.PortOpen; })) return false;
+        return waitUntil(
+            [&] {
+                if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty()) beforeFirstBox = presence(b.state->store);
+                return !b.state->store.KhxRunning || !b.state->link.PortOpen;
+            },
+            240000);
+    }
+    // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
+    bool standAnswers() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            widget<QLabel>("ErrroLabel")->clear();
+            type("DebugEdit2", "!GV;#", "bDebugSend");
+            if (waitUntil([&] { return b.label("ErrroLabel") == "No errors"; }, 20000)) return true;
+        }
+        return false;
+    }
+
+    WindowBench b;
+    long polls = 0;
+    Presence beforeFirstBox;
+};
+
+TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
+    const FaultRun &run = GetParam();
+    ASSERT_TRUE(b.connect());
+    b.click("bPSUON");
+    ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
+
+    if (run.crossLoad) {
+        ASSERT_TRUE(runCrossLoad()) << "the cross-load run neither ended nor lost its line";
+    } else {
+        // Well past the frame after which the stand stops answering.
+        ASSERT_TRUE(waitUntil([&] { return polls >= 40; }, 120000));
+    }
+
+    const std::vector<int> fitted = fittedChannels();
+    if (run.everyPointLands) {
+        EXPECT_TRUE(pointsUpTo(b.state->store, fitted, GridRows * GridColumns));
+        EXPECT_EQ(memoLines("Unknown command: "), 0);
+    }
+    if (run.conversionBoxes) {
+        // The run went on after each box, and kept what it had stored before the first one.
+        EXPECT_FALSE(b.prompts.failures.isEmpty());
+        for (const QString &text : b.prompts.failures)
+            EXPECT_TRUE(text.contains(QRegularExpression(" is not a valid (integer|floating point) value$")))
+                << text.toStdString();
+        const Presence after = presence(b.state->store);
+        for (size_t i = 0; i < beforeFirstBox.size(); ++i)
+            if (beforeFirstBox[i]) {
+                ASSERT_TRUE(after[i]) << "point " << i << " lost";
+            }
+        std::cout << "[ garbled  ] " << b.prompts.failures.size() << " error boxes, "
+                  << std::count(after.begin(), after.end(), true) << " channel points stored\n";
+    } else {
+        EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
+    }
+    EXPECT_TRUE(b.prompts.errors.isEmpty()) << b.prompts.errors.join("; ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return memoLines("Point out of range, not stored: ") == run.outOfRange; }));
+    for (const char *number : {";12000;", ";65535;", ";-1;"})
+        EXPECT_EQ(memo().contains(QStringLiteral("Point out of range, not stored: !G") + QLatin1String(number)),
+                  run.outOfRange > 0)
+            << number;
+
+    // Typed frames still go through: the window handles events whatever the stand does.
+    type("DebugEdit1", "!ERR;7;#", "bDebugReceive");
+    EXPECT_EQ(b.label("ErrroLabel"), "Error #7");
+    if (run.standAnswersAfter) {
+        EXPECT_TRUE(standAnswers());
+    }
+
+    if (run.vanishAfter >= 0) {
+        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_TRUE(pointsUpTo(b.state->store, fitted, run.vanishAfter));
+        const QString file = b.folder.filePath("vanished");
+        b.prompts.fileNames = {file};
+        b.click("bKHXSave");
+        ASSERT_EQ(b.prompts.informations.value(0), "Data successfully saved.");
+        auto loaded = std::make_unique<TestResultStore>();
+        PsuProperties psu;
+        ASSERT_TRUE(readDataFile(file + ".dat", *loaded, psu));
+        EXPECT_EQ(std::memcmp(&loaded->KhxResults, &b.state->store.KhxResults, sizeof loaded->KhxResults), 0);
+        EXPECT_TRUE(pointsUpTo(*loaded, fitted, run.vanishAfter));
+    } else {
+        EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
+        b.click("bDisconnect");
+        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_FALSE(b.state->link.PortOpen);
+    }
+    EXPECT_TRUE(b.prompts.errors.isEmpty()) << b.prompts.errors.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

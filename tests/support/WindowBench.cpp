@@ -1,0 +1,33 @@
+#include "support/WindowBench.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings) : sim(std::move(simOptions)) {
+    QFile ini(folder.filePath("settings.ini"));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connection]\nDevice=" + sim.link().toUtf8() + "\n" + moreSettings);
+    ini.close();
+    state->basePath = folder.path() + "/";
+    main = std::make_unique<MainWindow>(*state, &prompts);
+    main->window().show();
+}
+
+void WindowBench::click(const char *name) {
+    main->window().findChild<QAbstractButton *>(QLatin1String(name))->click();
+}
+
+QString WindowBench::label(const char *name) {
+    return main->window().findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+bool WindowBench::connect() {
+    click("bConnect");
+    return waitUntil([&] { return state->link.StandConnected; });
+}
+
+}  // namespace korvane::test

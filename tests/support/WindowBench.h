@@ -1,0 +1,30 @@
+#pragma once
+#include "app/MainWindow.h"
+#include "support/ScriptedPrompts.h"
+#include "support/StandSimProcess.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace korvane::test {
+
+// The program with its real window (offscreen) and real serial port, talking to the simulator.
+// The program folder is temporary; its settings.ini names the simulator's link as the device,
+// followed by `moreSettings` (whole sections, e.g. "[General]\nWriteLog=1\n").
+struct WindowBench {
+    explicit WindowBench(QStringList simOptions = {}, const QByteArray &moreSettings = {});
+    void click(const char *name);
+    QString label(const char *name);
+    // Presses "Connect" and waits for the stand's greeting.
+    bool connect();
+
+    QTemporaryDir folder;
+    StandSimProcess sim;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> main;
+};
+
+}  // namespace korvane::test
