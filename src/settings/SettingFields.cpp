@@ -11,9 +11,11 @@ namespace korvane {
 namespace {
 
 // The file keeps no blanks at a value's end, so a cut that ends in one drops them at once:
-// otherwise the text would change at the next save and load.
+// otherwise the text would change at the next save and load. Half a surrogate pair has no
+// UTF-8 form, so a cut through a pair drops the whole character.
 QString cutText(const QString &text, int maxLength) {
     QString cut = text.left(maxLength);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
     while (!cut.isEmpty() && cut.back().isSpace())
         cut.chop(1);
     return cut;

@@ -55,12 +55,19 @@ QByteArray settingsText(const ProgramState &state) {
 
 }  // namespace
 
-TEST_F(SettingsRoundTrip, PsuTextCutAtABlankLosesTheBlankAtOnce) {
+// A PSU text is cut to 30 UTF-16 units; what is left must survive the file unchanged.
+TEST_F(SettingsRoundTrip, PsuTextCutKeepsOnlyWhatTheFileCanHold) {
     const QString kept(29, QLatin1Char('a'));
-    write("[PSU]\nVendor=" + kept.toLatin1() + " b\n");
-    loadSaveLoad();
-    EXPECT_EQ(first->psu.Vendor, kept);
-    EXPECT_EQ(second->psu.Vendor, kept);
+    const struct {
+        const char *tail;  // after the 29 kept characters
+    } rows[] = {{" b"}, {"\xF0\x9F\x98\x80"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tail);
+        write("[PSU]\nVendor=" + kept.toLatin1() + row.tail + "\n");
+        loadSaveLoad();
+        EXPECT_EQ(first->psu.Vendor, kept);
+        EXPECT_EQ(second->psu.Vendor, kept);
+    }
 }
 
 TEST_F(SettingsRoundTrip, EveryFuzzFindingKeepsItsValues) {
