@@ -10,6 +10,11 @@ PsuProperties defaultPsuProperties() {
     return p;
 }
 
-QString cutPsuText(const QString &text) { return text.left(PsuTextLength); }
+QString cutPsuText(const QString &text, int maxLength) {
+    QString cut = text.left(maxLength);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
+    while (!cut.isEmpty() && cut.back().isSpace()) cut.chop(1);
+    return cut;
+}
 
 }  // namespace korvane

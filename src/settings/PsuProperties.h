@@ -22,6 +22,8 @@ struct PsuProperties {
 
 std::array<uint16_t, ChannelCount> defaultMaxCurrents();  // 20, 25, 10, 25, 25, 25, 30 x5
 PsuProperties defaultPsuProperties();
-QString cutPsuText(const QString &text);  // first 30 characters
+// The first 30 characters, never ending in half a surrogate pair (it has no UTF-8 form) or in
+// blanks (settings.ini trims values, so a cut that ends in one would not read back the same).
+QString cutPsuText(const QString &text, int maxLength = PsuTextLength);
 
 }  // namespace korvane

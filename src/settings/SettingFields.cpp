@@ -2,6 +2,7 @@
 
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
+#include "settings/PsuProperties.h"
 
 #include <cmath>
 #include <limits>
@@ -13,14 +14,6 @@ namespace {
 // The file keeps no blanks at a value's end, so a cut that ends in one drops them at once:
 // otherwise the text would change at the next save and load. Half a surrogate pair has no
 // UTF-8 form, so a cut through a pair drops the whole character.
-QString cutText(const QString &text, int maxLength) {
-    QString cut = text.left(maxLength);
-    if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
-    while (!cut.isEmpty() && cut.back().isSpace())
-        cut.chop(1);
-    return cut;
-}
-
 template <typename T>
 void readInteger(const QString &text, const SettingField &field, T *target, T fallback) {
     int64_t min = std::numeric_limits<T>::min(), max = std::numeric_limits<T>::max();
@@ -35,7 +28,7 @@ void readOne(const QString &text, const SettingField &field, const SettingField 
             using T = std::remove_pointer_t<decltype(target)>;
             const T def = *std::get<T *>(fallback.value);
             if constexpr (std::is_same_v<T, QString>) {
-                *target = field.maxLength > 0 ? cutText(text, field.maxLength) : text;
+                *target = field.maxLength > 0 ? cutPsuText(text, field.maxLength) : text;
             } else if constexpr (std::is_same_v<T, bool>) {
                 const auto parsed = parseInt32(text.toUtf8());
                 *target = parsed ? *parsed != 0 : def;
