@@ -177,12 +177,14 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
                   run.outOfRange > 0)
             << number;
 
-    // Typed frames still go through: the window handles events whatever the stand does. A reply
-    // the stand only sends when asked, so a poll answer cannot overwrite it meanwhile.
-    type("DebugEdit1", "!TN;999;#", "bDebugReceive");
-    EXPECT_EQ(b.label("PWRONLabel"), "PWR_OK ON, ms: 999");
+    // The window still handles events: the stand's answer to a poll sent from the Debug tab, or,
+    // once the stand is quiet, a typed reply. (Typed text joins whatever partial frame the stand
+    // left pending, so it is only typed when nothing more comes.)
     if (run.standAnswersAfter) {
         EXPECT_TRUE(standAnswers());
+    } else {
+        type("DebugEdit1", "!TN;999;#", "bDebugReceive");
+        EXPECT_EQ(b.label("PWRONLabel"), "PWR_OK ON, ms: 999");
     }
 
     if (run.vanishAfter >= 0) {
