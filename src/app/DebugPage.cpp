@@ -12,8 +12,10 @@
 namespace korvane::layout {
 
 namespace {
-// A day of polling at 100 ms would otherwise grow the view without end.
-constexpr int DebugMemoLines = 100000;
+// A day of polling at 100 ms would otherwise grow the view without end. Enough for the whole
+// traffic of one cross-load run; each line costs the view near a kilobyte once it trims from
+// the top, and the traffic log keeps everything anyway.
+constexpr int DebugMemoLines = 20000;
 
 void addDataRow(QWidget *panel, QVBoxLayout *column, const QString &editName, const QString &buttonName,
                 const QString &buttonText) {

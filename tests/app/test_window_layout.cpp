@@ -301,7 +301,8 @@ TEST(WindowLayout, DistinctiveStartLooks) {
 
     auto *memo = child<QPlainTextEdit>(window, "DebugMemo");
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_GE(memo->maximumBlockCount(), 100000);
+    // Bounded, and still room for the traffic of a whole cross-load run.
+    EXPECT_GE(memo->maximumBlockCount(), 12000);
     EXPECT_EQ(child(window, "DebugPanel")->width(), 185);
 }
 

@@ -4,9 +4,10 @@
 #include "results/DataFile.h"
 #include "support/WindowBench.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
@@ -24,16 +25,18 @@ namespace {
 struct FaultRun {
     const char *name;
     QStringList simOptions;
-    QByteArray settings;     // more of settings.ini
-    bool crossLoad;          // run the cross-load test; otherwise only poll
-    bool everyPointLands;    // all points of the fitted rails, and no error box
-    bool conversionBoxes;    // garbled fields reach conversions that are not guarded
-    int outOfRange;          // "Point out of range" lines expected
-    bool standAnswersAfter;  // a later answer of the stand is still shown
-    int vanishAfter;         // points sent before the line goes; -1: it stays
+    QByteArray general;     // more of section General of settings.ini
+    bool crossLoad;         // run the cross-load test; otherwise only poll
+    bool everyPointLands;   // all points of the fitted rails, and no error box
+    bool conversionBoxes;   // garbled fields reach conversions that are not guarded
+    int outOfRange;         // "Point out of range" lines expected
+    bool standAnswersAfter; // a later answer of the stand is still shown
+    int vanishAfter;        // points sent before the line goes; -1: it stays
 };
 
-void PrintTo(const FaultRun &run, std::ostream *os) { *os << run.name; }
+void PrintTo(const FaultRun &run, std::ostream *os) {
+    *os << run.name;
+}
 
 // Without the poll the stand's frames come in a fixed order, so the one garbled frame in 101
 // never falls near "!ATE" (which would leave the test running for good).
@@ -41,7 +44,7 @@ const FaultRun Runs[] = {
     {"split", {"--split"}, {}, true, true, false, 0, true, -1},
     {"join", {"--join", "7"}, {}, true, true, false, 0, true, -1},
     {"split_and_join", {"--split", "--join", "5"}, {}, true, true, false, 0, true, -1},
-    {"garble", {"--garble", "101"}, "[General]\nGVTimeout=0\n", true, false, true, 0, true, -1},
+    {"garble", {"--garble", "101"}, "GVTimeout=0\n", true, false, true, 0, true, -1},
     {"out_of_range", {"--out-of-range"}, {}, true, true, false, 3, true, -1},
     {"silent", {"--silent-after", "12"}, {}, false, false, false, 0, false, -1},
     {"vanish", {"--vanish-after", "3000"}, {}, true, false, false, 0, false, 3000},
@@ -55,44 +58,53 @@ Presence presence(const TestResultStore &store) {
     p.reserve(ChannelCount * GridRows * GridColumns);
     for (int channel = 1; channel <= ChannelCount; ++channel)
         for (int r = 0; r < GridRows; ++r)
-            for (int c = 0; c < GridColumns; ++c) p.push_back(store.khx(channel, r, c).Voltage != 0.0f);
+            for (int c = 0; c < GridColumns; ++c)
+                p.push_back(store.khx(channel, r, c).Voltage != 0.0f);
     return p;
 }
 
 // Points 0 .. count-1 measured on the fitted channels, none beyond them.
-::testing::AssertionResult pointsUpTo(const TestResultStore &store, const std::vector<int> &fitted, int count) {
+::testing::AssertionResult pointsUpTo(const TestResultStore &store, const std::vector<int> &fitted,
+                                      int count) {
     for (int channel : fitted)
         for (int n = 0; n < GridRows * GridColumns; ++n) {
             const bool measured = store.khx(channel, n / GridColumns, n % GridColumns).Voltage != 0.0f;
             if (measured != (n < count))
-                return ::testing::AssertionFailure() << "channel " << channel << " point " << n
-                                                     << (measured ? " measured" : " missing");
+                return ::testing::AssertionFailure()
+                       << "channel " << channel << " point " << n << (measured ? " measured" : " missing");
         }
     return ::testing::AssertionSuccess();
 }
 
 class FaultRuns : public ::testing::TestWithParam<FaultRun> {
 protected:
-    FaultRuns() : b(GetParam().simOptions, GetParam().settings) {
+    // The traffic log holds every line; the Debug tab keeps only the latest.
+    FaultRuns() : b(GetParam().simOptions, "[General]\nWriteLog=1\n" + GetParam().general) {
         QObject::connect(timer("GVTimer"), &QTimer::timeout, [this] {
             if (b.state->link.PortOpen && b.state->link.StandConnected && !b.state->store.KhxRunning) ++polls;
         });
     }
-    template <typename W>
-    W *widget(const char *name) { return b.main->window().findChild<W *>(QLatin1String(name)); }
-    QTimer *timer(const char *name) { return widget<QTimer>(name); }
-    QString memo() { return widget<QPlainTextEdit>("DebugMemo")->toPlainText(); }
-    qsizetype memoLines(const QString &start) {
-        return memo().count(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start),
-                                               QRegularExpression::MultilineOption));
+    template <typename W> W *widget(const char *name) {
+        return b.main->window().findChild<W *>(QLatin1String(name));
     }
+    QTimer *timer(const char *name) { return widget<QTimer>(name); }
+    QByteArray log() {
+        QDir folder(b.folder.filePath("log"));
+        const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
+        if (files.size() != 1) return {};
+        QFile file(folder.filePath(files.first()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Log lines whose text starts so; the log reaches the disk within a second.
+    qsizetype logLines(const QByteArray &start) { return log().count(": " + start); }
     void type(const char *edit, const char *text, const char *button) {
         widget<QLineEdit>(edit)->setText(QLatin1String(text));
         b.click(button);
     }
     std::vector<int> fittedChannels() {
         std::vector<int> channels{1, 2, 3};
-        for (int rail = 0; rail < widget<QLineEdit>("ATEdit4")->text().toInt(); ++rail) channels.push_back(4 + rail);
+        for (int rail = 0; rail < widget<QLineEdit>("ATEdit4")->text().toInt(); ++rail)
+            channels.push_back(4 + rail);
         return channels;
     }
     // Waits for the end of the test or of the line; the first error box freezes a picture of
@@ -102,7 +114,8 @@ protected:
         if (!waitUntil([&] { return b.state->store.KhxRunning || !b.state->link.PortOpen; })) return false;
         return waitUntil(
             [&] {
-                if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty()) beforeFirstBox = presence(b.state->store);
+                if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty())
+                    beforeFirstBox = presence(b.state->store);
                 return !b.state->store.KhxRunning || !b.state->link.PortOpen;
             },
             240000);
@@ -138,7 +151,8 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
     const std::vector<int> fitted = fittedChannels();
     if (run.everyPointLands) {
         EXPECT_TRUE(pointsUpTo(b.state->store, fitted, GridRows * GridColumns));
-        EXPECT_EQ(memoLines("Unknown command: "), 0);
+        ASSERT_TRUE(waitUntil([&] { return log().contains(": Executed: !ATE;#"); }));
+        EXPECT_EQ(logLines("Unknown command: "), 0);
     }
     if (run.conversionBoxes) {
         // The run went on after each box, and kept what it had stored before the first one.
@@ -157,17 +171,20 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
         EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
     }
     EXPECT_TRUE(b.prompts.errors.isEmpty()) << b.prompts.errors.join("; ").toStdString();
-    EXPECT_TRUE(waitUntil([&] { return memoLines("Point out of range, not stored: ") == run.outOfRange; }));
+    EXPECT_TRUE(waitUntil([&] { return logLines("Point out of range, not stored: ") == run.outOfRange; }));
     for (const char *number : {";12000;", ";65535;", ";-1;"})
-        EXPECT_EQ(memo().contains(QStringLiteral("Point out of range, not stored: !G") + QLatin1String(number)),
+        EXPECT_EQ(log().contains(QByteArray("Point out of range, not stored: !G") + number),
                   run.outOfRange > 0)
             << number;
 
-    // Typed frames still go through: the window handles events whatever the stand does.
-    type("DebugEdit1", "!ERR;7;#", "bDebugReceive");
-    EXPECT_EQ(b.label("ErrroLabel"), "Error #7");
+    // The window still handles events: the stand's answer to a poll sent from the Debug tab, or,
+    // once the stand is quiet, a typed reply. (Typed text joins whatever partial frame the stand
+    // left pending, so it is only typed when nothing more comes.)
     if (run.standAnswersAfter) {
         EXPECT_TRUE(standAnswers());
+    } else {
+        type("DebugEdit1", "!TN;999;#", "bDebugReceive");
+        EXPECT_EQ(b.label("PWRONLabel"), "PWR_OK ON, ms: 999");
     }
 
     if (run.vanishAfter >= 0) {
@@ -182,6 +199,11 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
         ASSERT_TRUE(readDataFile(file + ".dat", *loaded, psu));
         EXPECT_EQ(std::memcmp(&loaded->KhxResults, &b.state->store.KhxResults, sizeof loaded->KhxResults), 0);
         EXPECT_TRUE(pointsUpTo(*loaded, fitted, run.vanishAfter));
+        // With the device gone, "Connect" fails with the system's text and changes nothing.
+        b.click("bConnect");
+        EXPECT_EQ(b.prompts.failures.size(), 1);
+        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_FALSE(b.state->link.PortOpen);
     } else {
         EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
         b.click("bDisconnect");
@@ -194,4 +216,4 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
 INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
                          [](const auto &info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

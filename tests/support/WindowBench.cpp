@@ -7,7 +7,8 @@
 
 namespace korvane::test {
 
-WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings) : sim(std::move(simOptions)) {
+WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings)
+    : sim(std::move(simOptions)) {
     QFile ini(folder.filePath("settings.ini"));
     EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Connection]\nDevice=" + sim.link().toUtf8() + "\n" + moreSettings);
@@ -30,4 +31,4 @@ bool WindowBench::connect() {
     return waitUntil([&] { return state->link.StandConnected; });
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

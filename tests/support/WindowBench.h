@@ -27,4 +27,4 @@ struct WindowBench {
     std::unique_ptr<MainWindow> main;
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

@@ -21,7 +21,7 @@ bool takePrefix(QByteArrayView &text, QByteArrayView prefix) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 LogFigures checkLog(const QByteArray &log) {
     LogFigures f;
@@ -35,7 +35,8 @@ LogFigures checkLog(const QByteArray &log) {
         if (takePrefix(text, "Received: ")) {
             ++f.receivedLines;
             f.receivedBytes += text.size();
-            FrameAssembler(pending).feed(text, [&](QByteArrayView frame) { assembled << frame.toByteArray(); });
+            FrameAssembler(pending).feed(text,
+                                         [&](QByteArrayView frame) { assembled << frame.toByteArray(); });
         } else if (takePrefix(text, "Executed: ")) {
             ++f.executedLines;
             closed << text.toByteArray();
@@ -57,4 +58,4 @@ LogFigures checkLog(const QByteArray &log) {
     return f;
 }
 
-}  // namespace korvane::soak
+} // namespace korvane::soak

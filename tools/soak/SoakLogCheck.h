@@ -15,7 +15,7 @@ struct LogFigures {
     long long otherLines = 0;
     long long framesAssembled = 0;
     long long receivedBytes = 0;
-    long long firstMismatch = -1;  // index of the first frame that differs, -1 when all agree
+    long long firstMismatch = -1; // index of the first frame that differs, -1 when all agree
     bool complete() const {
         return otherLines == 0 && firstMismatch < 0 &&
                framesAssembled == executedLines + unknownLines + outOfRangeLines;
@@ -24,4 +24,4 @@ struct LogFigures {
 
 LogFigures checkLog(const QByteArray &log);
 
-}  // namespace korvane::soak
+} // namespace korvane::soak

@@ -52,23 +52,26 @@ long residentKiB() {
 bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
 }
 
 void runFor(qint64 ms) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: korvane-soak-driver FOLDER MINUTES\n"
-                         "  FOLDER holds settings.ini (WriteLog=1, Device=<stand>); the log goes to FOLDER/log\n");
+    std::fprintf(stderr,
+                 "usage: korvane-soak-driver FOLDER MINUTES\n"
+                 "  FOLDER holds settings.ini (WriteLog=1, Device=<stand>); the log goes to FOLDER/log\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -123,11 +126,13 @@ int main(int argc, char **argv) {
     click("bDisconnect");
     const QString disconnected = label("ConnectInfoLabel");
     rss << residentKiB();
-    main.reset();  // closes the log
+    main.reset(); // closes the log
 
-    const QStringList logs = QDir(folder + QStringLiteral("/log")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    const QStringList logs =
+        QDir(folder + QStringLiteral("/log")).entryList({QStringLiteral("*.txt")}, QDir::Files);
     if (logs.size() != 1) {
-        std::printf("FAIL: %lld log files in %s/log\n", static_cast<long long>(logs.size()), qPrintable(folder));
+        std::printf("FAIL: %lld log files in %s/log\n", static_cast<long long>(logs.size()),
+                    qPrintable(folder));
         return 1;
     }
     QFile logFile(folder + QStringLiteral("/log/") + logs.first());
@@ -135,12 +140,13 @@ int main(int argc, char **argv) {
     const soak::LogFigures f = soak::checkLog(logFile.readAll());
 
     std::printf("\n== soak report: %d min ==\n", minutes);
-    std::printf("RSS KiB: start %ld, end %ld (peak %ld), after disconnect %ld\n", rss.first(), rss[rss.size() - 2],
-                *std::max_element(rss.begin(), rss.end()), rss.last());
+    std::printf("RSS KiB: start %ld, end %ld (peak %ld), after disconnect %ld\n", rss.first(),
+                rss[rss.size() - 2], *std::max_element(rss.begin(), rss.end()), rss.last());
     std::printf("polls sent: %lld\n", polls);
-    std::printf("log: %lld Received lines (%lld bytes), %lld Executed, %lld Unknown command, %lld out of range, "
-                "%lld other\n",
-                f.receivedLines, f.receivedBytes, f.executedLines, f.unknownLines, f.outOfRangeLines, f.otherLines);
+    std::printf(
+        "log: %lld Received lines (%lld bytes), %lld Executed, %lld Unknown command, %lld out of range, "
+        "%lld other\n",
+        f.receivedLines, f.receivedBytes, f.executedLines, f.unknownLines, f.outOfRangeLines, f.otherLines);
     std::printf("frames cut from the received chunks: %lld, first mismatch: %lld\n", f.framesAssembled,
                 f.firstMismatch);
     std::printf("frames handled: %lld\n", f.executedLines + f.unknownLines + f.outOfRangeLines);
