@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, only when missing.
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
+packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

@@ -25,7 +25,8 @@ set_ini() {
   mv "$tmp" "$ini"
 }
 
-configured=$(awk -F= 'tolower($1) ~ /^device[ \t]*$/ { print $2 }' "$ini" 2>/dev/null | tail -n 1 | tr -d '\r')
+configured=""
+[ -f "$ini" ] && configured=$(awk -F= 'tolower($1) ~ /^device[ \t]*$/ { print $2 }' "$ini" | tail -n 1 | tr -d '\r')
 if [ "${1:-}" = "--stand" ]; then
   set_ini Connection Device "${2:?usage: scripts/run.sh --stand DEVICE}"
 elif [ -z "$configured" ] || [ "$configured" = "$sim_link" ]; then
