@@ -5,6 +5,8 @@
 #include "support/WindowBench.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,9 +118,22 @@ protected:
             [&] {
                 if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty())
                     beforeFirstBox = presence(b.state->store);
-                return !b.state->store.KhxRunning || !b.state->link.PortOpen;
+                return !b.state->store.KhxRunning || !b.state->link.PortOpen || quietAfterABox();
             },
             240000);
+    }
+    // A conversion failure drops the rest of its chunk, which may hold the end reply; the run is
+    // then over once the line has stayed quiet for a while (the log reaches the disk every second).
+    bool quietAfterABox() {
+        if (b.prompts.failures.isEmpty()) return false;
+        const QDir folder(b.folder.filePath("log"));
+        const QFileInfoList files = folder.entryInfoList({"*.txt"}, QDir::Files);
+        const qint64 size = files.isEmpty() ? 0 : files.first().size();
+        if (size != lastLogSize || !quietSince.isValid()) {
+            lastLogSize = size;
+            quietSince.start();
+        }
+        return quietSince.elapsed() > 5000;
     }
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {
@@ -133,6 +148,8 @@ protected:
     WindowBench b;
     long polls = 0;
     Presence beforeFirstBox;
+    qint64 lastLogSize = -1;
+    QElapsedTimer quietSince;
 };
 
 TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
