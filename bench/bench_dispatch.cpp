@@ -48,12 +48,15 @@ public:
     void failure(const QString &) override {}
     bool question(const QString &, const QString &) override { return false; }
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override { return {}; }
+    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override {
+        return {};
+    }
 };
 
 QList<QByteArray> statusChunks() {
     QByteArray burst;
-    for (int w = 0; w <= 12; ++w) burst += "!VC;" + QByteArray::number(w) + ";12.041;8.25;35;65;#";
+    for (int w = 0; w <= 12; ++w)
+        burst += "!VC;" + QByteArray::number(w) + ";12.041;8.25;35;65;#";
     return {burst};
 }
 
@@ -61,11 +64,13 @@ QList<QByteArray> pointChunks() {
     QByteArray stream;
     for (int n = 0; n < 12000; ++n) {
         stream += "!G;" + QByteArray::number(n);
-        for (int c = 0; c < 11; ++c) stream += ";12.0412;8.250";
+        for (int c = 0; c < 11; ++c)
+            stream += ";12.0412;8.250";
         stream += ";#";
     }
     QList<QByteArray> chunks;
-    for (qsizetype i = 0; i < stream.size(); i += 4096) chunks << stream.mid(i, 4096);
+    for (qsizetype i = 0; i < stream.size(); i += 4096)
+        chunks << stream.mid(i, 4096);
     return chunks;
 }
 
@@ -76,7 +81,8 @@ void run(benchmark::State &bench, const QList<QByteArray> &chunks, int frames) {
     SilentPrompts prompts;
     Program program{*state, controls, port, prompts};
     for (auto _ : bench)
-        for (const QByteArray &chunk : chunks) ReceiveText(program, chunk);
+        for (const QByteArray &chunk : chunks)
+            ReceiveText(program, chunk);
     bench.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -90,22 +96,33 @@ void runWithWindow(benchmark::State &bench, const QList<QByteArray> &chunks, int
     main.window().findChild<QTabWidget *>(QStringLiteral("PC"))->setCurrentIndex(page);
     QCoreApplication::processEvents();
     for (auto _ : bench)
-        for (const QByteArray &chunk : chunks) ReceiveText(main.program(), chunk);
+        for (const QByteArray &chunk : chunks)
+            ReceiveText(main.program(), chunk);
     bench.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void StatusBurstWithoutWindow(benchmark::State &bench) { run(bench, statusChunks(), 13); }
-void PointStreamWithoutWindow(benchmark::State &bench) { run(bench, pointChunks(), 12000); }
-void StatusBurstWithWindow(benchmark::State &bench) { runWithWindow(bench, statusChunks(), 13, 0); }
-void PointStreamWithWindow(benchmark::State &bench) { runWithWindow(bench, pointChunks(), 12000, 0); }
-void PointStreamWithWindowOnDebugPage(benchmark::State &bench) { runWithWindow(bench, pointChunks(), 12000, 5); }
+void StatusBurstWithoutWindow(benchmark::State &bench) {
+    run(bench, statusChunks(), 13);
+}
+void PointStreamWithoutWindow(benchmark::State &bench) {
+    run(bench, pointChunks(), 12000);
+}
+void StatusBurstWithWindow(benchmark::State &bench) {
+    runWithWindow(bench, statusChunks(), 13, 0);
+}
+void PointStreamWithWindow(benchmark::State &bench) {
+    runWithWindow(bench, pointChunks(), 12000, 0);
+}
+void PointStreamWithWindowOnDebugPage(benchmark::State &bench) {
+    runWithWindow(bench, pointChunks(), 12000, 5);
+}
 BENCHMARK(StatusBurstWithoutWindow)->UseRealTime();
 BENCHMARK(PointStreamWithoutWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StatusBurstWithWindow)->UseRealTime();
 BENCHMARK(PointStreamWithWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PointStreamWithWindowOnDebugPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

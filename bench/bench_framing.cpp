@@ -10,14 +10,16 @@ namespace {
 
 QByteArray statusBurst() {
     QByteArray burst;
-    for (int w = 0; w <= 12; ++w) burst += "!VC;" + QByteArray::number(w) + ";12.041;8.25;35;65;#";
+    for (int w = 0; w <= 12; ++w)
+        burst += "!VC;" + QByteArray::number(w) + ";12.041;8.25;35;65;#";
     burst += "!FAN;1200;1300;#!MT;41.5;38.0;36.2;30.1;#!MVC;230.1;0.9;50;207;#!ERR;0;#";
     return burst;
 }
 
 QByteArray pointFrame(int n) {
     QByteArray f = "!G;" + QByteArray::number(n);
-    for (int c = 0; c < 11; ++c) f += ";12.0412;8.250";
+    for (int c = 0; c < 11; ++c)
+        f += ";12.0412;8.250";
     return f + ";#";
 }
 
@@ -34,19 +36,22 @@ void FrameAssembly(benchmark::State &state) {
         ++frames;
     }
     QList<QByteArray> chunks;
-    for (qsizetype i = 0; i < stream.size(); i += 4096) chunks << stream.mid(i, 4096);
+    for (qsizetype i = 0; i < stream.size(); i += 4096)
+        chunks << stream.mid(i, 4096);
 
     QByteArray pending;
     FrameAssembler assembler(pending);
     int64_t seen = 0;
     for (auto _ : state) {
-        for (const QByteArray &chunk : chunks) assembler.feed(chunk, [&](QByteArrayView f) { seen += f.size() > 0; });
+        for (const QByteArray &chunk : chunks)
+            assembler.feed(chunk, [&](QByteArrayView f) { seen += f.size() > 0; });
     }
     benchmark::DoNotOptimize(seen);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(FrameAssembly);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -95,7 +95,7 @@ BENCHMARK(Pfc)->Apply(CurveArgs);
 BENCHMARK(FanTemp)->Apply(CurveArgs);
 BENCHMARK(Stb)->Apply(CurveArgs);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     // Text needs a GUI application; offscreen so no display is needed.

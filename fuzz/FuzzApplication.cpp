@@ -10,4 +10,4 @@ void startApplication(int *argc, char ***argv) {
     static QGuiApplication app(*argc, *argv);
 }
 
-}  // namespace korvane::fuzz
+} // namespace korvane::fuzz

@@ -10,8 +10,7 @@ void startApplication(int *argc, char ***argv);
 // A default-constructed T for each run, built in the same memory every time: the records are
 // megabytes large, and fresh pages for each run would cost more than the run itself.
 // Slot tells apart instances of one type that live side by side.
-template <typename T, int Slot = 0>
-T &freshInstance() {
+template <typename T, int Slot = 0> T &freshInstance() {
     static std::unique_ptr<T> instance;
     if (!instance) {
         instance = std::make_unique<T>();
@@ -22,4 +21,4 @@ T &freshInstance() {
     return *instance;
 }
 
-}  // namespace korvane::fuzz
+} // namespace korvane::fuzz

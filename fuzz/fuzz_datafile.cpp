@@ -20,12 +20,14 @@ QByteArray fileFrom(const uint8_t *data, size_t size) {
     QByteArray file(total, Qt::Uninitialized);
     std::memcpy(file.data(), body.constData(), static_cast<size_t>(std::min(body.size(), total)));
     for (qsizetype filled = body.size(); filled < total; filled *= 2)
-        std::memcpy(file.data() + filled, file.constData(), static_cast<size_t>(std::min(filled, total - filled)));
+        std::memcpy(file.data() + filled, file.constData(),
+                    static_cast<size_t>(std::min(filled, total - filled)));
     return file;
 }
 
 // The four PSU texts: a length byte and 30 text bytes each, at the start of the PSU record.
-constexpr qsizetype PsuRecordAt = ChannelCount * (KhxBlockSize + NoiseBlockSize) + PfcBlockSize + FanTempBlockSize;
+constexpr qsizetype PsuRecordAt =
+    ChannelCount * (KhxBlockSize + NoiseBlockSize) + PfcBlockSize + FanTempBlockSize;
 
 // Bytes past a text's length are not carried; a length past 30 reads as 30.
 void maskUnusedTextBytes(QByteArray &bytes) {
@@ -38,7 +40,7 @@ void maskUnusedTextBytes(QByteArray &bytes) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzz::startApplication(argc, argv);

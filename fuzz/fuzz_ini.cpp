@@ -30,7 +30,8 @@ QByteArray readFile(const QString &path) {
 
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 void check(bool holds, const char *what) {
@@ -98,7 +99,7 @@ void fuzzSettings(const QString &folder, const QByteArray &bytes) {
     check(readFile(settingsPath(second)) == saved, "a second save changes the file");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzz::startApplication(argc, argv);
@@ -107,8 +108,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Every save syncs its file: in a memory file system that costs nothing.
-    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/korvane-fuzz-XXXXXX")
-                                                                         : QDir::tempPath() + QStringLiteral("/korvane-fuzz-XXXXXX"));
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                    ? QStringLiteral("/dev/shm/korvane-fuzz-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/korvane-fuzz-XXXXXX"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     fuzzIniFile(folder.path(), bytes);
     fuzzSettings(folder.path(), bytes);

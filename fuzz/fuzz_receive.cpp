@@ -19,7 +19,7 @@ void defuseSlowReplies(QByteArray &chunk) {
         chunk[at + 3] = 'X';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzz::startApplication(argc, argv);
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ProgramState &state = fuzz::freshInstance<ProgramState>();
-    test::RecordingControls controls;  // no "PC" page index: graph repaints draw nothing
+    test::RecordingControls controls; // no "PC" page index: graph repaints draw nothing
     test::MemoryPort port;
     port.opened = true;
     test::ScriptedPrompts prompts;

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh build

@@ -22,11 +22,11 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return !allowEnter_;
     const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint()) return false;  // editing and navigation keys
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;  // shortcuts such as paste
+    if (text.isEmpty() || !text.at(0).isPrint()) return false; // editing and navigation keys
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false; // shortcuts such as paste
     for (const QChar c : text)
         if (!allowed_.contains(c)) return true;
     return false;
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -14,8 +14,8 @@ public:
     KeyFilter(QString allowed, bool allowEnter, QObject *parent);
     static KeyFilter *install(QLineEdit *edit, const QString &allowed, bool allowEnter = false);
 
-    static const QString Digits;          // "0".."9"
-    static const QString DigitsAndPoint;  // "0".."9" and "."
+    static const QString Digits;         // "0".."9"
+    static const QString DigitsAndPoint; // "0".."9" and "."
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,4 +25,4 @@ private:
     bool allowEnter_;
 };
 
-}  // namespace korvane
+} // namespace korvane

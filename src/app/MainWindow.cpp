@@ -29,23 +29,20 @@ namespace korvane {
 
 namespace {
 
-template <typename W>
-W *child(QObject &root, const QString &name) {
+template <typename W> W *child(QObject &root, const QString &name) {
     W *w = root.findChild<W *>(name);
     Q_ASSERT_X(w, "MainWindow", qPrintable(name));
     return w;
 }
 
-}  // namespace
+} // namespace
 
 ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
 
 MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
-    : state_(state),
-      tables_(fillControlTables(window_)),
-      controls_(window_),
-      qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")),
-      program_{state_, controls_, port_, prompts ? *prompts : qtPrompts_} {
+    : state_(state), tables_(fillControlTables(window_)), controls_(window_),
+      qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")), program_{state_, controls_, port_,
+                                                                            prompts ? *prompts : qtPrompts_} {
     attachGraphSurfaces(tables_, state_.graphs);
     window_.setPrompts(&program_.prompts);
     window_.installEventFilter(this);
@@ -57,16 +54,16 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     RunHandler(program_, [this] { StartUp(program_); });
 }
 
-MainWindow::~MainWindow() { SaveOnExit(program_); }
+MainWindow::~MainWindow() {
+    SaveOnExit(program_);
+}
 
-template <typename Action>
-void MainWindow::onClick(const QString &button, Action action) {
+template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
     connect(child<QAbstractButton>(window_, button), &QAbstractButton::clicked, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-template <typename Action>
-void MainWindow::onTimer(const char *timer, Action action) {
+template <typename Action> void MainWindow::onTimer(const char *timer, Action action) {
     connect(child<QTimer>(window_, QLatin1String(timer)), &QTimer::timeout, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
@@ -96,13 +93,15 @@ void MainWindow::bindTestingPage() {
     onClick(QStringLiteral("bSetAll"), SetAllClicked);
     onClick(QStringLiteral("bLowLoad"), LowLoadClicked);
 
-    for (int n = 1; n <= 7; ++n) KeyFilter::install(child<QLineEdit>(window_, QStringLiteral("ATEdit%1").arg(n)), KeyFilter::Digits);
+    for (int n = 1; n <= 7; ++n)
+        KeyFilter::install(child<QLineEdit>(window_, QStringLiteral("ATEdit%1").arg(n)), KeyFilter::Digits);
     onClick(QStringLiteral("bATStart"), StartKhx);
     onClick(QStringLiteral("bStartPFC"), StartPfc);
     onClick(QStringLiteral("bStartNoise"), StartNoise);
     onClick(QStringLiteral("bSTStart"), StartStb);
 
-    for (const char *edit : {"TRCEdit", "TRIEdit"}) KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);
+    for (const char *edit : {"TRCEdit", "TRIEdit"})
+        KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);
     connect(child<QComboBox>(window_, QStringLiteral("ChannelList")), &QComboBox::currentIndexChanged, this,
             [this] { RunHandler(program_, [&] { TransientChannelPicked(program_); }); });
     onClick(QStringLiteral("bApplyTR"), ApplyTransient);
@@ -115,8 +114,10 @@ void MainWindow::bindGraphPages() {
     onClick(QStringLiteral("bKHXSave"), SaveDataFile);
     onClick(QStringLiteral("bKHXLoad"), LoadDataFile);
 
-    const std::pair<const char *, const char *> pages[] = {
-        {"KHX_GPC", "bSaveImage"}, {"Eff_GPC", "AdvGlowButton4"}, {"Noise_GPC", "AdvGlowButton7"}, {"STS_GPC", "AdvGlowButton2"}};
+    const std::pair<const char *, const char *> pages[] = {{"KHX_GPC", "bSaveImage"},
+                                                           {"Eff_GPC", "AdvGlowButton4"},
+                                                           {"Noise_GPC", "AdvGlowButton7"},
+                                                           {"STS_GPC", "AdvGlowButton2"}};
     for (const auto &[sheets, saveButton] : pages) {
         const QString pageControl = QLatin1String(sheets);
         connect(child<QTabWidget>(window_, pageControl), &QTabWidget::currentChanged, this,
@@ -124,9 +125,9 @@ void MainWindow::bindGraphPages() {
         onClick(QLatin1String(saveButton), [pageControl](Program &p) { SaveImageButton(p, pageControl); });
     }
     for (int n = 1; n <= GraphImageCount; ++n)
-        connect(tables_.images[static_cast<size_t>(n)], &GraphImageView::mouseMoved, this, [this, n](int x, int y) {
-            RunHandler(program_, [&] { GraphMouseMove(program_, n, x, y); });
-        });
+        connect(
+            tables_.images[static_cast<size_t>(n)], &GraphImageView::mouseMoved, this,
+            [this, n](int x, int y) { RunHandler(program_, [&] { GraphMouseMove(program_, n, x, y); }); });
 
     connect(child<QTabWidget>(window_, QStringLiteral("PC")), &QTabWidget::currentChanged, this,
             [this] { RunHandler(program_, [&] { PageChanged(program_); }); });
@@ -134,22 +135,28 @@ void MainWindow::bindGraphPages() {
 }
 
 void MainWindow::bindDebugPage() {
-    const auto receive = [](Program &p) { ReceiveText(p, p.controls.text(QStringLiteral("DebugEdit1")).toLatin1()); };
-    const auto send = [](Program &p) { SendCommand(p, p.controls.text(QStringLiteral("DebugEdit2")).toLatin1()); };
+    const auto receive = [](Program &p) {
+        ReceiveText(p, p.controls.text(QStringLiteral("DebugEdit1")).toLatin1());
+    };
+    const auto send = [](Program &p) {
+        SendCommand(p, p.controls.text(QStringLiteral("DebugEdit2")).toLatin1());
+    };
     onClick(QStringLiteral("bDebugReceive"), receive);
     onClick(QStringLiteral("bDebugSend"), send);
     connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit1")), &QLineEdit::returnPressed, this,
             [this, receive] { RunHandler(program_, [&] { receive(program_); }); });
     connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit2")), &QLineEdit::returnPressed, this,
             [this, send] { RunHandler(program_, [&] { send(program_); }); });
-    onClick(QStringLiteral("AdvGlowButton1"), [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
+    onClick(QStringLiteral("AdvGlowButton1"),
+            [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
 }
 
 void MainWindow::bindMenu() {
     connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this,
             [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
     connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);
-    connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_, &MainWindowShell::showAbout);
+    connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_,
+            &MainWindowShell::showAbout);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -161,4 +168,4 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -36,10 +36,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <typename Action>
-    void onClick(const QString &button, Action action);
-    template <typename Action>
-    void onTimer(const char *timer, Action action);
+    template <typename Action> void onClick(const QString &button, Action action);
+    template <typename Action> void onTimer(const char *timer, Action action);
     void bindLink();
     void bindTestingPage();
     void bindGraphPages();
@@ -55,4 +53,4 @@ private:
     Program program_;
 };
 
-}  // namespace korvane
+} // namespace korvane

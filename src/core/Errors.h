@@ -26,4 +26,4 @@ public:
     using Failure::Failure;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -19,7 +19,8 @@ struct Decimal {
 Decimal toSignificant(double magnitude, int n) {
     // to_chars, unlike printf, never looks at the process locale.
     char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, n - 1).ptr;
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, n - 1).ptr;
     Decimal d;
     const std::string s(buf, end);
     const auto e = s.find('e');
@@ -33,14 +34,15 @@ QString exponentForm(double magnitude, bool negative, int p) {
     const Decimal d = toSignificant(magnitude, p);
     std::string mantissa = d.digits.substr(0, 1);
     std::string rest = d.digits.substr(1);
-    while (!rest.empty() && rest.back() == '0') rest.pop_back();
+    while (!rest.empty() && rest.back() == '0')
+        rest.pop_back();
     if (!rest.empty()) mantissa += "." + rest;
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%03d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     return QString::fromLatin1((negative ? "-" : "") + mantissa + exp);
 }
 
-}  // namespace
+} // namespace
 
 QString FormatFixed(double value, int p, int d) {
     if (std::isnan(value)) return QStringLiteral("NAN");
@@ -87,4 +89,4 @@ QString FormatFixed(double value, int p, int d) {
     return QString::fromLatin1((negative ? "-" : "") + text);
 }
 
-}  // namespace korvane
+} // namespace korvane

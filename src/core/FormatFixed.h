@@ -8,4 +8,4 @@ namespace korvane {
 // A value whose integer part has more than p digits is written in exponent form ("1.23E+006").
 QString FormatFixed(double value, int p, int d);
 
-}  // namespace korvane
+} // namespace korvane

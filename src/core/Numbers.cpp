@@ -12,14 +12,18 @@ namespace {
 
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
     return text.sliced(b, e - b);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-}  // namespace
+} // namespace
 
 std::optional<int32_t> parseInt32(QByteArrayView raw) {
     QByteArrayView text = trimmed(raw);
@@ -41,16 +45,22 @@ std::optional<int32_t> parseInt32(QByteArrayView raw) {
     int64_t value = 0;
     for (char c : text) {
         int digit;
-        if (isDigit(c)) digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (isDigit(c))
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = value * base + digit;
         if (value > (int64_t{1} << 32)) return std::nullopt;
     }
-    if (base == 16 && !negative && value <= 0xFFFFFFFF) return static_cast<int32_t>(static_cast<uint32_t>(value));
+    if (base == 16 && !negative && value <= 0xFFFFFFFF)
+        return static_cast<int32_t>(static_cast<uint32_t>(value));
     if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
     return static_cast<int32_t>(value);
 }
 
@@ -60,17 +70,20 @@ std::optional<double> parseReal(QByteArrayView raw) {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     qsizetype digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         qsizetype expDigits = 0;
-        while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++expDigits;
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -89,7 +102,9 @@ std::optional<double> parseReal(QByteArrayView raw) {
     return value;
 }
 
-QString invalidIntegerText(const QString &text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
+QString invalidIntegerText(const QString &text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
 QString invalidFloatText(const QString &text) {
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
@@ -104,7 +119,9 @@ double toDouble(QByteArrayView text) {
     throw ConversionError(invalidFloatText(QString::fromLatin1(text)));
 }
 
-float toFloat(QByteArrayView text) { return static_cast<float>(toDouble(text)); }
+float toFloat(QByteArrayView text) {
+    return static_cast<float>(toDouble(text));
+}
 
 int32_t toInt32(const QString &text) {
     if (auto v = parseInt32(text.toUtf8())) return *v;
@@ -116,4 +133,4 @@ double toDouble(const QString &text) {
     throw ConversionError(invalidFloatText(text));
 }
 
-}  // namespace korvane
+} // namespace korvane

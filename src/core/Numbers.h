@@ -22,7 +22,7 @@ double toDouble(QByteArrayView text);
 int32_t toInt32(const QString &text);
 double toDouble(const QString &text);
 
-QString invalidIntegerText(const QString &text);  // "'x' is not a valid integer value"
-QString invalidFloatText(const QString &text);    // "'x' is not a valid floating point value"
+QString invalidIntegerText(const QString &text); // "'x' is not a valid integer value"
+QString invalidFloatText(const QString &text);   // "'x' is not a valid floating point value"
 
-}  // namespace korvane
+} // namespace korvane

@@ -14,7 +14,7 @@ int64_t saturate(double v) {
     if (v >= hi) return std::numeric_limits<int64_t>::max();
     return static_cast<int64_t>(v);
 }
-}  // namespace
+} // namespace
 
 int64_t roundHalfEven(double value) {
     double r = std::floor(value);
@@ -23,6 +23,8 @@ int64_t roundHalfEven(double value) {
     return saturate(r);
 }
 
-int64_t ceilToInt(double value) { return saturate(std::ceil(value)); }
+int64_t ceilToInt(double value) {
+    return saturate(std::ceil(value));
+}
 
-}  // namespace korvane
+} // namespace korvane

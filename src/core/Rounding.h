@@ -9,4 +9,4 @@ int64_t roundHalfEven(double value);
 // Smallest whole number not below the value (10.01 -> 11).
 int64_t ceilToInt(double value);
 
-}  // namespace korvane
+} // namespace korvane

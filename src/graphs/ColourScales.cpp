@@ -9,7 +9,7 @@ int DeviationColourIndex(double deviation) {
     // Lower bounds of |d| for the bands 1/13, 2/12, ... 5/9; each band starts just above its bound.
     static constexpr std::array<double, 5> above{4.99, 3.99, 2.99, 1.99, 0.99};
     const double magnitude = std::fabs(deviation);
-    int band = 6;  // 0.1 up to 0.99
+    int band = 6; // 0.1 up to 0.99
     for (int k = 0; k < static_cast<int>(above.size()); ++k) {
         if (magnitude > above[static_cast<size_t>(k)]) {
             band = k + 1;
@@ -26,4 +26,4 @@ int NoiseColourIndex(double millivolts) {
     return 28;
 }
 
-}  // namespace korvane
+} // namespace korvane

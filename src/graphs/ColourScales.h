@@ -8,4 +8,4 @@ int DeviationColourIndex(double deviation);
 // Colour number 20..28 for a noise level in millivolts, in 25 mV bands.
 int NoiseColourIndex(double millivolts);
 
-}  // namespace korvane
+} // namespace korvane

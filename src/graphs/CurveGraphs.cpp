@@ -75,7 +75,7 @@ void drawTitle(GraphCanvas &canvas, const GraphFrame &frame, QPoint at, const QS
     canvas.text(at.x(), at.y(), name);
 }
 
-}  // namespace
+} // namespace
 
 int16_t CurveY(int bottom, double fullScale, double value) {
     const int64_t height = roundHalfEven((bottom - 80) / fullScale * value);
@@ -162,4 +162,4 @@ bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     return true;
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -16,4 +16,4 @@ bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts = n
 // y of value v on a curve of full scale S whose top tick is at y = 80, as a 16-bit coordinate.
 int16_t CurveY(int bottom, double fullScale, double value);
 
-}  // namespace korvane
+} // namespace korvane

@@ -44,4 +44,4 @@ void DotStamp::stamp(QImage &image, int column, int row, int bottom, QRgb colour
     }
 }
 
-}  // namespace korvane
+} // namespace korvane

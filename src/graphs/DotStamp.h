@@ -17,9 +17,9 @@ public:
 
 private:
     std::vector<QPoint> pixels_;
-    QRect bounds_;  // of the offsets
+    QRect bounds_; // of the offsets
     int DW_;
     int DH_;
 };
 
-}  // namespace korvane
+} // namespace korvane

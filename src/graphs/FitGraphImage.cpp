@@ -55,4 +55,4 @@ QImage &GraphSurface(GraphState &graphs, int n, QSize placed, GraphExtent extent
     return image;
 }
 
-}  // namespace korvane
+} // namespace korvane

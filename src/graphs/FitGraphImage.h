@@ -18,4 +18,4 @@ QImage &GraphSurface(GraphState &graphs, int n, QSize placed, GraphExtent extent
 // Largest surface side made for a graph; beyond it an absurd dot size is clipped, not allocated.
 constexpr int MaxSurfaceSide = 4096;
 
-}  // namespace korvane
+} // namespace korvane

@@ -53,7 +53,7 @@ QImage *asRgb32(QImage &image) {
         image.convertTo(QImage::Format_RGB32);
     return &image;
 }
-}  // namespace
+} // namespace
 
 GraphCanvas::GraphCanvas(QImage &image, const GraphPaint &paint, DrawnTexts *texts)
     : image_(image), paint_(paint), texts_(texts), painter_(asRgb32(image)) {
@@ -150,4 +150,4 @@ int DrawTitleBlock(GraphCanvas &canvas, const GraphFrame &f) {
     return canvas.textWidth(line2);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -71,4 +71,4 @@ void DrawHorizontalLabels(GraphCanvas &canvas, const GraphFrame &frame, const QS
 // The two PSU lines in bold size 10 at the title x; returns the pixel width of line 2.
 int DrawTitleBlock(GraphCanvas &canvas, const GraphFrame &frame);
 
-}  // namespace korvane
+} // namespace korvane

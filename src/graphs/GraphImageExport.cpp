@@ -7,7 +7,7 @@ namespace korvane {
 namespace {
 const QString BmpFilter = QStringLiteral("Bitmap files (*.bmp)");
 const QString PngFilter = QStringLiteral("PNG files (*.png)");
-}  // namespace
+} // namespace
 
 QString ImageFileFilters() {
     return BmpFilter + QStringLiteral(";;") + PngFilter;
@@ -38,4 +38,4 @@ void SaveImageButton(Program &program, const QString &pageControl) {
     SaveGraphImage(program, program.controls.currentSheetTag(pageControl));
 }
 
-}  // namespace korvane
+} // namespace korvane

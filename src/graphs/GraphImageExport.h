@@ -19,4 +19,4 @@ void SaveGraphImage(Program &program, int n);
 // The "Save Image" button of a graph page: saves the image of the page control's active sheet.
 void SaveImageButton(Program &program, const QString &pageControl);
 
-}  // namespace korvane
+} // namespace korvane

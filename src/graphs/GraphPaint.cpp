@@ -14,4 +14,4 @@ GraphPaint graphPaintOf(const ProgramState &state) {
     return paint;
 }
 
-}  // namespace korvane
+} // namespace korvane

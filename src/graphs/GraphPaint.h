@@ -27,11 +27,11 @@ struct GraphPaint {
     uint8_t dotWidth = 5;
     uint8_t dotHeight = 5;
     std::array<ColourValue, GraphColourCount> colours{};
-    QString lowPowerText;    // ATEdit1, +3.3V and +5V load at full scale
-    QString highPowerText;   // ATEdit2, +12V load at full scale
-    QString totalPowerText;  // ATEdit3, total load at full scale
-    QString stbPowerText;    // ATEdit7, +5Vstb load at full scale
-    uint16_t rails = 0;      // ATEdit4, already converted by the caller
+    QString lowPowerText;   // ATEdit1, +3.3V and +5V load at full scale
+    QString highPowerText;  // ATEdit2, +12V load at full scale
+    QString totalPowerText; // ATEdit3, total load at full scale
+    QString stbPowerText;   // ATEdit7, +5Vstb load at full scale
+    uint16_t rails = 0;     // ATEdit4, already converted by the caller
 
     ColourValue colour(int number) const { return colours[static_cast<size_t>(number - 1)]; }
 };
@@ -48,4 +48,4 @@ struct DrawnText {
 };
 using DrawnTexts = std::vector<DrawnText>;
 
-}  // namespace korvane
+} // namespace korvane

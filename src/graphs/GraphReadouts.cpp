@@ -42,7 +42,7 @@ struct VoltagePoint {
     double nominal = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<GraphKind> ReadoutKindOfImage(int image) {
     if ((image >= 1 && image <= ChannelCount) || image == SummaryImage) return GraphKind::Khx;
@@ -199,4 +199,4 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
     showValues(controls, labels, {deltaText(shown.voltage, shown.nominal)}, 2);
 }
 
-}  // namespace korvane
+} // namespace korvane

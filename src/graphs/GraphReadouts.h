@@ -10,8 +10,8 @@
 namespace korvane {
 
 struct ReadoutLabel {
-    const char *name;     // objectName of the label
-    const char *caption;  // shown alone when the label is blank
+    const char *name;    // objectName of the label
+    const char *caption; // shown alone when the label is blank
 };
 
 // The read-out group of an image: cross-load (1..11, 25), PFC (12), fans (13), noise (14..24),
@@ -23,8 +23,8 @@ const std::vector<ReadoutLabel> &ReadoutLabels(GraphKind kind);
 struct PointLocator {
     bool painted = false;
     GraphExtent extent;
-    int left = 60;  // x of the vertical axis
-    int rows = 60;  // vertical tick count
+    int left = 60; // x of the vertical axis
+    int rows = 60; // vertical tick count
     int DW = 5;
     int DH = 5;
 };
@@ -54,4 +54,4 @@ SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, i
 // Mouse move over image imageTag at (x, y) in image pixels: fills or blanks the read-out labels.
 void GraphMouseMove(Program &program, int imageTag, int x, int y);
 
-}  // namespace korvane
+} // namespace korvane

@@ -9,18 +9,20 @@ namespace korvane {
 constexpr int GraphImageCount = 26;
 
 struct GraphExtent {
-    int Right = 0;   // x of the last horizontal tick
-    int Bottom = 0;  // y of the horizontal axis
+    int Right = 0;  // x of the last horizontal tick
+    int Bottom = 0; // y of the horizontal axis
 };
 
 // What the painters leave behind for the read-outs, and the drawing surfaces themselves.
 struct GraphState {
-    std::array<bool, GraphImageCount + 1> painted{};  // index = image number 1..26
+    std::array<bool, GraphImageCount + 1> painted{}; // index = image number 1..26
     GraphExtent KhxExtent, NoiseExtent, PfcExtent, FanExtent, StbExtent;
-    std::array<QImage, GraphImageCount + 1> images;  // null until first drawn on
-    QSize baseSize{918, 644};                        // page control size while "Testing" was shown
+    std::array<QImage, GraphImageCount + 1> images; // null until first drawn on
+    QSize baseSize{918, 644};                       // page control size while "Testing" was shown
 
-    bool isPainted(int image) const { return image >= 1 && image <= GraphImageCount && painted[static_cast<size_t>(image)]; }
+    bool isPainted(int image) const {
+        return image >= 1 && image <= GraphImageCount && painted[static_cast<size_t>(image)];
+    }
 };
 
-}  // namespace korvane
+} // namespace korvane

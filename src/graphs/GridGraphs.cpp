@@ -98,7 +98,7 @@ void drawGridTitles(GraphCanvas &canvas, const GraphFrame &frame, QPoint unitAt,
     canvas.setFont(8, false);
 }
 
-}  // namespace
+} // namespace
 
 QStringList LowLoadLabels(const QString &lowPowerText) {
     QStringList labels;
@@ -169,4 +169,4 @@ void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, Dr
                    QLatin1String(railName(channel)) + QStringLiteral(" Noise"));
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -21,4 +21,4 @@ QStringList LowLoadLabels(const QString &lowPowerText);
 // First row currents, second row the currents times 12 V.
 std::pair<QStringList, QStringList> HighLoadLabels(const QString &highPowerText);
 
-}  // namespace korvane
+} // namespace korvane

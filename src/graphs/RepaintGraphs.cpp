@@ -62,7 +62,7 @@ bool shows(const GraphState &graphs, bool onlyPainted, int n) {
     return !onlyPainted || graphs.isPainted(n);
 }
 
-}  // namespace
+} // namespace
 
 void PaintKhxGraph(Program &program, int channel) {
     if (!isValidChannel(channel)) return;
@@ -150,4 +150,4 @@ void ClearGraphs(Program &program) {
     ClearResults(program.state.store);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -18,4 +18,4 @@ void RepaintGraphs(Program &program, bool onlyPainted);
 // "Clear graphs": every image that has a surface in the background colour, then an empty store.
 void ClearGraphs(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

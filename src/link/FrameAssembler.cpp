@@ -15,4 +15,4 @@ void FrameAssembler::keepPending(QByteArrayView rest) {
     pending_ = kept;
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -15,16 +15,14 @@ public:
 
     explicit FrameAssembler(QByteArray &pending) : pending_(pending) {}
 
-    template <typename OnFrame>
-    void feed(QByteArrayView chunk, OnFrame &&onFrame);
+    template <typename OnFrame> void feed(QByteArrayView chunk, OnFrame &&onFrame);
 
 private:
     void keepPending(QByteArrayView rest);
     QByteArray &pending_;
 };
 
-template <typename OnFrame>
-void FrameAssembler::feed(QByteArrayView chunk, OnFrame &&onFrame) {
+template <typename OnFrame> void FrameAssembler::feed(QByteArrayView chunk, OnFrame &&onFrame) {
     QByteArray joined;
     QByteArrayView text = chunk;
     if (!pending_.isEmpty()) {
@@ -46,4 +44,4 @@ void FrameAssembler::feed(QByteArrayView chunk, OnFrame &&onFrame) {
     }
 }
 
-}  // namespace korvane
+} // namespace korvane

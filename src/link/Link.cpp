@@ -29,7 +29,9 @@ void Disconnect(Program &program) {
     program.state.link.PortOpen = false;
 }
 
-void SendCommand(Program &program, QByteArrayView frame) { program.port.write(frame.toByteArray()); }
+void SendCommand(Program &program, QByteArrayView frame) {
+    program.port.write(frame.toByteArray());
+}
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
@@ -50,9 +52,8 @@ void BindPort(Program &program) {
     QObject::connect(&program.port, &Port::dataArrived, &program.port, [&program] {
         RunHandler(program, [&] { ReceiveText(program, program.port.readAll()); });
     });
-    QObject::connect(&program.port, &Port::errorOccurred, &program.port, [&program](const QString &) {
-        RunHandler(program, [&] { Disconnect(program); });
-    });
+    QObject::connect(&program.port, &Port::errorOccurred, &program.port,
+                     [&program](const QString &) { RunHandler(program, [&] { Disconnect(program); }); });
 }
 
 void OpenLog(Program &program) {
@@ -64,4 +65,4 @@ void WriteLogLine(ProgramState &state, const QByteArray &text) {
     if (state.settings.WriteLog) state.log.writeLine(text);
 }
 
-}  // namespace korvane
+} // namespace korvane

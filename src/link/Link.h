@@ -22,4 +22,4 @@ void BindPort(Program &program);
 void OpenLog(Program &program);
 void WriteLogLine(ProgramState &state, const QByteArray &text);
 
-}  // namespace korvane
+} // namespace korvane

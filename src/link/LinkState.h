@@ -6,7 +6,7 @@ namespace korvane {
 struct LinkState {
     bool PortOpen = false;
     bool StandConnected = false;
-    QByteArray RxPending;  // received text that has not yet formed a complete frame
+    QByteArray RxPending; // received text that has not yet formed a complete frame
 };
 
-}  // namespace korvane
+} // namespace korvane

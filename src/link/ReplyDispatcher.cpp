@@ -16,8 +16,12 @@ enum class Outcome { Executed, Unknown, OutOfRange };
 
 using Handler = Outcome (*)(Program &, const StandFrame &);
 
-uint16_t low16(int32_t v) { return static_cast<uint16_t>(v); }
-QString number(int64_t v) { return QString::number(v); }
+uint16_t low16(int32_t v) {
+    return static_cast<uint16_t>(v);
+}
+QString number(int64_t v) {
+    return QString::number(v);
+}
 
 // Start/stop button pairs switched by a test's start and end replies.
 void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
@@ -40,7 +44,8 @@ Outcome onRep(Program &p, const StandFrame &f) {
 Outcome onErr(Program &p, const StandFrame &f) {
     const QByteArrayView code = f.field(1);
     p.controls.setText(QStringLiteral("ErrroLabel"),
-                       code == "0" ? QStringLiteral("No errors") : QStringLiteral("Error #") + QString::fromLatin1(code));
+                       code == "0" ? QStringLiteral("No errors")
+                                   : QStringLiteral("Error #") + QString::fromLatin1(code));
     return Outcome::Executed;
 }
 
@@ -96,11 +101,13 @@ Outcome onVc(Program &p, const StandFrame &f) {
         const auto v = f.tryReal(2);
         if (!v) return Outcome::Executed;
         if (*w == 11)
-            p.controls.setText(QStringLiteral("AuxSensor1"),
-                               QStringLiteral("-12V voltage: -") + FormatFixed(*v, 7, 3) + QStringLiteral(" V"));
+            p.controls.setText(QStringLiteral("AuxSensor1"), QStringLiteral("-12V voltage: -") +
+                                                                 FormatFixed(*v, 7, 3) +
+                                                                 QStringLiteral(" V"));
         else
-            p.controls.setText(QStringLiteral("AuxSensor2"),
-                               QStringLiteral("5Vstb voltage: ") + FormatFixed(*v, 7, 3) + QStringLiteral(" V"));
+            p.controls.setText(QStringLiteral("AuxSensor2"), QStringLiteral("5Vstb voltage: ") +
+                                                                 FormatFixed(*v, 7, 3) +
+                                                                 QStringLiteral(" V"));
     }
     return Outcome::Executed;
 }
@@ -108,10 +115,12 @@ Outcome onVc(Program &p, const StandFrame &f) {
 Outcome onMt(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     std::array<float, 4> t{};
-    for (int n = 1; n <= 4; ++n) t[static_cast<size_t>(n - 1)] = f.real(n);
+    for (int n = 1; n <= 4; ++n)
+        t[static_cast<size_t>(n - 1)] = f.real(n);
     for (int n = 1; n <= 4; ++n)
         p.controls.setText(QStringLiteral("T%1Sensor").arg(n),
-                           QStringLiteral("T%1, °C: ").arg(n) + FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
+                           QStringLiteral("T%1, °C: ").arg(n) +
+                               FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
     return Outcome::Executed;
 }
 
@@ -205,10 +214,22 @@ Outcome onFam(Program &p, const StandFrame &f) {
     if (!isSeriesPoint(*k)) return Outcome::OutOfRange;
     PfcPoint &pfc = p.state.store.PfcResults[static_cast<size_t>(*k)];
     FanTempPoint &fan = p.state.store.FanTempResults[static_cast<size_t>(*k)];
-    if (auto v = f.tryInteger(2)) pfc.PowerFactor = static_cast<uint8_t>(*v); else return Outcome::Executed;
-    if (auto v = f.tryInteger(3)) pfc.Efficiency = static_cast<uint8_t>(*v); else return Outcome::Executed;
-    if (auto v = f.tryReal(4)) fan.Temperature = *v; else return Outcome::Executed;
-    if (auto v = f.tryInteger(5)) fan.Fan1Rpm = low16(*v); else return Outcome::Executed;
+    if (auto v = f.tryInteger(2))
+        pfc.PowerFactor = static_cast<uint8_t>(*v);
+    else
+        return Outcome::Executed;
+    if (auto v = f.tryInteger(3))
+        pfc.Efficiency = static_cast<uint8_t>(*v);
+    else
+        return Outcome::Executed;
+    if (auto v = f.tryReal(4))
+        fan.Temperature = *v;
+    else
+        return Outcome::Executed;
+    if (auto v = f.tryInteger(5))
+        fan.Fan1Rpm = low16(*v);
+    else
+        return Outcome::Executed;
     if (auto v = f.tryInteger(6)) fan.Fan2Rpm = low16(*v);
     return Outcome::Executed;
 }
@@ -226,9 +247,9 @@ struct Reply {
 };
 
 constexpr std::array<Reply, 19> replies{{
-    {"!REP", onRep}, {"!ERR", onErr}, {"!FAN", onFan}, {"!TN", onTn},     {"!TF", onTf},
-    {"!VC", onVc},   {"!MT", onMt},   {"!MVC", onMvc}, {"!AT", onAt},     {"!ATE", onAte},
-    {"!G", onG},     {"!NTS", onNts}, {"!NTE", onNte}, {"!N", onN},       {"!S", onS},
+    {"!REP", onRep}, {"!ERR", onErr},   {"!FAN", onFan}, {"!TN", onTn},   {"!TF", onTf},
+    {"!VC", onVc},   {"!MT", onMt},     {"!MVC", onMvc}, {"!AT", onAt},   {"!ATE", onAte},
+    {"!G", onG},     {"!NTS", onNts},   {"!NTE", onNte}, {"!N", onN},     {"!S", onS},
     {"!STE", onSte}, {"!FAMS", onFams}, {"!FAM", onFam}, {"!FAE", onFae},
 }};
 
@@ -242,15 +263,21 @@ Outcome dispatch(Program &program, const StandFrame &frame) {
 QByteArray closingLine(Outcome outcome, QByteArrayView frame) {
     QByteArray line;
     switch (outcome) {
-    case Outcome::Executed: line = "Executed: "; break;
-    case Outcome::Unknown: line = "Unknown command: "; break;
-    case Outcome::OutOfRange: line = "Point out of range, not stored: "; break;
+    case Outcome::Executed:
+        line = "Executed: ";
+        break;
+    case Outcome::Unknown:
+        line = "Unknown command: ";
+        break;
+    case Outcome::OutOfRange:
+        line = "Point out of range, not stored: ";
+        break;
     }
     line += frame;
     return line;
 }
 
-}  // namespace
+} // namespace
 
 void ReplyDispatcher(Program &program, QByteArrayView frame) {
     const Outcome outcome = dispatch(program, StandFrame(frame));
@@ -260,4 +287,4 @@ void ReplyDispatcher(Program &program, QByteArrayView frame) {
     program.controls.processEvents();
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -11,4 +11,4 @@ namespace korvane {
 // whole chunk.
 void ReplyDispatcher(Program &program, QByteArrayView frame);
 
-}  // namespace korvane
+} // namespace korvane

@@ -18,14 +18,20 @@ QByteArrayView StandFrame::field(int k) const {
     return frame_.sliced(begin, positions_[static_cast<size_t>(k)] - begin);
 }
 
-int32_t StandFrame::integer(int k) const { return toInt32(field(k)); }
-float StandFrame::real(int k) const { return toFloat(field(k)); }
+int32_t StandFrame::integer(int k) const {
+    return toInt32(field(k));
+}
+float StandFrame::real(int k) const {
+    return toFloat(field(k));
+}
 
-std::optional<int32_t> StandFrame::tryInteger(int k) const { return parseInt32(field(k)); }
+std::optional<int32_t> StandFrame::tryInteger(int k) const {
+    return parseInt32(field(k));
+}
 
 std::optional<float> StandFrame::tryReal(int k) const {
     if (auto v = parseReal(field(k))) return static_cast<float>(*v);
     return std::nullopt;
 }
 
-}  // namespace korvane
+} // namespace korvane

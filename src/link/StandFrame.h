@@ -11,14 +11,14 @@ namespace korvane {
 // reads as empty when that closing ";" is missing.
 class StandFrame {
 public:
-    static constexpr int MaxSeparators = 32;  // the longest reply ("!G") has 24
+    static constexpr int MaxSeparators = 32; // the longest reply ("!G") has 24
 
     explicit StandFrame(QByteArrayView frame);
 
     bool hasTag() const { return hasTag_; }
     QByteArrayView tag() const { return tag_; }
     QByteArrayView field(int k) const;
-    bool isClosed(int k) const { return k < separators_; }  // field k is followed by ";"
+    bool isClosed(int k) const { return k < separators_; } // field k is followed by ";"
 
     // Unguarded conversions throw ConversionError with the standard texts.
     int32_t integer(int k) const;
@@ -35,4 +35,4 @@ private:
     std::array<qsizetype, MaxSeparators + 1> positions_{};
 };
 
-}  // namespace korvane
+} // namespace korvane

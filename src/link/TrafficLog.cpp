@@ -9,7 +9,9 @@ TrafficLog::TrafficLog(Clock clock) : clock_(std::move(clock)) {
     connect(&flushTimer_, &QTimer::timeout, this, &TrafficLog::flush);
 }
 
-TrafficLog::~TrafficLog() { close(); }
+TrafficLog::~TrafficLog() {
+    close();
+}
 
 QString TrafficLog::fileNameFor(const QDateTime &time) {
     return time.toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")) + QStringLiteral(".txt");
@@ -52,4 +54,4 @@ void TrafficLog::close() {
     if (file_.isOpen()) file_.close();
 }
 
-}  // namespace korvane
+} // namespace korvane

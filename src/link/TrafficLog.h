@@ -27,8 +27,8 @@ public:
     bool isOpen() const { return logOpen_; }
     QString fileName() const { return file_.fileName(); }
 
-    static QString fileNameFor(const QDateTime &time);   // "2010-12-14 13-05-22.txt"
-    static QByteArray timeStamp(const QDateTime &time);  // "2010-12-14 13:05:22"
+    static QString fileNameFor(const QDateTime &time);  // "2010-12-14 13-05-22.txt"
+    static QByteArray timeStamp(const QDateTime &time); // "2010-12-14 13:05:22"
 
 private:
     void flush();
@@ -39,4 +39,4 @@ private:
     QTimer flushTimer_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -13,9 +13,9 @@ struct ChannelReading {
     uint16_t NoiseLevel = 0;
     uint16_t NoiseFrequency = 0;
 };
-using ChannelReadings = std::array<ChannelReading, ChannelCount>;  // index = channel - 1
+using ChannelReadings = std::array<ChannelReading, ChannelCount>; // index = channel - 1
 
 // Whole amperes chosen by the operator per channel; 0 at every start, never saved.
-using LoadCurrents = std::array<uint8_t, ChannelCount>;  // index = channel - 1
+using LoadCurrents = std::array<uint8_t, ChannelCount>; // index = channel - 1
 
-}  // namespace korvane
+} // namespace korvane

@@ -25,4 +25,4 @@ public:
                                                 bool confirmOverwrite, QString *selectedFilter = nullptr) = 0;
 };
 
-}  // namespace korvane
+} // namespace korvane

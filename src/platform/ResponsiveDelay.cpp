@@ -12,12 +12,15 @@ void ResponsiveDelay(uint32_t ms) {
     clock.start();
     while (clock.elapsed() < static_cast<qint64>(ms)) {
         QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(ms - clock.elapsed()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>(ms - clock.elapsed()), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
         loop.exec();
     }
     QCoreApplication::processEvents();
 }
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
 
-}  // namespace korvane
+} // namespace korvane

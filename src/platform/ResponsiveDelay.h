@@ -10,4 +10,4 @@ void ResponsiveDelay(uint32_t ms);
 // Lets the window handle everything pending, once.
 void ProcessPendingEvents();
 
-}  // namespace korvane
+} // namespace korvane

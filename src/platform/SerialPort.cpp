@@ -25,7 +25,9 @@ QtSerialPort::QtSerialPort(QObject *parent) : Port(parent), port_(new QSerialPor
 
 QtSerialPort::~QtSerialPort() = default;
 
-void QtSerialPort::setDevice(const QString &device) { port_->setPortName(device); }
+void QtSerialPort::setDevice(const QString &device) {
+    port_->setPortName(device);
+}
 
 void QtSerialPort::setSpeed(int32_t bitsPerSecond) {
     port_->setBaudRate(bitsPerSecond);
@@ -39,7 +41,7 @@ void QtSerialPort::setSpeed(int32_t bitsPerSecond) {
 void QtSerialPort::open() {
     if (port_->isOpen()) return;
     if (!port_->open(QIODevice::ReadWrite)) fail(port_->errorString());
-    port_->clear();  // purge both queues
+    port_->clear(); // purge both queues
 }
 
 void QtSerialPort::close() {
@@ -51,9 +53,13 @@ void QtSerialPort::write(const QByteArray &bytes) {
     if (port_->write(bytes) != bytes.size()) fail(port_->errorString());
 }
 
-QByteArray QtSerialPort::readAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
+QByteArray QtSerialPort::readAll() {
+    return port_->isOpen() ? port_->readAll() : QByteArray();
+}
 
-bool QtSerialPort::isOpen() const { return port_->isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return port_->isOpen();
+}
 
 void QtSerialPort::fail(const QString &text) {
     port_->clearError();
@@ -69,4 +75,4 @@ void QtSerialPort::onReadyRead() {
     } while (port_->isOpen() && port_->bytesAvailable() > 0);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -15,15 +15,15 @@ class Port : public QObject {
 public:
     using QObject::QObject;
     virtual void setDevice(const QString &device) = 0;
-    virtual void setSpeed(int32_t bitsPerSecond) = 0;  // any integer speed; 8N1 always
+    virtual void setSpeed(int32_t bitsPerSecond) = 0; // any integer speed; 8N1 always
     virtual void open() = 0;
-    virtual void close() = 0;  // closing a closed port does nothing
-    virtual void write(const QByteArray &bytes) = 0;  // returns without waiting for the bytes to go out
-    virtual QByteArray readAll() = 0;                 // everything queued now, possibly nothing
+    virtual void close() = 0;                        // closing a closed port does nothing
+    virtual void write(const QByteArray &bytes) = 0; // returns without waiting for the bytes to go out
+    virtual QByteArray readAll() = 0;                // everything queued now, possibly nothing
     virtual bool isOpen() const = 0;
 
 signals:
-    void dataArrived();  // not raised again before its handler has returned
+    void dataArrived(); // not raised again before its handler has returned
     void errorOccurred(const QString &text);
 };
 
@@ -52,4 +52,4 @@ private:
     QSerialPort *port_;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -6,12 +6,11 @@
 namespace korvane {
 
 namespace {
-template <typename T>
-void zero(T &block) {
+template <typename T> void zero(T &block) {
     static_assert(std::is_trivially_copyable_v<T>);
     std::memset(static_cast<void *>(&block), 0, sizeof block);
 }
-}  // namespace
+} // namespace
 
 void ClearResults(TestResultStore &store) {
     // The running flag follows the stand's replies only.
@@ -22,4 +21,4 @@ void ClearResults(TestResultStore &store) {
     zero(store.StbResults);
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -9,16 +9,16 @@ namespace korvane {
 
 constexpr int GridRows = 60;
 constexpr int GridColumns = 200;
-constexpr int GridPoints = GridRows * GridColumns;  // point numbers 0..11999 on the wire
-constexpr int SeriesPoints = 200;                   // step numbers 0..199
+constexpr int GridPoints = GridRows * GridColumns; // point numbers 0..11999 on the wire
+constexpr int SeriesPoints = 200;                  // step numbers 0..199
 
 struct KhxPoint {
     float Voltage = 0;
     float Current = 0;
 };
 struct PfcPoint {
-    uint8_t PowerFactor = 0;  // hundredths
-    uint8_t Efficiency = 0;   // percent
+    uint8_t PowerFactor = 0; // hundredths
+    uint8_t Efficiency = 0;  // percent
 };
 struct FanTempPoint {
     float Temperature = 0;
@@ -30,35 +30,42 @@ struct StbPoint {
     float Current = 0;
 };
 
-template <typename T>
-using Grid = std::array<std::array<std::array<T, GridColumns>, GridRows>, ChannelCount>;
+template <typename T> using Grid = std::array<std::array<std::array<T, GridColumns>, GridRows>, ChannelCount>;
 
 // Every point the four tests reported; fixed size, nothing allocated while the program runs.
 struct TestResultStore {
-    Grid<KhxPoint> KhxResults{};      // [channel - 1][row][column]
-    Grid<uint16_t> NoiseResults{};    // [channel - 1][row][column], mV
+    Grid<KhxPoint> KhxResults{};   // [channel - 1][row][column]
+    Grid<uint16_t> NoiseResults{}; // [channel - 1][row][column], mV
     std::array<PfcPoint, SeriesPoints> PfcResults{};
     std::array<FanTempPoint, SeriesPoints> FanTempResults{};
     std::array<StbPoint, SeriesPoints> StbResults{};
     bool KhxRunning = false;
 
     KhxPoint &khx(int channel, int row, int column) {
-        return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)][static_cast<size_t>(column)];
+        return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]
+                         [static_cast<size_t>(column)];
     }
     const KhxPoint &khx(int channel, int row, int column) const {
-        return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)][static_cast<size_t>(column)];
+        return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]
+                         [static_cast<size_t>(column)];
     }
     uint16_t &noise(int channel, int row, int column) {
-        return NoiseResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)][static_cast<size_t>(column)];
+        return NoiseResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]
+                           [static_cast<size_t>(column)];
     }
     uint16_t noise(int channel, int row, int column) const {
-        return NoiseResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)][static_cast<size_t>(column)];
+        return NoiseResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]
+                           [static_cast<size_t>(column)];
     }
 };
 
-constexpr bool isGridPoint(int64_t n) { return n >= 0 && n < GridPoints; }
-constexpr bool isSeriesPoint(int64_t k) { return k >= 0 && k < SeriesPoints; }
+constexpr bool isGridPoint(int64_t n) {
+    return n >= 0 && n < GridPoints;
+}
+constexpr bool isSeriesPoint(int64_t k) {
+    return k >= 0 && k < SeriesPoints;
+}
 
 void ClearResults(TestResultStore &store);
 
-}  // namespace korvane
+} // namespace korvane

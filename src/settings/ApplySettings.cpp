@@ -10,9 +10,11 @@ namespace korvane {
 namespace {
 
 // Which GUI colour each channel group takes: +3.3V, then +5V and +5Vstb, then the +12V rails.
-int guiColourOfChannel(int channel) { return channel == 1 ? 0 : channel <= 3 ? 1 : 2; }
+int guiColourOfChannel(int channel) {
+    return channel == 1 ? 0 : channel <= 3 ? 1 : 2;
+}
 
-}  // namespace
+} // namespace
 
 void ApplySettings(Program &program) {
     ProgramState &state = program.state;
@@ -27,10 +29,11 @@ void ApplySettings(Program &program) {
         const QString bar = QStringLiteral("PSUC%1Bar").arg(n);
         c.setSliderMaximum(bar, maximum);
         c.setSliderPosition(bar, maximum - state.loads[static_cast<size_t>(n - 1)]);
-        c.setText(QStringLiteral("PSUC%1Edit").arg(n), QString::number(state.loads[static_cast<size_t>(n - 1)]));
+        c.setText(QStringLiteral("PSUC%1Edit").arg(n),
+                  QString::number(state.loads[static_cast<size_t>(n - 1)]));
     }
     TransientChannelPicked(program);
     LoadAutoTestSettings(program);
 }
 
-}  // namespace korvane
+} // namespace korvane

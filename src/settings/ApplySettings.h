@@ -6,4 +6,4 @@ namespace korvane {
 // Puts the in-memory settings into effect on the main window.
 void ApplySettings(Program &program);
 
-}  // namespace korvane
+} // namespace korvane

@@ -3,12 +3,14 @@
 namespace korvane {
 
 std::array<ColourValue, GraphColourCount> defaultGraphColours() {
-    return {255,      16747008, 16764672, 13555456, 7586560, 7069440, 65280, 55155, 48788, 55246,
-            47838,    28143,    16715023, 16777215, 8388608, 128,     255,   32768, 16711680, 65280,
-            55155,    48788,    32896,    32768,    55246,   47838,   28143, 255};
+    return {255,   16747008, 16764672, 13555456, 7586560, 7069440, 65280, 55155, 48788,    55246,
+            47838, 28143,    16715023, 16777215, 8388608, 128,     255,   32768, 16711680, 65280,
+            55155, 48788,    32896,    32768,    55246,   47838,   28143, 255};
 }
 
-std::array<ColourValue, 3> defaultGuiColours() { return {15135487, 15132415, 14942207}; }
+std::array<ColourValue, 3> defaultGuiColours() {
+    return {15135487, 15132415, 14942207};
+}
 
 ChannelThreshold defaultThreshold(int channel) {
     const float nominal = nominalVoltage(channel);
@@ -37,8 +39,9 @@ Settings defaultSettings() {
     s.calibration.FMCK = 48000000;
     s.calibration.MDAC = 0;
     s.Color = defaultGraphColours();
-    for (int n = 1; n <= ChannelCount; ++n) s.thresholds[static_cast<size_t>(n - 1)] = defaultThreshold(n);
+    for (int n = 1; n <= ChannelCount; ++n)
+        s.thresholds[static_cast<size_t>(n - 1)] = defaultThreshold(n);
     return s;
 }
 
-}  // namespace korvane
+} // namespace korvane

@@ -10,15 +10,15 @@
 namespace korvane {
 
 constexpr int GraphColourCount = 28;
-constexpr int BackgroundColour = 14;  // Color14: graph background
-constexpr int DotShapeCount = 3;      // Rectangle, Circuit, Rhombus
-constexpr int MinDotSize = 1;         // DotWidth and DotHeight, pixels
+constexpr int BackgroundColour = 14; // Color14: graph background
+constexpr int DotShapeCount = 3;     // Rectangle, Circuit, Rhombus
+constexpr int MinDotSize = 1;        // DotWidth and DotHeight, pixels
 constexpr int MaxDotSize = 9;
 
 struct StandCalibration {
-    std::array<float, ChannelCount> M{};  // M3V3, M5V, M5Vstb, M12V1..M12V8
-    std::array<float, ChannelCount> C{};  // C3V3, C5V, C5Vstb, C12V1..C12V8
-    std::array<float, 4> MT{};            // MT1..MT4
+    std::array<float, ChannelCount> M{}; // M3V3, M5V, M5Vstb, M12V1..M12V8
+    std::array<float, ChannelCount> C{}; // C3V3, C5V, C5Vstb, C12V1..C12V8
+    std::array<float, 4> MT{};           // MT1..MT4
     float AREF = 0;
     int32_t FADC = 0;
     int32_t FCPU = 0;
@@ -49,7 +49,7 @@ struct TransientChannel {
     uint16_t Interval = 0;
     bool Enabled = false;
 };
-using TransientSettings = std::array<TransientChannel, ChannelCount>;  // index = channel - 1
+using TransientSettings = std::array<TransientChannel, ChannelCount>; // index = channel - 1
 
 // Every value of settings.ini except the PSU record; defaults are the member initialisers
 // set by defaultSettings().
@@ -66,21 +66,23 @@ struct Settings {
     QString Parity = "none";
     QString StopBits = "1";
     QString Hanshaking = "none";
-    QString Device;  // overrides Port when not empty (a path such as /dev/ttyUSB0)
+    QString Device; // overrides Port when not empty (a path such as /dev/ttyUSB0)
     // Stand
     StandCalibration calibration;
     // Graph
     uint8_t DotShape = 0;
     uint8_t DotWidth = 5;
     uint8_t DotHeight = 5;
-    std::array<ColourValue, GraphColourCount> Color{};  // Color1..Color28 at index 0..27
+    std::array<ColourValue, GraphColourCount> Color{}; // Color1..Color28 at index 0..27
     // Tresholds, index = channel - 1
     std::array<ChannelThreshold, ChannelCount> thresholds{};
     // ATS
     AutoTestLimits autoTest;
 
     ColourValue graphColour(int number) const { return Color[static_cast<size_t>(number - 1)]; }
-    const ChannelThreshold &threshold(int channel) const { return thresholds[static_cast<size_t>(channel - 1)]; }
+    const ChannelThreshold &threshold(int channel) const {
+        return thresholds[static_cast<size_t>(channel - 1)];
+    }
 };
 
 Settings defaultSettings();
@@ -90,4 +92,4 @@ ChannelThreshold defaultThreshold(int channel);
 // Rail part of the calibration keys and edits of a channel: "3V3", "5V", "5Vstb", "12V1".."12V8".
 QString calibrationRail(int channel);
 
-}  // namespace korvane
+} // namespace korvane

@@ -53,4 +53,4 @@ public:
     virtual void graphImageChanged(int image) = 0;
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -21,7 +21,7 @@ QSize testingPageSize(Controls &c) {
     return {window.width() - c.controlSize(QStringLiteral("RPanel")).width(), window.height() - FrameHeight};
 }
 
-}  // namespace
+} // namespace
 
 void StartUp(Program &program) {
     ProgramState &state = program.state;
@@ -33,7 +33,8 @@ void StartUp(Program &program) {
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
     c.setCurrentIndex(QStringLiteral("PC"), TestingPage);
-    for (const char *sheets : {"KHX_GPC", "Eff_GPC", "Noise_GPC"}) c.setCurrentIndex(QLatin1String(sheets), 0);
+    for (const char *sheets : {"KHX_GPC", "Eff_GPC", "Noise_GPC"})
+        c.setCurrentIndex(QLatin1String(sheets), 0);
 }
 
 void SaveOnExit(Program &program) {
@@ -49,7 +50,8 @@ void PageChanged(Program &program) {
     const int page = c.currentIndex(QStringLiteral("PC"));
     if (page == TestingPage || page == DebugPage) {
         const QSize base = program.state.graphs.baseSize;
-        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(), base.height() + FrameHeight));
+        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(),
+                              base.height() + FrameHeight));
     } else if (page >= KhxPage && page <= StbPage) {
         RepaintGraphs(program, false);
     }
@@ -60,4 +62,4 @@ void WindowResized(Program &program) {
         program.state.graphs.baseSize = testingPageSize(program.controls);
 }
 
-}  // namespace korvane
+} // namespace korvane

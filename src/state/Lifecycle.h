@@ -20,4 +20,4 @@ void WindowResized(Program &program);
 // Page indexes of the main page control "PC".
 enum MainPage { TestingPage = 0, KhxPage, EfficiencyPage, NoisePage, StbPage, DebugPage };
 
-}  // namespace korvane
+} // namespace korvane

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Prompts.h"
 #include "core/Errors.h"
+#include "platform/Prompts.h"
 #include "platform/SerialPort.h"
 #include "state/Controls.h"
 #include "state/ProgramState.h"
@@ -18,8 +18,7 @@ struct Program {
 
 // Runs one operator action or port event: a Failure it throws ends it and is shown in the
 // standard error box, then the program goes on. No exception crosses an event boundary.
-template <typename Action>
-void RunHandler(Program &program, Action &&action) {
+template <typename Action> void RunHandler(Program &program, Action &&action) {
     try {
         action();
     } catch (const Failure &failure) {
@@ -27,4 +26,4 @@ void RunHandler(Program &program, Action &&action) {
     }
 }
 
-}  // namespace korvane
+} // namespace korvane

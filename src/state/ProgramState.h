@@ -15,20 +15,20 @@ namespace korvane {
 // The program's records, one instance each for the whole run. Built once in main() and
 // handed around by reference; large (the result store), so it lives on the heap.
 struct ProgramState {
-    QString basePath;  // the executable's folder with a trailing separator
+    QString basePath; // the executable's folder with a trailing separator
     Settings settings = defaultSettings();
     PsuProperties psu = defaultPsuProperties();
     LinkState link;
     ChannelReadings readings{};
-    QByteArray acPowerText;  // fourth field of the last "!MVC", as received
+    QByteArray acPowerText; // fourth field of the last "!MVC", as received
     LoadCurrents loads{};
     TransientSettings transient{};
     TestResultStore store;
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;
-    QString lastDataFileName;   // the data-file dialogs keep the name for their next use
-    QString lastImageFileName;  // likewise the image save dialog
+    QString lastDataFileName;  // the data-file dialogs keep the name for their next use
+    QString lastImageFileName; // likewise the image save dialog
 };
 
-}  // namespace korvane
+} // namespace korvane

@@ -23,13 +23,12 @@ struct Window {
         main = std::make_unique<MainWindow>(*state, &prompts);
         main->window().show();
     }
-    template <typename W = QWidget>
-    W *find(const char *name) {
+    template <typename W = QWidget> W *find(const char *name) {
         return main->window().findChild<W *>(QLatin1String(name));
     }
     QString label(const char *name) { return find<QLabel>(name)->text(); }
     QStringList memoLines() {
-        QTest::qWait(60);  // traffic lines reach the view in batches
+        QTest::qWait(60); // traffic lines reach the view in batches
         return find<QPlainTextEdit>("DebugMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
     }
     void receive(const QString &text) {
@@ -50,7 +49,7 @@ TEST(MainWindow, StartsWithSettingsAppliedAndTheTestingPage) {
     EXPECT_EQ(w.find<QTabWidget>("PC")->currentIndex(), 0);
     EXPECT_EQ(w.find<QLineEdit>("ATEdit1")->text(), "200");
     EXPECT_EQ(w.find<QLineEdit>("ATEdit3")->text(), "1400");
-    EXPECT_EQ(w.find<QLineEdit>("TRIEdit")->text(), "0");  // the stored interval replaces the start text
+    EXPECT_EQ(w.find<QLineEdit>("TRIEdit")->text(), "0"); // the stored interval replaces the start text
     EXPECT_EQ(w.find<QWidget>("CP4Status")->property("tag").toInt(), 4);
 }
 
@@ -126,12 +125,15 @@ TEST(MainWindow, ShutdownSavesTheAutoTestBoxesAndTransientSettings) {
 TEST(MainWindow, TabChangesSizeTheWindow) {
     Window w;
     const QSize base = w.state->graphs.baseSize;
-    fprintf(stderr, "base %d %d pc %d %d win %d %d\n", base.width(), base.height(), w.find<QWidget>("PC")->width(), w.find<QWidget>("PC")->height(), w.main->window().width(), w.main->window().height());
+    fprintf(stderr, "base %d %d pc %d %d win %d %d\n", base.width(), base.height(),
+            w.find<QWidget>("PC")->width(), w.find<QWidget>("PC")->height(), w.main->window().width(),
+            w.main->window().height());
     auto *pc = w.find<QTabWidget>("PC");
-    pc->setCurrentIndex(1);  // a graph page: the window fits the graph
+    pc->setCurrentIndex(1); // a graph page: the window fits the graph
     EXPECT_GT(w.main->window().width(), 1060);
     pc->setCurrentIndex(0);
-    EXPECT_EQ(w.main->window().size(), QSize(base.width() + w.find<QWidget>("RPanel")->width(), base.height() + 73));
+    EXPECT_EQ(w.main->window().size(),
+              QSize(base.width() + w.find<QWidget>("RPanel")->width(), base.height() + 73));
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,6 @@ enum Page { General, Connection, Stand, PsuInfo, Graph, Thresholds };
 
 class SettingsDialogTest : public ::testing::Test, public ProgramFixture {
 protected:
-
     TSettingsForm &open() {
         form = std::make_unique<TSettingsForm>(program);
         form->show();

@@ -16,7 +16,8 @@ class FormatFixedTable : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FormatFixedTable, WritesExpectedText) {
     const FixedCase c = GetParam();
-    EXPECT_EQ(FormatFixed(c.value, c.p, c.d).toStdString(), c.expected) << c.value << " p=" << c.p << " d=" << c.d;
+    EXPECT_EQ(FormatFixed(c.value, c.p, c.d).toStdString(), c.expected)
+        << c.value << " p=" << c.p << " d=" << c.d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FormatFixedTable,
@@ -25,9 +26,11 @@ INSTANTIATE_TEST_SUITE_P(Examples, FormatFixedTable,
                                            FixedCase{3.3f, 7, 3, "3.300"}, FixedCase{0.8f, 7, 3, "0.800"},
                                            FixedCase{15.916f, 7, 3, "15.916"}, FixedCase{0.8, 2, 2, "0.80"},
                                            FixedCase{5.7f, 5, 3, "5.700"}, FixedCase{0, 5, 3, "0.000"},
-                                           FixedCase{0.8f * 100, 7, 0, "80"}, FixedCase{-4.99, 7, 3, "-4.990"},
-                                           FixedCase{-0.0001, 7, 3, "0.000"}, FixedCase{0.0006, 7, 3, "0.001"},
-                                           FixedCase{99.96, 3, 1, "100.0"}, FixedCase{123456.0, 3, 1, "1.23E+005"},
+                                           FixedCase{0.8f * 100, 7, 0, "80"},
+                                           FixedCase{-4.99, 7, 3, "-4.990"},
+                                           FixedCase{-0.0001, 7, 3, "0.000"},
+                                           FixedCase{0.0006, 7, 3, "0.001"}, FixedCase{99.96, 3, 1, "100.0"},
+                                           FixedCase{123456.0, 3, 1, "1.23E+005"},
                                            FixedCase{0.125, 7, 2, "0.12"}, FixedCase{0.375, 7, 2, "0.38"}));
 
 TEST(Rounding, HalvesGoToEven) {

@@ -26,7 +26,8 @@ TEST(EndToEnd, ConnectPollAndSwitchThePsu) {
     EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
     // The poll brings live readings; the standby rail is up even with the PSU off.
     ASSERT_TRUE(waitUntil([&] { return b.label("V3Sensor") != "0 V"; }));
-    ASSERT_TRUE(waitUntil([&] { return b.label("ErrroLabel") == "No errors" && b.label("ACPLabel").startsWith("Power: "); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return b.label("ErrroLabel") == "No errors" && b.label("ACPLabel").startsWith("Power: "); }));
 
     b.click("bPSUON");
     ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
@@ -49,7 +50,8 @@ TEST(EndToEnd, CrossLoadRunLandsEveryPointAndSurvivesSaveAndLoad) {
     ASSERT_TRUE(waitUntil([&] { return b.state->store.KhxRunning; }));
     ASSERT_TRUE(waitUntil([&] { return !b.state->store.KhxRunning; }, 120000));
     EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>("bATStart")->isEnabled());
-    for (int channel : {1, 2, 3, 4, 5}) EXPECT_TRUE(everyPointMeasured(b.state->store, channel)) << channel;
+    for (int channel : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(everyPointMeasured(b.state->store, channel)) << channel;
 
     const QString file = b.folder.filePath("run");
     b.prompts.fileNames = {file};
@@ -60,8 +62,9 @@ TEST(EndToEnd, CrossLoadRunLandsEveryPointAndSurvivesSaveAndLoad) {
     PsuProperties psu;
     ASSERT_TRUE(readDataFile(file + ".dat", *loaded, psu));
     EXPECT_EQ(std::memcmp(&loaded->KhxResults, &b.state->store.KhxResults, sizeof loaded->KhxResults), 0);
-    EXPECT_EQ(std::memcmp(&loaded->NoiseResults, &b.state->store.NoiseResults, sizeof loaded->NoiseResults), 0);
+    EXPECT_EQ(std::memcmp(&loaded->NoiseResults, &b.state->store.NoiseResults, sizeof loaded->NoiseResults),
+              0);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
 }
 
-}  // namespace
+} // namespace

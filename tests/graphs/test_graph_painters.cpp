@@ -91,12 +91,12 @@ TEST_F(Painters, CrossLoadFrameLabelsAndLegend) {
         EXPECT_EQ(at(image, x, 380), Qt::black) << x;
     for (int y : {60, 200, 380})
         EXPECT_EQ(at(image, 60, y), Qt::black) << y;
-    EXPECT_EQ(at(image, 54, 330), Qt::black);  // long tick at the 10th row
-    EXPECT_EQ(at(image, 57, 375), Qt::black);  // short tick at the 1st row
+    EXPECT_EQ(at(image, 54, 330), Qt::black); // long tick at the 10th row
+    EXPECT_EQ(at(image, 57, 375), Qt::black); // short tick at the 1st row
     EXPECT_NE(at(image, 54, 375), Qt::black);
-    EXPECT_EQ(at(image, 160, 386), Qt::black);  // long tick at the 20th column
+    EXPECT_EQ(at(image, 160, 386), Qt::black); // long tick at the 20th column
     EXPECT_EQ(at(image, 1079, 380), Qt::black);
-    EXPECT_EQ(at(image, 1075, 378), Qt::black);  // arrow head
+    EXPECT_EQ(at(image, 1075, 378), Qt::black); // arrow head
     // Legend boxes 15 pixels wide from R - 200, in colours 1 to 13.
     EXPECT_EQ(at(image, 860, 20), colour(1));
     EXPECT_EQ(at(image, 874, 24), colour(1));
@@ -202,8 +202,8 @@ TEST_F(Painters, PfcCurvesReachTopTickAndAxis) {
         p = {0, 100};
     QImage image = surfaceFor(GraphKind::Pfc);
     ASSERT_TRUE(PaintPfcGraph(image, paint, &texts));
-    EXPECT_EQ(at(image, 500, 580), colour(15));  // power factor 0 on the axis
-    EXPECT_EQ(at(image, 500, 80), colour(16));   // efficiency 100 % on the top tick
+    EXPECT_EQ(at(image, 500, 580), colour(15)); // power factor 0 on the axis
+    EXPECT_EQ(at(image, 500, 80), colour(16));  // efficiency 100 % on the top tick
     EXPECT_NE(at(image, 500, 77), colour(16));
     EXPECT_TRUE(hasText(texts, 30, 525, "0.10"));
     EXPECT_TRUE(hasText(texts, 30, 75, "1.00"));
@@ -215,8 +215,8 @@ TEST_F(Painters, PfcCurvesReachTopTickAndAxis) {
     EXPECT_TRUE(hasText(texts, 1000, 25, "Power factor", 8, true));
     EXPECT_TRUE(hasText(texts, 1000, 45, "Efficiency", 8, true));
     EXPECT_TRUE(hasText(texts, 230, 20, "PFC / Efficiency", 10, true));
-    EXPECT_EQ(at(image, 940, 40), Qt::black);   // legend frame, left edge
-    EXPECT_EQ(at(image, 1079, 40), Qt::black);  // right edge, exclusive end at R + 20
+    EXPECT_EQ(at(image, 940, 40), Qt::black);  // legend frame, left edge
+    EXPECT_EQ(at(image, 1079, 40), Qt::black); // right edge, exclusive end at R + 20
     EXPECT_EQ(at(image, 960, 30), colour(15));
 }
 
@@ -230,8 +230,8 @@ TEST_F(Painters, FanCurvesAtComputedHeights) {
     EXPECT_NE(at(image, 600, 349), colour(17));
     EXPECT_NE(at(image, 600, 355), colour(17));
     EXPECT_EQ(at(image, 600, 330), colour(18));
-    EXPECT_EQ(at(image, 600, 580), colour(19));  // a stopped fan plots as 1 RPM: on the axis
-    EXPECT_EQ(at(image, 100, 200), Qt::black);   // vertical axis at x = 100
+    EXPECT_EQ(at(image, 600, 580), colour(19)); // a stopped fan plots as 1 RPM: on the axis
+    EXPECT_EQ(at(image, 100, 200), Qt::black);  // vertical axis at x = 100
     EXPECT_TRUE(hasText(texts, 95, 585, "0"));
     EXPECT_TRUE(hasText(texts, 60, 525, "600"));
     EXPECT_TRUE(hasText(texts, 20, 525, "10.0"));
@@ -248,7 +248,7 @@ TEST_F(Painters, FanCurvesAtComputedHeights) {
 TEST_F(Painters, StbVoltageWindowAndScale) {
     for (auto &p : store->StbResults)
         p = {5.0f, 1};
-    store->StbResults[150].Voltage = 4.0f;  // below the window: on the axis
+    store->StbResults[150].Voltage = 4.0f; // below the window: on the axis
     QImage image = surfaceFor(GraphKind::Stb);
     ASSERT_TRUE(PaintStbGraph(image, paint, &texts));
     EXPECT_EQ(at(image, 300, 580 - 50 * 5), colour(17));
@@ -340,4 +340,4 @@ TEST_F(Painters, UnknownDotShapeLeavesTheGridInBackground) {
     expectDot(image, 0, 0, BackgroundColour);
 }
 
-}  // namespace
+} // namespace

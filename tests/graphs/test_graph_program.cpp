@@ -65,7 +65,7 @@ struct DispatchCase {
     int tag;
     bool onlyPainted;
     bool paintedBefore;
-    int drawn;  // image drawn, 0 for none
+    int drawn; // image drawn, 0 for none
 };
 class Dispatch : public GraphProgram, public ::testing::WithParamInterface<DispatchCase> {};
 TEST_P(Dispatch, DrawsVisibleSheet) {
@@ -140,7 +140,7 @@ TEST_F(GraphProgram, EmptyTotalPowerResizesButKeepsOldDrawing) {
     EXPECT_TRUE(controls.changedImages.isEmpty());
     EXPECT_EQ(graphs().images[12], before);
 
-    PaintStbGraph(program);  // never painted and "+5Vstb" box set: drawn
+    PaintStbGraph(program); // never painted and "+5Vstb" box set: drawn
     controls.texts["ATEdit7"] = "";
     state->graphs.images[26] = QImage();
     graphs().painted[26] = false;
@@ -347,4 +347,4 @@ TEST_F(GraphProgram, SaveImageCancelledNeverDrawnOrUnwritable) {
     EXPECT_TRUE(prompts.failures[0].startsWith("Cannot create file")) << prompts.failures[0].toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -91,7 +91,7 @@ QImage drawnDot(int shape, int dw, int dh, int column, int row, int bottom) {
 }
 
 TEST(GridDot, RectangleFillsItsBoxOnly) {
-    const QImage image = drawnDot(0, 5, 5, 1, 0, 40);  // box x 66..70, y 35..39
+    const QImage image = drawnDot(0, 5, 5, 1, 0, 40); // box x 66..70, y 35..39
     EXPECT_EQ(image.pixelColor(66, 35), Qt::red);
     EXPECT_EQ(image.pixelColor(70, 39), Qt::red);
     EXPECT_EQ(image.pixelColor(71, 39), Qt::white);
@@ -129,7 +129,7 @@ TEST(GridDot, OtherShapesDrawNothing) {
 }
 
 TEST(GridDot, EllipseStaysInsideItsBox) {
-    const QImage image = drawnDot(1, 9, 9, 1, 0, 40);  // box x 70..78, y 31..39
+    const QImage image = drawnDot(1, 9, 9, 1, 0, 40); // box x 70..78, y 31..39
     EXPECT_EQ(image.pixelColor(74, 35), Qt::red);
     for (int y = 30; y <= 40; ++y) {
         EXPECT_EQ(image.pixelColor(69, y), Qt::white);
@@ -160,8 +160,8 @@ TEST(GridDot, StampIsClippedToTheImage) {
     const DotStamp stamp(0, 9, 9);
     QImage image(64, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
-    stamp.stamp(image, 0, 0, 5, QColor(Qt::red).rgb());      // box rows -4..4, columns 61..69
-    stamp.stamp(image, 500, 500, 5, QColor(Qt::red).rgb());  // far outside
+    stamp.stamp(image, 0, 0, 5, QColor(Qt::red).rgb());     // box rows -4..4, columns 61..69
+    stamp.stamp(image, 500, 500, 5, QColor(Qt::red).rgb()); // far outside
     EXPECT_EQ(image.pixelColor(63, 0), Qt::red);
     EXPECT_EQ(image.pixelColor(63, 5), Qt::white);
     EXPECT_TRUE(DotStamp(0, 0, 5).pixels().empty());

@@ -23,7 +23,7 @@ QByteArrayList assemble(const QByteArrayList &chunks, QByteArray &pending) {
     return frames;
 }
 
-}  // namespace
+} // namespace
 
 class FrameAssemblyTable : public ::testing::TestWithParam<AssemblyCase> {};
 
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{"a leading # never ends a frame", {"#!TF;5;#"}, {"!TF;5;#"}, ""},
         AssemblyCase{"text between frames starts the next frame", {"!A;#xx!B;#"}, {"!A;#", "xx!B;#"}, ""},
         AssemblyCase{"unfinished frame waits", {"!VC;0;3.3"}, {}, "!VC;0;3.3"},
-        AssemblyCase{"NUL bytes are ordinary bytes", {QByteArray("!E\0R;#", 6)}, {QByteArray("!E\0R;#", 6)}, ""},
+        AssemblyCase{
+            "NUL bytes are ordinary bytes", {QByteArray("!E\0R;#", 6)}, {QByteArray("!E\0R;#", 6)}, ""},
         AssemblyCase{"empty chunk changes nothing", {"!A", "", ";#"}, {"!A;#"}, ""},
         AssemblyCase{"# right after ! ends a two-character frame", {"!#"}, {"!#"}, ""}));
 
@@ -60,7 +61,8 @@ TEST(FrameAssembly, PendingTextIsBounded) {
     QByteArray pending;
     FrameAssembler assembler(pending);
     const QByteArray garbage(1024 * 1024, 'x');
-    for (int i = 0; i < 4; ++i) assembler.feed(garbage, [](QByteArrayView) { FAIL(); });
+    for (int i = 0; i < 4; ++i)
+        assembler.feed(garbage, [](QByteArrayView) { FAIL(); });
     EXPECT_LE(pending.size(), FrameAssembler::PendingLimit);
 
     // Past the limit only the last frame start is kept, so a real frame still gets through.
@@ -95,10 +97,11 @@ TEST(FrameAssembly, AThrowingHandlerDropsTheRestOfTheChunk) {
     QByteArray pending;
     FrameAssembler assembler(pending);
     QByteArrayList frames;
-    EXPECT_THROW(assembler.feed("!A;#!B;#!C", [&](QByteArrayView f) {
-        frames << f.toByteArray();
-        if (f == "!A;#") throw std::runtime_error("conversion");
-    }),
+    EXPECT_THROW(assembler.feed("!A;#!B;#!C",
+                                [&](QByteArrayView f) {
+                                    frames << f.toByteArray();
+                                    if (f == "!A;#") throw std::runtime_error("conversion");
+                                }),
                  std::runtime_error);
     EXPECT_EQ(frames, QByteArrayList{"!A;#"});
     EXPECT_TRUE(pending.isEmpty());

@@ -35,7 +35,8 @@ TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyLabels,
-    ::testing::Values(LabelCase{"!ERR;0;#", "ErrroLabel", "No errors"}, LabelCase{"!ERR;12;#", "ErrroLabel", "Error #12"},
+    ::testing::Values(LabelCase{"!ERR;0;#", "ErrroLabel", "No errors"},
+                      LabelCase{"!ERR;12;#", "ErrroLabel", "Error #12"},
                       LabelCase{"!ERR;;#", "ErrroLabel", "Error #"},
                       LabelCase{"!FAN;1200;1300;#", "FANLabel2", "FAN2 speed, RPM: 1300"},
                       LabelCase{"!FAN;70000;1;#", "FANLabel1", "FAN1 speed, RPM: 4464"},
@@ -78,7 +79,7 @@ TEST(ReplyDispatcher, PowerReplies) {
     EXPECT_TRUE(d.controls.timers["PSUOnTimer"].enabled);
 
     d.state->psuRunSeconds = 5;
-    d.receive("!TN;451;#");  // too slow: the PSU state and the run timer stay
+    d.receive("!TN;451;#"); // too slow: the PSU state and the run timer stay
     EXPECT_EQ(d.state->psuRunSeconds, 5u);
 
     d.receive("!TF;20;#");
@@ -179,8 +180,8 @@ TEST(ReplyDispatcher, NoiseAndSeriesPoints) {
 
 TEST(ReplyDispatcher, OutOfRangePointsAreNeverStoredButLogged) {
     Dispatch d;
-    for (const char *frame : {"!G;12000;9;9;#", "!G;-1;9;9;#", "!G;65536;9;9;#", "!N;12000;9;#", "!S;200;5;1;#",
-                              "!S;-1;5;1;#", "!FAM;200;1;1;1;1;1;#"}) {
+    for (const char *frame : {"!G;12000;9;9;#", "!G;-1;9;9;#", "!G;65536;9;9;#", "!N;12000;9;#",
+                              "!S;200;5;1;#", "!S;-1;5;1;#", "!FAM;200;1;1;1;1;1;#"}) {
         d.receive(frame);
         EXPECT_EQ(d.lines().last(), "Point out of range, not stored: " + QString::fromLatin1(frame));
     }
@@ -242,18 +243,19 @@ TEST(ReplyDispatcher, EveryFrameLetsTheWindowProcessEvents) {
     Dispatch d;
     d.receive("!ERR;0;#!ERR;1;#!AT;#");
     EXPECT_EQ(d.controls.processEventsCalls, 3);
-    EXPECT_EQ(d.lines(), (QStringList{"Received: !ERR;0;#!ERR;1;#!AT;#", "Executed: !ERR;0;#", "Executed: !ERR;1;#",
-                                      "Executed: !AT;#"}));
+    EXPECT_EQ(d.lines(), (QStringList{"Received: !ERR;0;#!ERR;1;#!AT;#", "Executed: !ERR;0;#",
+                                      "Executed: !ERR;1;#", "Executed: !AT;#"}));
 }
 
 TEST(ReplyDispatcher, MalformedFloodNeverCrashes) {
     Dispatch d;
     QByteArray flood;
-    for (int i = 0; i < 200000; ++i) flood += static_cast<char>("!#;GVCNSFAMTREP0123456789.-x\0"[i % 30]);
+    for (int i = 0; i < 200000; ++i)
+        flood += static_cast<char>("!#;GVCNSFAMTREP0123456789.-x\0"[i % 30]);
     d.receive(flood);
     d.receive(QByteArray(10 * 1024 * 1024, 'z'));
     d.receive("!ERR;0;#");
     EXPECT_EQ(d.text("ErrroLabel"), "No errors");
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ TEST(SerialLink, ConnectOpensTheConfiguredDeviceAndGreets) {
     EXPECT_TRUE(l.state->link.PortOpen);
     EXPECT_FALSE(l.state->link.StandConnected);
     EXPECT_EQ(l.port.written, "!!!;#");
-    EXPECT_TRUE(l.controls.enabled.isEmpty());  // only the stand's answer changes the view
+    EXPECT_TRUE(l.controls.enabled.isEmpty()); // only the stand's answer changes the view
 
     l.state->settings.Device = "/tmp/korvane-stand";
     l.port.close();
@@ -96,15 +96,18 @@ TEST_P(PollTable, SendsOnlyWhileConnectedAndNoCrossLoadRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PollTable,
-                         ::testing::Values(PollCase{false, false, false, false}, PollCase{true, false, false, false},
-                                           PollCase{true, true, false, true}, PollCase{true, true, true, false},
+                         ::testing::Values(PollCase{false, false, false, false},
+                                           PollCase{true, false, false, false},
+                                           PollCase{true, true, false, true},
+                                           PollCase{true, true, true, false},
                                            PollCase{false, true, false, false}));
 
 TEST(SerialLink, DataEventsGoThroughTheFrameAssembler) {
     Link l;
     l.port.feed("!RE");
     l.port.feed("P;ok;#");
-    EXPECT_EQ(l.controls.debugLines, (QStringList{"Received: !RE", "Received: P;ok;#", "Executed: !REP;ok;#"}));
+    EXPECT_EQ(l.controls.debugLines,
+              (QStringList{"Received: !RE", "Received: P;ok;#", "Executed: !REP;ok;#"}));
     EXPECT_TRUE(l.state->link.StandConnected);
 }
 
@@ -124,7 +127,8 @@ struct PtyLink {
     bool waitFor(const std::function<bool()> &done) {
         QElapsedTimer clock;
         clock.start();
-        while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
     }
 };
@@ -175,4 +179,4 @@ TEST(SerialLinkOnPty, AVanishedDeviceDisconnectsWithoutABox) {
     expectDisconnectedView(l.controls);
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,7 @@ TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {
     ReceiveText(l.program, "!ERR;0;#");
     l.state->settings.WriteLog = true;
     l.now = l.now.addSecs(10);
-    OpenLog(l.program);  // a second opening makes no second file
+    OpenLog(l.program); // a second opening makes no second file
     ReceiveText(l.program, "!ERR;1;#");
     EXPECT_EQ(QDir(l.state->basePath + "log").entryList(QDir::Files).size(), 1);
     EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:32: Received: !ERR;1;#\r\n"
@@ -68,7 +68,7 @@ TEST(TrafficLog, AFolderThatCannotBeMadeIsReportedAndRetriedLater) {
     OpenLog(l.program);
     EXPECT_EQ(l.prompts.errors, QStringList{"Error: Error initializing log file!"});
     EXPECT_FALSE(l.state->log.isOpen());
-    ReceiveText(l.program, "!ERR;0;#");  // silently not written
+    ReceiveText(l.program, "!ERR;0;#"); // silently not written
 
     QFile::remove(l.state->basePath + "log");
     OpenLog(l.program);
@@ -90,4 +90,4 @@ TEST(TrafficLog, LinesReachTheDiskWithinASecond) {
     EXPECT_TRUE(seen.contains("Executed: !ERR;0;#"));
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,6 @@ protected:
     QString written(const char *section, const char *key) const {
         return IniFile::load(file()).value(section, key, QStringLiteral("<missing>"));
     }
-
 };
 
 } // namespace

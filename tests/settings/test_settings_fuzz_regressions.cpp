@@ -53,13 +53,13 @@ QByteArray settingsText(const ProgramState &state) {
     return readFile(settingsPath(*copy));
 }
 
-}  // namespace
+} // namespace
 
 // A PSU text is cut to 30 UTF-16 units; what is left must survive the file unchanged.
 TEST_F(SettingsRoundTrip, PsuTextCutKeepsOnlyWhatTheFileCanHold) {
     const QString kept(29, QLatin1Char('a'));
     const struct {
-        const char *tail;  // after the 29 kept characters
+        const char *tail; // after the 29 kept characters
     } rows[] = {{" b"}, {"\xF0\x9F\x98\x80"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tail);

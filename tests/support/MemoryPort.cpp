@@ -27,4 +27,4 @@ void MemoryPort::feed(const QByteArray &bytes) {
     emit dataArrived();
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

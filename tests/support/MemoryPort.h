@@ -22,10 +22,10 @@ public:
     QString device;
     int32_t speed = 0;
     bool opened = false;
-    QString failOpenWith;  // non-empty: open() fails with this text
+    QString failOpenWith; // non-empty: open() fails with this text
     QByteArray written;
     QList<QByteArray> writes;
     QByteArray incoming;
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

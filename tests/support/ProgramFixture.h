@@ -13,9 +13,7 @@ namespace korvane::test {
 // A whole program without a window: real records, recording controls, scripted prompts and an
 // in-memory port; the program folder is a fresh temporary folder.
 struct ProgramFixture {
-    ProgramFixture() {
-        state->basePath = folder.path() + QLatin1Char('/');
-    }
+    ProgramFixture() { state->basePath = folder.path() + QLatin1Char('/'); }
 
     QTemporaryDir folder;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
@@ -25,10 +23,9 @@ struct ProgramFixture {
     Program program{*state, controls, port, prompts};
 
     // Runs an operator action the way the window does: a failure ends it in the error box.
-    template <typename Action>
-    void run(Action &&action) {
+    template <typename Action> void run(Action &&action) {
         RunHandler(program, std::forward<Action>(action));
     }
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

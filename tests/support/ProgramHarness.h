@@ -8,4 +8,4 @@ struct ProgramHarness : ProgramFixture {
     ProgramHarness() { port.opened = true; }
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

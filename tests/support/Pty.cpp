@@ -25,7 +25,9 @@ Pty::Pty() {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
-Pty::~Pty() { closeMaster(); }
+Pty::~Pty() {
+    closeMaster();
+}
 
 void Pty::closeMaster() {
     if (master_ >= 0) ::close(master_);
@@ -35,10 +37,14 @@ void Pty::closeMaster() {
 void Pty::write(const QByteArray &bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) done += n;
-        else if (errno == EAGAIN) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else throw std::runtime_error("pty write failed");
+        const ssize_t n =
+            ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (errno == EAGAIN)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            throw std::runtime_error("pty write failed");
     }
 }
 
@@ -57,4 +63,4 @@ QByteArray Pty::read(int minBytes, int timeoutMs) {
     return got;
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

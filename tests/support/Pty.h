@@ -25,4 +25,4 @@ private:
     QString slavePath_;
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

@@ -9,4 +9,4 @@ void RecordingControls::setSliderPosition(const QString &name, int position) {
     if (onSliderChanged) onSliderChanged(name, position);
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

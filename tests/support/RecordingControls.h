@@ -28,7 +28,9 @@ public:
     int currentIndex(const QString &name) const override { return indexes.value(name, -1); }
     void setCurrentIndex(const QString &name, int index) override { indexes[name] = index; }
     int currentSheetTag(const QString &pageControl) const override { return sheetTags.value(pageControl); }
-    void setTimer(const QString &name, int interval, bool enabled) override { timers[name] = {interval, enabled}; }
+    void setTimer(const QString &name, int interval, bool enabled) override {
+        timers[name] = {interval, enabled};
+    }
     void setStatusText(const QString &text) override { statusText = text; }
     void appendDebugLine(const QString &line) override { debugLines << line; }
     void processEvents() override { ++processEventsCalls; }
@@ -54,4 +56,4 @@ public:
     std::function<void(const QString &name, int position)> onSliderChanged;
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

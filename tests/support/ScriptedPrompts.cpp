@@ -30,4 +30,4 @@ std::optional<QString> ScriptedPrompts::saveFileName(const QString &filter, cons
     return nextFileName();
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

@@ -14,16 +14,16 @@ public:
     void failure(const QString &text) override { failures << text; }
     bool question(const QString &caption, const QString &text) override;
     std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
-    std::optional<QString> saveFileName(const QString &filter, const QString &initialName, bool confirmOverwrite,
-                                        QString *selectedFilter) override;
+    std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
+                                        bool confirmOverwrite, QString *selectedFilter) override;
 
     std::optional<QString> nextFileName();
 
     QStringList informations, errors, failures, questions;
-    QStringList fileDialogs;  // "open|save <filter> <initial name>"
-    std::deque<bool> answers;                      // for question(); No when empty
-    std::deque<QString> fileNames;  // for the file dialogs; a null string or none left cancels
-    QString selectedFilter;                        // reported by saveFileName when not empty
+    QStringList fileDialogs;       // "open|save <filter> <initial name>"
+    std::deque<bool> answers;      // for question(); No when empty
+    std::deque<QString> fileNames; // for the file dialogs; a null string or none left cancels
+    QString selectedFilter;        // reported by saveFileName when not empty
 };
 
-}  // namespace korvane::test
+} // namespace korvane::test

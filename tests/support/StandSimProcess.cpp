@@ -9,7 +9,8 @@ namespace korvane::test {
 StandSimProcess::StandSimProcess(QStringList options) {
     link_ = dir_.filePath(QStringLiteral("stand"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(KORVANE_STAND_SIM), options << "--link" << link_ << "--seed" << "3");
+    process_.start(QStringLiteral(KORVANE_STAND_SIM), options << "--link" << link_ << "--seed"
+                                                              << "3");
     if (!process_.waitForReadyRead(10000)) throw std::runtime_error("the stand simulator printed no link");
     process_.readLine();
 }
@@ -23,8 +24,9 @@ StandSimProcess::~StandSimProcess() {
 bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
-}  // namespace korvane::test
+} // namespace korvane::test

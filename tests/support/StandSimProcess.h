@@ -23,4 +23,4 @@ private:
 // Runs the event loop until done() holds or timeoutMs pass; returns done().
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 
-}  // namespace korvane::test
+} // namespace korvane::test
