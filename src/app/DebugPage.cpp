@@ -1,5 +1,6 @@
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
+#include "state/ControlNames.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,12 +33,12 @@ void addDataRow(QWidget *panel, QVBoxLayout *column, const QString &editName, co
 void buildDebugPage(QWidget *page) {
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(2, 2, 2, 2);
-    auto *box = group(page, QStringLiteral("DebugGB"), QStringLiteral("Debug"));
+    auto *box = group(page, names::DebugGB, QStringLiteral("Debug"));
     pageColumn->addWidget(box);
     auto *row = new QHBoxLayout(box);
 
     auto *memo = new QPlainTextEdit(box);
-    memo->setObjectName(QStringLiteral("DebugMemo"));
+    memo->setObjectName(names::DebugMemo);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -46,15 +47,13 @@ void buildDebugPage(QWidget *page) {
     row->addWidget(memo, 1);
 
     auto *panel = new QWidget(box);
-    panel->setObjectName(QStringLiteral("DebugPanel"));
+    panel->setObjectName(names::DebugPanel);
     panel->setFixedWidth(185);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 0, 0, 0);
-    addDataRow(panel, column, QStringLiteral("DebugEdit1"), QStringLiteral("bDebugReceive"),
-               QStringLiteral("Receive"));
-    addDataRow(panel, column, QStringLiteral("DebugEdit2"), QStringLiteral("bDebugSend"),
-               QStringLiteral("Send"));
-    column->addWidget(button(panel, QStringLiteral("AdvGlowButton1"), QStringLiteral("<- Clear")));
+    addDataRow(panel, column, names::DebugEdit1, names::bDebugReceive, QStringLiteral("Receive"));
+    addDataRow(panel, column, names::DebugEdit2, names::bDebugSend, QStringLiteral("Send"));
+    column->addWidget(button(panel, names::AdvGlowButton1, QStringLiteral("<- Clear")));
     column->addStretch(1);
     row->addWidget(panel);
 }

@@ -1,6 +1,7 @@
 #include "app/WidgetControls.h"
 
 #include "app/GraphImageView.h"
+#include "state/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -35,8 +36,8 @@ WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
             widgets_.insert(widget->objectName(), widget);
     for (QTimer *timer : window.findChildren<QTimer *>())
         if (!timer->objectName().isEmpty()) timers_.insert(timer->objectName(), timer);
-    statusPanel_ = find<QLabel>(QStringLiteral("StatusPanel1"));
-    debugMemo_ = find<QPlainTextEdit>(QStringLiteral("DebugMemo"));
+    statusPanel_ = find<QLabel>(names::statusPanel(1));
+    debugMemo_ = find<QPlainTextEdit>(names::DebugMemo);
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(DebugFlushMs);
     QObject::connect(&flushTimer_, &QTimer::timeout, &flushTimer_, [this] { flushDebugLines(); });
@@ -49,7 +50,7 @@ template <typename W> W *WidgetControls::find(const QString &name) const {
 }
 
 GraphImageView *WidgetControls::image(int n) const {
-    return find<GraphImageView>(QStringLiteral("Image%1").arg(n));
+    return find<GraphImageView>(names::graphImage(n));
 }
 
 void WidgetControls::setText(const QString &name, const QString &text) {

@@ -2,6 +2,7 @@
 
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
+#include "state/ControlNames.h"
 
 #include <QObject>
 
@@ -20,11 +21,11 @@ void Disconnect(Program &program) {
     program.port.close();
     program.state.link.StandConnected = false;
     Controls &c = program.controls;
-    c.setEnabled(QStringLiteral("bDisconnect"), false);
-    c.setEnabled(QStringLiteral("bConnect"), true);
-    c.setTimer(QStringLiteral("GVTimer"), program.state.settings.GVTimeout, false);
-    c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Disconnected"));
-    c.setFontColour(QStringLiteral("ConnectInfoLabel"), Black);
+    c.setEnabled(names::bDisconnect, false);
+    c.setEnabled(names::bConnect, true);
+    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, false);
+    c.setText(names::ConnectInfoLabel, QStringLiteral("Disconnected"));
+    c.setFontColour(names::ConnectInfoLabel, Black);
     c.setStatusText(QString());
     program.state.link.PortOpen = false;
 }

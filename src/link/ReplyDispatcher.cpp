@@ -5,6 +5,7 @@
 #include "link/Link.h"
 #include "link/StandFrame.h"
 #include "measure/ChannelDisplay.h"
+#include "state/ControlNames.h"
 
 #include <array>
 
@@ -24,57 +25,57 @@ QString number(int64_t v) {
 }
 
 // Start/stop button pairs switched by a test's start and end replies.
-void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
-    c.setEnabled(QLatin1String(start), !running);
-    c.setEnabled(QLatin1String(stop), running);
+void showTestRunning(Controls &c, QLatin1StringView start, QLatin1StringView stop, bool running) {
+    c.setEnabled(start, !running);
+    c.setEnabled(stop, running);
 }
 
 Outcome onRep(Program &p, const StandFrame &f) {
     p.state.link.StandConnected = true;
     Controls &c = p.controls;
-    c.setEnabled(QStringLiteral("bConnect"), false);
-    c.setEnabled(QStringLiteral("bDisconnect"), true);
-    c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
-    c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
-    c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    c.setEnabled(names::bConnect, false);
+    c.setEnabled(names::bDisconnect, true);
+    c.setTimer(names::GVTimer, p.state.settings.GVTimeout, true);
+    c.setText(names::ConnectInfoLabel, QStringLiteral("Connected"));
+    c.setFontColour(names::ConnectInfoLabel, Green);
     c.setStatusText(QString::fromLatin1(f.field(1)));
     return Outcome::Executed;
 }
 
 Outcome onErr(Program &p, const StandFrame &f) {
     const QByteArrayView code = f.field(1);
-    p.controls.setText(QStringLiteral("ErrroLabel"),
-                       code == "0" ? QStringLiteral("No errors")
-                                   : QStringLiteral("Error #") + QString::fromLatin1(code));
+    p.controls.setText(names::ErrroLabel, code == "0"
+                                              ? QStringLiteral("No errors")
+                                              : QStringLiteral("Error #") + QString::fromLatin1(code));
     return Outcome::Executed;
 }
 
 Outcome onFan(Program &p, const StandFrame &f) {
     const uint16_t f1 = low16(f.integer(1));
     const uint16_t f2 = low16(f.integer(2));
-    p.controls.setText(QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM: ") + number(f1));
-    p.controls.setText(QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM: ") + number(f2));
+    p.controls.setText(names::FANLabel1, QStringLiteral("FAN1 speed, RPM: ") + number(f1));
+    p.controls.setText(names::FANLabel2, QStringLiteral("FAN2 speed, RPM: ") + number(f2));
     return Outcome::Executed;
 }
 
 Outcome onTn(Program &p, const StandFrame &f) {
     const uint16_t t = low16(f.integer(1));
     if (t <= 450) {
-        p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: ON"));
-        p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Green);
+        p.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: ON"));
+        p.controls.setFontColour(names::PSUStatusLabel, Green);
         p.state.psuRunSeconds = 0;
-        p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
+        p.controls.setTimer(names::PSUOnTimer, 1000, true);
     }
-    p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
+    p.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(t));
     return Outcome::Executed;
 }
 
 Outcome onTf(Program &p, const StandFrame &f) {
     const uint16_t t = low16(f.integer(1));
-    p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
-    p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
-    p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
-    p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
+    p.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: OFF"));
+    p.controls.setFontColour(names::PSUStatusLabel, Black);
+    p.controls.setTimer(names::PSUOnTimer, 1000, false);
+    p.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(t));
     return Outcome::Executed;
 }
 
@@ -101,13 +102,11 @@ Outcome onVc(Program &p, const StandFrame &f) {
         const auto v = f.tryReal(2);
         if (!v) return Outcome::Executed;
         if (*w == 11)
-            p.controls.setText(QStringLiteral("AuxSensor1"), QStringLiteral("-12V voltage: -") +
-                                                                 FormatFixed(*v, 7, 3) +
-                                                                 QStringLiteral(" V"));
+            p.controls.setText(names::AuxSensor1, QStringLiteral("-12V voltage: -") + FormatFixed(*v, 7, 3) +
+                                                      QStringLiteral(" V"));
         else
-            p.controls.setText(QStringLiteral("AuxSensor2"), QStringLiteral("5Vstb voltage: ") +
-                                                                 FormatFixed(*v, 7, 3) +
-                                                                 QStringLiteral(" V"));
+            p.controls.setText(names::AuxSensor2, QStringLiteral("5Vstb voltage: ") + FormatFixed(*v, 7, 3) +
+                                                      QStringLiteral(" V"));
     }
     return Outcome::Executed;
 }
@@ -118,35 +117,34 @@ Outcome onMt(Program &p, const StandFrame &f) {
     for (int n = 1; n <= 4; ++n)
         t[static_cast<size_t>(n - 1)] = f.real(n);
     for (int n = 1; n <= 4; ++n)
-        p.controls.setText(QStringLiteral("T%1Sensor").arg(n),
-                           QStringLiteral("T%1, °C: ").arg(n) +
-                               FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
+        p.controls.setText(names::temperatureLabel(n), QStringLiteral("T%1, °C: ").arg(n) +
+                                                           FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
     return Outcome::Executed;
 }
 
 Outcome onMvc(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     p.state.acPowerText = f.field(4).toByteArray();
-    auto show = [&](const char *name, const char *caption, int k, const char *unit) {
-        p.controls.setText(QLatin1String(name),
+    auto show = [&](QLatin1StringView name, const char *caption, int k, const char *unit) {
+        p.controls.setText(name,
                            QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
     };
-    show("ACVLabel", "Voltage: ", 1, " V");
-    show("ACCLabel", "Current: ", 2, " A");
-    show("ACFLabel", "Frequency: ", 3, " Hz");
-    show("ACPLabel", "Power: ", 4, " W");
+    show(names::ACVLabel, "Voltage: ", 1, " V");
+    show(names::ACCLabel, "Current: ", 2, " A");
+    show(names::ACFLabel, "Frequency: ", 3, " Hz");
+    show(names::ACPLabel, "Power: ", 4, " W");
     return Outcome::Executed;
 }
 
 Outcome onAt(Program &p, const StandFrame &) {
     p.state.store.KhxRunning = true;
-    showTestRunning(p.controls, "bATStart", "bATStop", true);
+    showTestRunning(p.controls, names::bATStart, names::bATStop, true);
     return Outcome::Executed;
 }
 
 Outcome onAte(Program &p, const StandFrame &) {
     p.state.store.KhxRunning = false;
-    showTestRunning(p.controls, "bATStart", "bATStop", false);
+    showTestRunning(p.controls, names::bATStart, names::bATStop, false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
 }
@@ -166,12 +164,12 @@ Outcome onG(Program &p, const StandFrame &f) {
 }
 
 Outcome onNts(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", true);
+    showTestRunning(p.controls, names::bStartNoise, names::bStopNoise, true);
     return Outcome::Executed;
 }
 
 Outcome onNte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", false);
+    showTestRunning(p.controls, names::bStartNoise, names::bStopNoise, false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
 }
@@ -198,13 +196,13 @@ Outcome onS(Program &p, const StandFrame &f) {
 }
 
 Outcome onSte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bSTStart", "bSTStop", false);
+    showTestRunning(p.controls, names::bSTStart, names::bSTStop, false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
 }
 
 Outcome onFams(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", true);
+    showTestRunning(p.controls, names::bStartPFC, names::bStopPFC, true);
     return Outcome::Executed;
 }
 
@@ -235,7 +233,7 @@ Outcome onFam(Program &p, const StandFrame &f) {
 }
 
 Outcome onFae(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", false);
+    showTestRunning(p.controls, names::bStartPFC, names::bStopPFC, false);
     PaintPfcGraph(p);
     PaintFanTempGraph(p);
     return Outcome::Executed;

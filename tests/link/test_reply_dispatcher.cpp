@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "state/ControlNames.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,13 @@ struct Dispatch : ProgramFixture {
     void receive(const QByteArray &chunk) {
         run([&] { ReceiveText(program, chunk); });
     }
-    QString text(const char *name) const { return controls.text(QLatin1String(name)); }
+    QString text(const QString &name) const { return controls.text(name); }
     QStringList lines() const { return controls.debugLines; }
 };
 
 struct LabelCase {
     const char *frame;
-    const char *label;
+    QString label;
     const char *text;
 };
 
@@ -35,22 +36,22 @@ TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyLabels,
-    ::testing::Values(LabelCase{"!ERR;0;#", "ErrroLabel", "No errors"},
-                      LabelCase{"!ERR;12;#", "ErrroLabel", "Error #12"},
-                      LabelCase{"!ERR;;#", "ErrroLabel", "Error #"},
-                      LabelCase{"!FAN;1200;1300;#", "FANLabel2", "FAN2 speed, RPM: 1300"},
-                      LabelCase{"!FAN;70000;1;#", "FANLabel1", "FAN1 speed, RPM: 4464"},
-                      LabelCase{"!TN;451;#", "PWRONLabel", "PWR_OK ON, ms: 451"},
-                      LabelCase{"!TF;12;#", "PWROFFLabel", "PWR_OK OFF, ms: 12"},
-                      LabelCase{"!VC;11;11.95;#", "AuxSensor1", "-12V voltage: -11.950 V"},
-                      LabelCase{"!VC;12;5.1;#", "AuxSensor2", "5Vstb voltage: 5.100 V"},
-                      LabelCase{"!MT;25.46;30;31;100.56;#", "T1Sensor", "T1, °C: 25.5"},
-                      LabelCase{"!MT;25.46;30;31;100.56;#", "T2Sensor", "T2, °C: 30.0"},
-                      LabelCase{"!MT;25.46;30;31;100.56;#", "T4Sensor", "T4, °C: 101.0"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACVLabel", "Voltage: 230.1 V"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACCLabel", "Current: 0.9 A"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACFLabel", "Frequency: 50 Hz"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}));
+    ::testing::Values(LabelCase{"!ERR;0;#", names::ErrroLabel, "No errors"},
+                      LabelCase{"!ERR;12;#", names::ErrroLabel, "Error #12"},
+                      LabelCase{"!ERR;;#", names::ErrroLabel, "Error #"},
+                      LabelCase{"!FAN;1200;1300;#", names::FANLabel2, "FAN2 speed, RPM: 1300"},
+                      LabelCase{"!FAN;70000;1;#", names::FANLabel1, "FAN1 speed, RPM: 4464"},
+                      LabelCase{"!TN;451;#", names::PWRONLabel, "PWR_OK ON, ms: 451"},
+                      LabelCase{"!TF;12;#", names::PWROFFLabel, "PWR_OK OFF, ms: 12"},
+                      LabelCase{"!VC;11;11.95;#", names::AuxSensor1, "-12V voltage: -11.950 V"},
+                      LabelCase{"!VC;12;5.1;#", names::AuxSensor2, "5Vstb voltage: 5.100 V"},
+                      LabelCase{"!MT;25.46;30;31;100.56;#", names::temperatureLabel(1), "T1, °C: 25.5"},
+                      LabelCase{"!MT;25.46;30;31;100.56;#", names::temperatureLabel(2), "T2, °C: 30.0"},
+                      LabelCase{"!MT;25.46;30;31;100.56;#", names::temperatureLabel(4), "T4, °C: 101.0"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACVLabel, "Voltage: 230.1 V"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACCLabel, "Current: 0.9 A"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACFLabel, "Frequency: 50 Hz"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACPLabel, "Power: 207 W"}));
 
 TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
     Dispatch d;
@@ -58,12 +59,12 @@ TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
     d.receive("!REP;Stand 1;#");
     EXPECT_TRUE(d.state->link.StandConnected);
     EXPECT_EQ(d.controls.statusText, "Stand 1");
-    EXPECT_EQ(d.text("ConnectInfoLabel"), "Connected");
-    EXPECT_EQ(d.controls.fontColours["ConnectInfoLabel"], Green);
-    EXPECT_FALSE(d.controls.enabled["bConnect"]);
-    EXPECT_TRUE(d.controls.enabled["bDisconnect"]);
-    EXPECT_EQ(d.controls.timers["GVTimer"].interval, 250);
-    EXPECT_TRUE(d.controls.timers["GVTimer"].enabled);
+    EXPECT_EQ(d.text(names::ConnectInfoLabel), "Connected");
+    EXPECT_EQ(d.controls.fontColours[names::ConnectInfoLabel], Green);
+    EXPECT_FALSE(d.controls.enabled[names::bConnect]);
+    EXPECT_TRUE(d.controls.enabled[names::bDisconnect]);
+    EXPECT_EQ(d.controls.timers[names::GVTimer].interval, 250);
+    EXPECT_TRUE(d.controls.timers[names::GVTimer].enabled);
     // With the port closed the poll sends nothing.
     PollTick(d.program);
     EXPECT_TRUE(d.port.written.isEmpty());
@@ -73,19 +74,19 @@ TEST(ReplyDispatcher, PowerReplies) {
     Dispatch d;
     d.state->psuRunSeconds = 99;
     d.receive("!TN;450;#");
-    EXPECT_EQ(d.text("PSUStatusLabel"), "Status: ON");
-    EXPECT_EQ(d.controls.fontColours["PSUStatusLabel"], Green);
+    EXPECT_EQ(d.text(names::PSUStatusLabel), "Status: ON");
+    EXPECT_EQ(d.controls.fontColours[names::PSUStatusLabel], Green);
     EXPECT_EQ(d.state->psuRunSeconds, 0u);
-    EXPECT_TRUE(d.controls.timers["PSUOnTimer"].enabled);
+    EXPECT_TRUE(d.controls.timers[names::PSUOnTimer].enabled);
 
     d.state->psuRunSeconds = 5;
     d.receive("!TN;451;#"); // too slow: the PSU state and the run timer stay
     EXPECT_EQ(d.state->psuRunSeconds, 5u);
 
     d.receive("!TF;20;#");
-    EXPECT_EQ(d.text("PSUStatusLabel"), "Status: OFF");
-    EXPECT_EQ(d.controls.fontColours["PSUStatusLabel"], Black);
-    EXPECT_FALSE(d.controls.timers["PSUOnTimer"].enabled);
+    EXPECT_EQ(d.text(names::PSUStatusLabel), "Status: OFF");
+    EXPECT_EQ(d.controls.fontColours[names::PSUStatusLabel], Black);
+    EXPECT_FALSE(d.controls.timers[names::PSUOnTimer].enabled);
 }
 
 TEST(ReplyDispatcher, ChannelReadingsAreStoredAsSoonAsConverted) {
@@ -112,26 +113,26 @@ TEST(ReplyDispatcher, TestStartAndEndSwitchTheButtons) {
     Dispatch d;
     d.receive("!AT;#");
     EXPECT_TRUE(d.state->store.KhxRunning);
-    EXPECT_FALSE(d.controls.enabled["bATStart"]);
-    EXPECT_TRUE(d.controls.enabled["bATStop"]);
+    EXPECT_FALSE(d.controls.enabled[names::bATStart]);
+    EXPECT_TRUE(d.controls.enabled[names::bATStop]);
     d.receive("!ATE;#");
     EXPECT_FALSE(d.state->store.KhxRunning);
-    EXPECT_TRUE(d.controls.enabled["bATStart"]);
+    EXPECT_TRUE(d.controls.enabled[names::bATStart]);
 
     d.receive("!NTS;#");
-    EXPECT_FALSE(d.controls.enabled["bStartNoise"]);
+    EXPECT_FALSE(d.controls.enabled[names::bStartNoise]);
     d.receive("!NTE;#");
-    EXPECT_TRUE(d.controls.enabled["bStartNoise"]);
-    EXPECT_FALSE(d.controls.enabled["bStopNoise"]);
+    EXPECT_TRUE(d.controls.enabled[names::bStartNoise]);
+    EXPECT_FALSE(d.controls.enabled[names::bStopNoise]);
 
     d.receive("!FAMS;#");
-    EXPECT_FALSE(d.controls.enabled["bStartPFC"]);
+    EXPECT_FALSE(d.controls.enabled[names::bStartPFC]);
     d.receive("!FAE;#");
-    EXPECT_TRUE(d.controls.enabled["bStartPFC"]);
+    EXPECT_TRUE(d.controls.enabled[names::bStartPFC]);
 
     d.receive("!STE;#");
-    EXPECT_TRUE(d.controls.enabled["bSTStart"]);
-    EXPECT_FALSE(d.controls.enabled["bSTStop"]);
+    EXPECT_TRUE(d.controls.enabled[names::bSTStart]);
+    EXPECT_FALSE(d.controls.enabled[names::bSTStop]);
 }
 
 QByteArray gridFrame(const char *tag, int n, int valid) {
@@ -204,11 +205,11 @@ TEST_P(UnguardedFailures, EndTheChunkWithOneErrorBox) {
     EXPECT_EQ(d.prompts.failures.first().toStdString(), c.message);
     // Nothing of the failed reply or of the rest of the chunk was shown or kept.
     EXPECT_FALSE(d.lines().last().startsWith("Executed: "));
-    EXPECT_EQ(d.text("ErrroLabel"), "");
+    EXPECT_EQ(d.text(names::ErrroLabel), "");
     EXPECT_TRUE(d.state->link.RxPending.isEmpty());
     // Reception goes on with the next chunk.
     d.receive("!ERR;0;#");
-    EXPECT_EQ(d.text("ErrroLabel"), "No errors");
+    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplyDispatcher, FailedTemperaturesShowNothing) {
     Dispatch d;
     d.receive("!MT;1;2;x;4;#");
-    EXPECT_EQ(d.text("T1Sensor"), "");
+    EXPECT_EQ(d.text(names::temperatureLabel(1)), "");
 }
 
 TEST(ReplyDispatcher, UnrecognisedFrames) {
@@ -255,7 +256,7 @@ TEST(ReplyDispatcher, MalformedFloodNeverCrashes) {
     d.receive(flood);
     d.receive(QByteArray(10 * 1024 * 1024, 'z'));
     d.receive("!ERR;0;#");
-    EXPECT_EQ(d.text("ErrroLabel"), "No errors");
+    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
 }
 
 } // namespace
