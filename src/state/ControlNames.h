@@ -40,7 +40,8 @@ namespace korvane::names {
     X(STSPointGB) X(STS_VLabel) X(STS_CLabel) X(STS_DLabel)                                         \
     /* Debug page */                                                                                \
     X(DebugGB) X(DebugMemo) X(DebugPanel) X(DebugEdit1) X(DebugEdit2) X(bDebugReceive)              \
-    X(bDebugSend) X(AdvGlowButton1)
+    X(bDebugSend) X(AdvGlowButton1) X(DebugFilter) X(DebugFollow) X(DebugPause) X(DebugTimes)       \
+    X(bDebugSave)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};

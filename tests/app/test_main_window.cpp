@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/TrafficView.h"
 #include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,7 +30,7 @@ struct Window {
     QString label(const QString &name) { return find<QLabel>(name)->text(); }
     QStringList memoLines() {
         QTest::qWait(60); // traffic lines reach the view in batches
-        return find<QPlainTextEdit>(names::DebugMemo)->toPlainText().split('\n', Qt::SkipEmptyParts);
+        return find<TrafficView>(names::DebugMemo)->lines().shownText().split('\n', Qt::SkipEmptyParts);
     }
     void receive(const QString &text) {
         auto *edit = find<QLineEdit>(names::DebugEdit1);

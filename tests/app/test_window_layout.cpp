@@ -2,18 +2,19 @@
 #include "app/ControlTables.h"
 #include "app/GraphImageView.h"
 #include "app/MainWindowLayout.h"
+#include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "core/Channels.h"
 #include "state/ControlNames.h"
 #include "support/QtPrinting.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSet>
 #include <QSlider>
 #include <QTabBar>
@@ -148,6 +149,11 @@ std::vector<StartState> startStates() {
         {names::bDebugSend, "Send"},
         {names::AdvGlowButton1, "<- Clear"},
         {names::DebugMemo, ""},
+        {names::DebugFilter, ""},
+        {names::DebugFollow, "Follow"},
+        {names::DebugPause, "Pause"},
+        {names::DebugTimes, "Time stamps"},
+        {names::bDebugSave, "Save..."},
     };
     for (int n = 1; n <= ChannelCount; ++n) {
         const QString k = QString::number(n);
@@ -323,10 +329,9 @@ TEST(WindowLayout, DistinctiveStartLooks) {
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->maxVisibleItems(), 10);
 
-    auto *memo = child<QPlainTextEdit>(window, names::DebugMemo);
-    EXPECT_TRUE(memo->isReadOnly());
-    // Bounded, and still room for the traffic of a whole cross-load run.
-    EXPECT_GE(memo->maximumBlockCount(), 12000);
+    auto *memo = child<TrafficView>(window, names::DebugMemo);
+    EXPECT_TRUE(memo->following());
+    EXPECT_TRUE(child<QCheckBox>(window, names::DebugFollow)->isChecked());
     EXPECT_EQ(child(window, names::DebugPanel)->width(), 185);
 }
 
