@@ -3,6 +3,7 @@
 #include "app/GraphImageView.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
+#include "autotest/TestRuns.h"
 #include "autotest/TestStarts.h"
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
@@ -99,6 +100,13 @@ void MainWindow::bindTestingPage() {
     onClick(QStringLiteral("bStartPFC"), StartPfc);
     onClick(QStringLiteral("bStartNoise"), StartNoise);
     onClick(QStringLiteral("bSTStart"), StartStb);
+    const std::pair<const char *, TestKind> stops[] = {{"bATStop", TestKind::Khx},
+                                                       {"bStopPFC", TestKind::Pfc},
+                                                       {"bStopNoise", TestKind::Noise},
+                                                       {"bSTStop", TestKind::Stb}};
+    for (const auto &[button, test] : stops)
+        onClick(QLatin1String(button), [test](Program &p) { StopTest(p, test); });
+    onTimer("TestWatchTimer", TestWatchTick);
 
     for (const char *edit : {"TRCEdit", "TRIEdit"})
         KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);

@@ -1,5 +1,6 @@
 #include "link/Link.h"
 
+#include "autotest/TestRuns.h"
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
 
@@ -27,6 +28,8 @@ void Disconnect(Program &program) {
     c.setFontColour(QStringLiteral("ConnectInfoLabel"), Black);
     c.setStatusText(QString());
     program.state.link.PortOpen = false;
+    // A run whose end reply can no longer arrive would hold the poll off for good.
+    EndTestsOnDisconnect(program);
 }
 
 void SendCommand(Program &program, QByteArrayView frame) {

@@ -1,5 +1,6 @@
 #include "link/ReplyDispatcher.h"
 
+#include "autotest/TestRuns.h"
 #include "core/FormatFixed.h"
 #include "graphs/RepaintGraphs.h"
 #include "link/Link.h"
@@ -21,12 +22,6 @@ uint16_t low16(int32_t v) {
 }
 QString number(int64_t v) {
     return QString::number(v);
-}
-
-// Start/stop button pairs switched by a test's start and end replies.
-void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
-    c.setEnabled(QLatin1String(start), !running);
-    c.setEnabled(QLatin1String(stop), running);
 }
 
 Outcome onRep(Program &p, const StandFrame &f) {
@@ -138,17 +133,22 @@ Outcome onMvc(Program &p, const StandFrame &f) {
     return Outcome::Executed;
 }
 
-Outcome onAt(Program &p, const StandFrame &) {
-    p.state.store.KhxRunning = true;
-    showTestRunning(p.controls, "bATStart", "bATStop", true);
+// Start and end replies switch the run, its buttons and, at the end, the graphs.
+template <TestKind Test> Outcome onTestStart(Program &p, const StandFrame &) {
+    TestStartReplied(p, Test);
     return Outcome::Executed;
 }
 
-Outcome onAte(Program &p, const StandFrame &) {
-    p.state.store.KhxRunning = false;
-    showTestRunning(p.controls, "bATStart", "bATStop", false);
-    RepaintGraphs(p, false);
+template <TestKind Test> Outcome onTestEnd(Program &p, const StandFrame &) {
+    TestEndReplied(p, Test);
     return Outcome::Executed;
+}
+
+// A point that was handled keeps its test's run alive and counts towards it.
+template <TestKind Test, Handler handle> Outcome onTestPoint(Program &p, const StandFrame &f) {
+    const Outcome outcome = handle(p, f);
+    if (outcome == Outcome::Executed) TestPointArrived(p, Test);
+    return outcome;
 }
 
 Outcome onG(Program &p, const StandFrame &f) {
@@ -162,17 +162,6 @@ Outcome onG(Program &p, const StandFrame &f) {
         if (!i) break;
         p.state.store.khx(c, row, column) = KhxPoint{*v, *i};
     }
-    return Outcome::Executed;
-}
-
-Outcome onNts(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", true);
-    return Outcome::Executed;
-}
-
-Outcome onNte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", false);
-    RepaintGraphs(p, false);
     return Outcome::Executed;
 }
 
@@ -194,17 +183,6 @@ Outcome onS(Program &p, const StandFrame &f) {
     const auto v = f.tryReal(2);
     const auto i = v ? f.tryReal(3) : std::nullopt;
     if (v && i) p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
-    return Outcome::Executed;
-}
-
-Outcome onSte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bSTStart", "bSTStop", false);
-    RepaintGraphs(p, false);
-    return Outcome::Executed;
-}
-
-Outcome onFams(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", true);
     return Outcome::Executed;
 }
 
@@ -234,23 +212,31 @@ Outcome onFam(Program &p, const StandFrame &f) {
     return Outcome::Executed;
 }
 
-Outcome onFae(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", false);
-    PaintPfcGraph(p);
-    PaintFanTempGraph(p);
-    return Outcome::Executed;
-}
-
 struct Reply {
     QByteArrayView tag;
     Handler handle;
 };
 
 constexpr std::array<Reply, 19> replies{{
-    {"!REP", onRep}, {"!ERR", onErr},   {"!FAN", onFan}, {"!TN", onTn},   {"!TF", onTf},
-    {"!VC", onVc},   {"!MT", onMt},     {"!MVC", onMvc}, {"!AT", onAt},   {"!ATE", onAte},
-    {"!G", onG},     {"!NTS", onNts},   {"!NTE", onNte}, {"!N", onN},     {"!S", onS},
-    {"!STE", onSte}, {"!FAMS", onFams}, {"!FAM", onFam}, {"!FAE", onFae},
+    {"!REP", onRep},
+    {"!ERR", onErr},
+    {"!FAN", onFan},
+    {"!TN", onTn},
+    {"!TF", onTf},
+    {"!VC", onVc},
+    {"!MT", onMt},
+    {"!MVC", onMvc},
+    {"!AT", onTestStart<TestKind::Khx>},
+    {"!ATE", onTestEnd<TestKind::Khx>},
+    {"!G", onTestPoint<TestKind::Khx, onG>},
+    {"!NTS", onTestStart<TestKind::Noise>},
+    {"!NTE", onTestEnd<TestKind::Noise>},
+    {"!N", onTestPoint<TestKind::Noise, onN>},
+    {"!S", onTestPoint<TestKind::Stb, onS>},
+    {"!STE", onTestEnd<TestKind::Stb>},
+    {"!FAMS", onTestStart<TestKind::Pfc>},
+    {"!FAM", onTestPoint<TestKind::Pfc, onFam>},
+    {"!FAE", onTestEnd<TestKind::Pfc>},
 }};
 
 Outcome dispatch(Program &program, const StandFrame &frame) {

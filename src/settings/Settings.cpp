@@ -44,4 +44,10 @@ Settings defaultSettings() {
     return s;
 }
 
+QString pollIntervalTooShortText(int ms) {
+    return QStringLiteral("The polling interval must be at least %1 ms; %2 ms is too short")
+        .arg(MinPollIntervalMs)
+        .arg(ms);
+}
+
 } // namespace korvane

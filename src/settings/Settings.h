@@ -14,6 +14,9 @@ constexpr int BackgroundColour = 14; // Color14: graph background
 constexpr int DotShapeCount = 3;     // Rectangle, Circuit, Rhombus
 constexpr int MinDotSize = 1;        // DotWidth and DotHeight, pixels
 constexpr int MaxDotSize = 9;
+// Shortest poll interval the settings dialog takes: a QTimer of 0 never polls, and a few
+// milliseconds would flood the line faster than the stand answers.
+constexpr uint16_t MinPollIntervalMs = 10;
 
 struct StandCalibration {
     std::array<float, ChannelCount> M{}; // M3V3, M5V, M5Vstb, M12V1..M12V8
@@ -58,6 +61,7 @@ struct Settings {
     bool WriteLog = false;
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
+    uint16_t TestIdleTimeout = 30; // seconds without a test's frames that end its run; 0 never
     std::array<ColourValue, 3> GUIColor{};
     // Connection
     uint8_t Port = 1;
@@ -89,6 +93,8 @@ Settings defaultSettings();
 std::array<ColourValue, GraphColourCount> defaultGraphColours();
 std::array<ColourValue, 3> defaultGuiColours();
 ChannelThreshold defaultThreshold(int channel);
+// The settings dialog's refusal of a poll interval below MinPollIntervalMs.
+QString pollIntervalTooShortText(int ms);
 // Rail part of the calibration keys and edits of a channel: "3V3", "5V", "5Vstb", "12V1".."12V8".
 QString calibrationRail(int channel);
 

@@ -29,6 +29,7 @@ SettingFields settingsFields(Settings &s) {
     };
     for (int n = 1; n <= 3; ++n)
         colour(key("GUIColor", n), &s.GUIColor[static_cast<size_t>(n - 1)]);
+    f.push_back({section, "TestIdleTimeout", &s.TestIdleTimeout});
 
     section = QStringLiteral("Connection");
     // Port 0 has no device name; 1..255 all have one.

@@ -1,4 +1,5 @@
 #pragma once
+#include "autotest/RunningTests.h"
 #include "graphs/GraphState.h"
 #include "link/LinkState.h"
 #include "link/TrafficLog.h"
@@ -24,6 +25,7 @@ struct ProgramState {
     LoadCurrents loads{};
     TransientSettings transient{};
     TestResultStore store;
+    RunningTests tests;
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;

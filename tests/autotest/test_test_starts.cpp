@@ -102,11 +102,10 @@ TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
     for (int i = 0; i < 7; ++i)
         h.controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
     StartKhx(h.program);
-    StartKhx(h.program);
     StartPfc(h.program);
     StartStb(h.program);
-    EXPECT_EQ(h.port.writes, (QList<QByteArray>{"!ATS;0005;0012;0009;3;1;#", "!ATS;0005;0012;0009;3;1;#",
-                                                "!FAMC;0050;0009;0012;0005;1;#", "!STS;0005;0050;#"}));
+    EXPECT_EQ(h.port.writes, (QList<QByteArray>{"!ATS;0005;0012;0009;3;1;#", "!FAMC;0050;0009;0012;0005;1;#",
+                                                "!STS;0005;0050;#"}));
 }
 
 } // namespace

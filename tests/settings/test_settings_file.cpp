@@ -63,14 +63,14 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     }
     EXPECT_EQ(sections,
               QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
-    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44);
-    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
-                                            "GUIColor3", "Port"}));
-    EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
-    EXPECT_EQ(keys.mid(40, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(51, 9),
+    EXPECT_EQ(keys.size(), 16 + 7 + 7 + 31 + 31 + 44);
+    EXPECT_EQ(keys.mid(16, 8), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
+                                            "GUIColor3", "TestIdleTimeout", "Port"}));
+    EXPECT_EQ(keys.mid(30, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(41, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(52, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
-    EXPECT_EQ(keys.mid(91, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(92, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
 
     const struct {
         const char *section, *key, *text;
@@ -78,6 +78,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"General", "WriteLog", "0"},
         {"General", "LVRatio", "0.800"},
         {"General", "GUIColor1", "15135487"},
+        {"General", "TestIdleTimeout", "30"},
         {"Connection", "Parity", "none"},
         {"Connection", "Device", ""},
         {"Stand", "M3V3", "15.916"},
@@ -120,6 +121,7 @@ const auto nmax5 = [](const ProgramState &s) { return double(s.settings.threshol
 const auto dotWidth = [](const ProgramState &s) { return double(s.settings.DotWidth); };
 const auto writeLog = [](const ProgramState &s) { return double(s.settings.WriteLog); };
 const auto gvTimeout = [](const ProgramState &s) { return double(s.settings.GVTimeout); };
+const auto testIdleTimeout = [](const ProgramState &s) { return double(s.settings.TestIdleTimeout); };
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, SettingsReadTable,
@@ -143,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"General|WriteLog=2", writeLog, 1}, ReadCase{"General|WriteLog=yes", writeLog, 0},
         ReadCase{"General|GVTimeout=-5", gvTimeout, 100},
         ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
+        ReadCase{"General|TestIdleTimeout=45", testIdleTimeout, 45},
+        ReadCase{"General|TestIdleTimeout=-1", testIdleTimeout, 30},
         ReadCase{"General|LVRatio=1e40", [](const ProgramState &s) { return double(s.settings.LVRatio); },
                  double(0.8f)},
         ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); },
