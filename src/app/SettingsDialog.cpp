@@ -59,7 +59,8 @@ QString thresholdName(const char *field, int channel) {
 
 } // namespace
 
-TSettingsForm::TSettingsForm(Program &program, QWidget *parent) : QDialog(parent), program_(program) {
+TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
+    : QDialog(parent), program_(program), opened_(program.state.settings), openedPsu_(program.state.psu) {
     setObjectName(QStringLiteral("TSettingsForm"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -206,7 +207,9 @@ void TSettingsForm::ControlsToSettings() {
     Settings &s = program_.state.settings;
     s.WriteLog = findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->isChecked();
     s.LVRatio = takeFloat(QStringLiteral("LVRatioEdit"));
-    s.GVTimeout = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
+    const auto poll = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
+    if (poll < MinPollIntervalMs) throw Failure(pollIntervalTooShortText(poll));
+    s.GVTimeout = poll;
     for (int n = 1; n <= 3; ++n)
         s.GUIColor[size_t(n - 1)] = picker(QStringLiteral("GUIColorBox%1").arg(n))->colour();
     takeList(QStringLiteral("DotShapeList"), s.DotShape,
@@ -265,10 +268,19 @@ void TSettingsForm::bCancelClick() {
     reject();
 }
 
+// "Calibrate" and a failed "OK" take controls into memory; closing without "OK" puts back what
+// the dialog opened with, except the calibration the stand has received.
+void TSettingsForm::reject() {
+    program_.state.settings = opened_;
+    program_.state.psu = openedPsu_;
+    QDialog::reject();
+}
+
 void TSettingsForm::bCalibrateClick() {
     RunHandler(program_, [this] {
         ControlsToSettings();
         SendCalibration(program_);
+        opened_.calibration = program_.state.settings.calibration;
     });
 }
 

@@ -176,17 +176,22 @@ TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
     EXPECT_TRUE(state->settings.WriteLog); // taken before the failure
     EXPECT_FALSE(settingsFileExists());
     EXPECT_TRUE(port.writes.isEmpty());
+    click("bCancel"); // what the failed "OK" took is not kept
+    EXPECT_FALSE(state->settings.WriteLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SettingsDialogConversion,
-    ::testing::Values(ConversionCase{"GVTimerEdit", "10.5", "'10.5' is not a valid integer value"},
-                      ConversionCase{"LVRatioEdit", "", "'' is not a valid floating point value"},
-                      ConversionCase{"GVTimerEdit", "70000", "'70000' is not a valid integer value"},
-                      ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
-                      ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
-                      ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
-                      ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}));
+    ::testing::Values(
+        ConversionCase{"GVTimerEdit", "10.5", "'10.5' is not a valid integer value"},
+        ConversionCase{"LVRatioEdit", "", "'' is not a valid floating point value"},
+        ConversionCase{"GVTimerEdit", "70000", "'70000' is not a valid integer value"},
+        ConversionCase{"GVTimerEdit", "0", "The polling interval must be at least 10 ms; 0 ms is too short"},
+        ConversionCase{"GVTimerEdit", "9", "The polling interval must be at least 10 ms; 9 ms is too short"},
+        ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
+        ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
+        ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
+        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}));
 
 TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     open();
@@ -266,11 +271,26 @@ TEST_F(SettingsDialogTest, OkSendsLoadRatioOnlyWhenConnected) {
     }
 }
 
-TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsTheFile) {
+TEST_F(SettingsDialogTest, ShortestPollIntervalIsTaken) {
+    open();
+    edit("GVTimerEdit")->setText("10");
+    click("bOk");
+    EXPECT_TRUE(prompts.failures.isEmpty());
+    EXPECT_EQ(saved("General", "GVTimeout"), "10");
+}
+
+// Cancel after "Calibrate" keeps only what the stand received; a later "OK" writes nothing
+// else of that session.
+TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsOnlyThem) {
     port.opened = true;
+    state->psu.Power = 500;
     open();
     edit("M3V3Edit")->setText("1.5");
     list("MdacList")->setCurrentIndex(1);
+    edit("Vmin1")->setText("1.000");
+    edit("GVTimerEdit")->setText("250");
+    edit("PSUPowerEdit")->setText("650");
+    picker("ColorBox1")->setColour(0x010203);
     showPage(Stand);
     click("bCalibrate");
     ASSERT_EQ(port.writes.size(), 27);
@@ -283,6 +303,19 @@ TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsTheFile) {
     EXPECT_FALSE(settingsFileExists());
     EXPECT_EQ(state->settings.calibration.M[0], 1.5f);
     EXPECT_EQ(state->settings.calibration.MDAC, 1);
+    const Settings defaults = defaultSettings();
+    EXPECT_EQ(state->settings.threshold(1).Vmin, defaults.threshold(1).Vmin);
+    EXPECT_EQ(state->settings.GVTimeout, defaults.GVTimeout);
+    EXPECT_EQ(state->settings.Color[0], defaults.Color[0]);
+    EXPECT_EQ(state->psu.Power, 500);
+
+    open();
+    EXPECT_EQ(edit("M3V3Edit")->text(), "1.500");
+    EXPECT_EQ(edit("Vmin1")->text(), "3.135");
+    click("bOk");
+    EXPECT_EQ(saved("Tresholds", "Vmin1"), "3.13499999046326");
+    EXPECT_EQ(saved("General", "GVTimeout"), "100");
+    EXPECT_EQ(saved("Stand", "M3V3"), "1.500");
 }
 
 TEST_F(SettingsDialogTest, CalibrateWithABadFieldSendsNothing) {

@@ -254,6 +254,39 @@ TEST_F(Readouts, SummaryRailBoxProblems) {
     EXPECT_TRUE(prompts.failures.isEmpty());
 }
 
+// A box per pixel of mouse movement would bury the window: each message once per paint.
+struct MessageCase {
+    const char *rails; // text of "12V rails:"
+    const char *message;
+};
+
+class SummaryMessages : public Readouts, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(SummaryMessages, OncePerPaintOfTheSheet) {
+    const MessageCase &c = GetParam();
+    controls.texts["ATEdit4"] = c.rails;
+    for (int x = 66; x < 76; ++x)
+        GraphMouseMove(program, 25, x, 374);
+    EXPECT_EQ(prompts.informations, QStringList{c.message});
+
+    // Another sheet's read-outs have their own allowance; the summary's stays spent.
+    GraphMouseMove(program, 4, 66, 374);
+    GraphMouseMove(program, 25, 66, 374);
+    EXPECT_EQ(prompts.informations.size(), 1);
+
+    prompts.informations.clear();
+    RunHandler(program, [&] { PaintKhxSummaryGraph(program); });
+    graphs().painted[25] = true; // a refused paint leaves the earlier drawing under the pointer
+    for (int x = 66; x < 76; ++x)
+        GraphMouseMove(program, 25, x, 374);
+    const QStringList once{c.message};
+    // The paint itself says "12V Rails = 0", and that counts for the read-outs too.
+    EXPECT_EQ(prompts.informations, once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readouts, SummaryMessages,
+                         ::testing::Values(MessageCase{"0", "12V Rails = 0"}, MessageCase{"x", "i:=2 j=2"}));
+
 TEST_F(Readouts, CurveAndNoiseGroups) {
     store().PfcResults[0] = {95, 80};
     store().FanTempResults[199] = {45.5f, 3000, 2500};

@@ -204,16 +204,33 @@ TEST_F(ManualLoad, SetAllSendsEveryChannelInOrder) {
     EXPECT_EQ(load(1), 5);
 }
 
-TEST_F(ManualLoad, LowLoadSendsOneAmpereWithoutRecordingIt) {
+// The stand holds 1 A afterwards, so sliders, boxes and estimated power say so, also where
+// the power limits would not have let the operator choose it.
+TEST_F(ManualLoad, LowLoadSendsOneAmpereAndShowsIt) {
     drag(4, 8);
+    c.texts["ATEdit2"] = "50"; // eight +12 V rails at 1 A are 96 W
     LowLoadClicked(h.program);
     QList<QByteArray> expected;
     for (int w = 0; w <= 10; ++w)
         expected << "!SC;" + QByteArray::number(w) + ";01;#";
     EXPECT_EQ(h.port.writes, expected);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        EXPECT_EQ(load(n), 1) << n;
+        EXPECT_EQ(c.sliderPosition(bar(n)), h.state->psu.maxCurrent(n) - 1) << n;
+        EXPECT_EQ(c.text(edit(n)), "1") << n;
+    }
+    EXPECT_EQ(c.text("EstPower4"), "12.00 W");
+    EXPECT_EQ(c.text("EstPower1"), "3.30 W");
+    EXPECT_TRUE(h.prompts.failures.isEmpty());
+}
+
+TEST_F(ManualLoad, LowLoadOnAClosedPortChangesNothing) {
+    drag(4, 8);
+    h.port.opened = false;
+    RunHandler(h.program, [&] { LowLoadClicked(h.program); });
+    EXPECT_EQ(h.prompts.failures.size(), 1);
     EXPECT_EQ(load(4), 8);
     EXPECT_EQ(c.text(edit(4)), "8");
-    EXPECT_EQ(c.text("EstPower4"), "96.00 W");
 }
 
 } // namespace
