@@ -52,6 +52,7 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindDebugPage();
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
+    report_.bind();
 }
 
 MainWindow::~MainWindow() {

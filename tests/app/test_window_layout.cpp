@@ -208,7 +208,7 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i)
         tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug"}));
+    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug", "Report"}));
     EXPECT_EQ(pages->currentIndex(), 0);
 }
 
