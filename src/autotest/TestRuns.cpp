@@ -2,6 +2,8 @@
 
 #include "graphs/RepaintGraphs.h"
 
+#include <QDateTime>
+
 namespace korvane {
 
 // The record's fields are changed here only, so every run ends through EndTest.
@@ -18,6 +20,18 @@ struct TestRunAccess {
 namespace {
 
 using Phase = RunningTests::Phase;
+
+RunState unitRunState(TestEnd reason) {
+    switch (reason) {
+    case TestEnd::Completed:
+        return RunState::Ended;
+    case TestEnd::Interrupted:
+        return RunState::Interrupted;
+    case TestEnd::Stopped:
+        break;
+    }
+    return RunState::Stopped;
+}
 
 struct Buttons {
     const char *start;
@@ -193,6 +207,7 @@ void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) 
     showRunning(p.controls, test, false);
     updateWatch(p);
     if (!message.isEmpty()) p.controls.setStatusText(message);
+    p.state.unit.testEnded(test, unitRunState(reason), QDateTime::currentMSecsSinceEpoch());
     emit p.state.tests.ended(TestEnded{test, reason, run.points});
     repaint(p, test);
 }

@@ -7,6 +7,7 @@
 #include "link/StandFrame.h"
 #include "measure/ChannelDisplay.h"
 
+#include <QDateTime>
 #include <array>
 
 namespace korvane {
@@ -24,6 +25,18 @@ QString number(int64_t v) {
     return QString::number(v);
 }
 
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The unit's runs follow the stand's start and end reports and the points it stores.
+void unitTestStarted(Program &p, TestKind test) {
+    p.state.unit.testStarted(test, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+void unitPointStored(Program &p, TestKind test, int n) {
+    p.state.unit.pointArrived(test, n, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+
 Outcome onRep(Program &p, const StandFrame &f) {
     p.state.link.StandConnected = true;
     Controls &c = p.controls;
@@ -32,6 +45,7 @@ Outcome onRep(Program &p, const StandFrame &f) {
     c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
     c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
     c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    p.state.standText = f.field(1).toByteArray();
     c.setStatusText(QString::fromLatin1(f.field(1)));
     return Outcome::Executed;
 }
@@ -60,6 +74,7 @@ Outcome onTn(Program &p, const StandFrame &f) {
         p.state.psuRunSeconds = 0;
         p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
     }
+    p.state.unit.pwrOkOnMs = t;
     p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
     return Outcome::Executed;
 }
@@ -69,6 +84,7 @@ Outcome onTf(Program &p, const StandFrame &f) {
     p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
     p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
     p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
+    p.state.unit.pwrOkOffMs = t;
     p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
     return Outcome::Executed;
 }
@@ -122,6 +138,7 @@ Outcome onMt(Program &p, const StandFrame &f) {
 Outcome onMvc(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     p.state.acPowerText = f.field(4).toByteArray();
+    p.state.acVoltageText = f.field(1).toByteArray();
     auto show = [&](const char *name, const char *caption, int k, const char *unit) {
         p.controls.setText(QLatin1String(name),
                            QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
@@ -136,6 +153,7 @@ Outcome onMvc(Program &p, const StandFrame &f) {
 // Start and end replies switch the run, its buttons and, at the end, the graphs.
 template <TestKind Test> Outcome onTestStart(Program &p, const StandFrame &) {
     TestStartReplied(p, Test);
+    unitTestStarted(p, Test);
     return Outcome::Executed;
 }
 
@@ -161,6 +179,7 @@ Outcome onG(Program &p, const StandFrame &f) {
         const auto i = f.tryReal(2 * c + 1);
         if (!i) break;
         p.state.store.khx(c, row, column) = KhxPoint{*v, *i};
+        if (c == 1) unitPointStored(p, TestKind::Khx, n);
     }
     return Outcome::Executed;
 }
@@ -173,6 +192,7 @@ Outcome onN(Program &p, const StandFrame &f) {
         const auto u = f.tryInteger(c + 1);
         if (!u) break;
         p.state.store.noise(c, row, column) = low16(*u);
+        if (c == 1) unitPointStored(p, TestKind::Noise, n);
     }
     return Outcome::Executed;
 }
@@ -182,7 +202,10 @@ Outcome onS(Program &p, const StandFrame &f) {
     if (!isSeriesPoint(k)) return Outcome::OutOfRange;
     const auto v = f.tryReal(2);
     const auto i = v ? f.tryReal(3) : std::nullopt;
-    if (v && i) p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+    if (v && i) {
+        p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+        unitPointStored(p, TestKind::Stb, k);
+    }
     return Outcome::Executed;
 }
 
@@ -196,6 +219,7 @@ Outcome onFam(Program &p, const StandFrame &f) {
         pfc.PowerFactor = static_cast<uint8_t>(*v);
     else
         return Outcome::Executed;
+    unitPointStored(p, TestKind::Pfc, static_cast<int>(*k));
     if (auto v = f.tryInteger(3))
         pfc.Efficiency = static_cast<uint8_t>(*v);
     else

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/TrafficView.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ struct Window {
     QString label(const char *name) { return find<QLabel>(name)->text(); }
     QStringList memoLines() {
         QTest::qWait(60); // traffic lines reach the view in batches
-        return find<QPlainTextEdit>("DebugMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
+        return find<TrafficView>("DebugMemo")->lines().shownText().split('\n', Qt::SkipEmptyParts);
     }
     void receive(const QString &text) {
         auto *edit = find<QLineEdit>("DebugEdit1");
