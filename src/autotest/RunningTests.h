@@ -1,5 +1,5 @@
 #pragma once
-#include "autotest/TestKind.h"
+#include "unit/TestParameters.h"
 
 #include <QObject>
 #include <array>
