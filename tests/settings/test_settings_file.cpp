@@ -317,6 +317,10 @@ TEST_F(SettingsFileTest, UnreadableFileIsReportedOnceAndNeverWrittenOver) {
         EXPECT_EQ(prompts.failures.value(1), "Unable to write to " + file());
         SaveOnExit(program);
         EXPECT_EQ(prompts.failures.size(), 2);
+        // A PSU profile that cannot be read changes nothing either.
+        state->psu.Vendor = "Kept";
+        EXPECT_THROW(ReadPsuProfile(state->psu, file()), Failure);
+        EXPECT_EQ(state->psu.Vendor, "Kept");
     }
     setMode(file(), 0600);
     EXPECT_EQ(contents(), before);
