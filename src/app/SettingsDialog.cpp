@@ -4,6 +4,7 @@
 #include "app/SettingsDialogPages.h"
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
+#include "platform/SaveName.h"
 #include "settings/ApplySettings.h"
 #include "settings/Calibration.h"
 #include "settings/PsuProfile.h"
@@ -345,13 +346,12 @@ void TSettingsForm::bLoadPSUClick() {
 
 void TSettingsForm::bSavePSUClick() {
     RunHandler(program_, [this] {
-        const auto chosen = program_.prompts.saveFileName(ProfileFilter, QString(), false);
-        if (!chosen) return;
+        const auto path =
+            chooseSaveName(program_.prompts, ProfileFilter, QString(), nullptr,
+                           [](const QString &name, const QString &) { return withProfileExtension(name); });
+        if (!path) return;
         ControlsToPsuProperties(ProfileScratch);
-        QString path = *chosen;
-        if (!path.isEmpty() && !path.contains(QStringLiteral(".ini"), Qt::CaseSensitive))
-            path += QStringLiteral(".ini");
-        WritePsuProfile(ProfileScratch, path);
+        WritePsuProfile(ProfileScratch, *path);
     });
 }
 

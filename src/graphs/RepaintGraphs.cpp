@@ -145,9 +145,12 @@ void RepaintGraphs(Program &program, bool onlyPainted) {
 void ClearGraphs(Program &program) {
     GraphState &graphs = program.state.graphs;
     const QColor background = toQColor(program.state.settings.graphColour(BackgroundColour));
+    // Every image, also one never drawn: it gets a surface the size of the window, as the image
+    // controls have one from the start, so "Save Image" writes the cleared graph too.
+    const QSize window = program.controls.windowSize().boundedTo(QSize(MaxSurfaceSide, MaxSurfaceSide));
     for (int n = 1; n <= GraphImageCount; ++n) {
         QImage &image = graphs.images[static_cast<size_t>(n)];
-        if (image.isNull()) continue;
+        if (image.isNull()) image = QImage(window.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(background);
         program.controls.graphImageChanged(n);
     }

@@ -14,7 +14,7 @@ namespace korvane {
 
 namespace {
 
-enum class Outcome { Executed, Unknown, OutOfRange };
+enum class Outcome { Executed, Unknown, OutOfRange, ValueOutOfRange };
 
 using Handler = Outcome (*)(Program &, const StandFrame &);
 
@@ -35,6 +35,18 @@ void unitTestStarted(Program &p, TestKind test) {
 }
 void unitPointStored(Program &p, TestKind test, int n) {
     p.state.unit.pointArrived(test, n, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+
+// A number too large (or negative) for its unsigned place would be kept wrapped, a wrong value
+// that looks right; a frame holding one is refused whole, like a point out of range.
+constexpr bool fitsUnsigned(int32_t v, int bits) {
+    return v >= 0 && int64_t{v} < (int64_t{1} << bits);
+}
+// Guarded fields: only those that convert are stored, so only those must fit.
+bool convertedFit(const StandFrame &f, int first, int last, int bits) {
+    for (int k = first; k <= last; ++k)
+        if (const auto v = f.tryInteger(k); v && !fitsUnsigned(*v, bits)) return false;
+    return true;
 }
 
 Outcome onRep(Program &p, const StandFrame &f) {
@@ -59,15 +71,16 @@ Outcome onErr(Program &p, const StandFrame &f) {
 }
 
 Outcome onFan(Program &p, const StandFrame &f) {
-    const uint16_t f1 = low16(f.integer(1));
-    const uint16_t f2 = low16(f.integer(2));
+    const int32_t f1 = f.integer(1), f2 = f.integer(2);
+    if (!fitsUnsigned(f1, 16) || !fitsUnsigned(f2, 16)) return Outcome::ValueOutOfRange;
     p.controls.setText(QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM: ") + number(f1));
     p.controls.setText(QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM: ") + number(f2));
     return Outcome::Executed;
 }
 
 Outcome onTn(Program &p, const StandFrame &f) {
-    const uint16_t t = low16(f.integer(1));
+    const int32_t t = f.integer(1);
+    if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
     if (t <= 450) {
         p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: ON"));
         p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Green);
@@ -80,7 +93,8 @@ Outcome onTn(Program &p, const StandFrame &f) {
 }
 
 Outcome onTf(Program &p, const StandFrame &f) {
-    const uint16_t t = low16(f.integer(1));
+    const int32_t t = f.integer(1);
+    if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
     p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
     p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
     p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
@@ -94,6 +108,7 @@ Outcome onVc(Program &p, const StandFrame &f) {
     const auto w = f.tryInteger(1);
     if (!w) return Outcome::Executed;
     if (*w >= 0 && *w <= 10) {
+        if (!convertedFit(f, 4, 5, 16)) return Outcome::ValueOutOfRange;
         ChannelReading &r = p.state.readings[static_cast<size_t>(*w)];
         const auto v = f.tryReal(2);
         if (!v) return Outcome::Executed;
@@ -187,6 +202,7 @@ Outcome onG(Program &p, const StandFrame &f) {
 Outcome onN(Program &p, const StandFrame &f) {
     const int32_t n = f.integer(1);
     if (!isGridPoint(n)) return Outcome::OutOfRange;
+    if (!convertedFit(f, 2, ChannelCount + 1, 16)) return Outcome::ValueOutOfRange;
     const int row = n / GridColumns, column = n % GridColumns;
     for (int c = 1; c <= ChannelCount; ++c) {
         const auto u = f.tryInteger(c + 1);
@@ -213,6 +229,7 @@ Outcome onFam(Program &p, const StandFrame &f) {
     const auto k = f.tryInteger(1);
     if (!k) return Outcome::Executed;
     if (!isSeriesPoint(*k)) return Outcome::OutOfRange;
+    if (!convertedFit(f, 2, 3, 8) || !convertedFit(f, 5, 6, 16)) return Outcome::ValueOutOfRange;
     PfcPoint &pfc = p.state.store.PfcResults[static_cast<size_t>(*k)];
     FanTempPoint &fan = p.state.store.FanTempResults[static_cast<size_t>(*k)];
     if (auto v = f.tryInteger(2))
@@ -281,6 +298,9 @@ QByteArray closingLine(Outcome outcome, QByteArrayView frame) {
         break;
     case Outcome::OutOfRange:
         line = "Point out of range, not stored: ";
+        break;
+    case Outcome::ValueOutOfRange:
+        line = "Value out of range, not stored: ";
         break;
     }
     line += frame;

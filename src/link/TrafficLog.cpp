@@ -52,6 +52,9 @@ void TrafficLog::flush() {
 void TrafficLog::close() {
     flushTimer_.stop();
     if (file_.isOpen()) file_.close();
+    // Closed means closed: a later open makes a new file instead of doing nothing.
+    logOpen_ = false;
+    dirty_ = false;
 }
 
 } // namespace korvane

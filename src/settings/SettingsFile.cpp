@@ -121,8 +121,15 @@ QString settingsPath(const ProgramState &state) {
     return state.basePath + QStringLiteral("settings.ini");
 }
 
+QString unreadableSettingsText(const QString &path) {
+    return QStringLiteral("Unable to read %1. The program runs with default settings and does not "
+                          "write over that file.")
+        .arg(path);
+}
+
 void LoadSettings(ProgramState &state) {
     const IniFile ini = IniFile::load(settingsPath(state));
+    state.settingsUnreadable = ini.unreadable();
     readPsuSection(ini, state.psu);
     Settings defaults = defaultSettings();
     readFields(ini, settingsFields(state.settings), settingsFields(defaults));

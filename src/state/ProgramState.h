@@ -34,8 +34,9 @@ struct ProgramState {
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;
-    QString lastDataFileName;  // the data-file dialogs keep the name for their next use
-    QString lastImageFileName; // likewise the image save dialog
+    QString lastDataFileName;        // the data-file dialogs keep the name for their next use
+    QString lastImageFileName;       // likewise the image save dialog
+    bool settingsUnreadable = false; // settings.ini existed but could not be read at start-up
 };
 
 } // namespace korvane

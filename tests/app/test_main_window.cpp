@@ -79,9 +79,9 @@ TEST(MainWindow, AnUnguardedFailureShowsOneBoxAndTheProgramGoesOn) {
     Window w;
     w.receive("!N;x;1;2;#!ERR;3;#");
     EXPECT_EQ(w.prompts.failures, QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(w.label("ErrroLabel"), "Error #3"); // the rest of the chunk was handled
+    w.receive("!ERR;0;#");
     EXPECT_EQ(w.label("ErrroLabel"), "No errors");
-    w.receive("!ERR;3;#");
-    EXPECT_EQ(w.label("ErrroLabel"), "Error #3");
 }
 
 TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {

@@ -121,8 +121,45 @@ TEST_F(SettingsDialogTest, TypingFiltersAndLengths) {
     EXPECT_EQ(dw->text(), "3");
     QTest::keyClick(dw, Qt::Key_Backspace);
     EXPECT_EQ(dw->text(), "");
-    EXPECT_EQ(edit("PSUPowerEdit")->maxLength(), 4);
-    EXPECT_EQ(edit("PSUC7Edit")->maxLength(), 2);
+    const struct {
+        const char *edit;
+        int limit;
+    } limits[] = {{"PSUPowerEdit", 4}, {"PSUC7Edit", 2}, {"DHEdit", 1}};
+    for (const auto &l : limits) {
+        QLineEdit *e = edit(l.edit);
+        e->clear();
+        QTest::keyClicks(e, "123456789");
+        EXPECT_EQ(e->text(), QString("123456789").left(l.limit)) << l.edit;
+    }
+}
+
+// The typing limits are for typing: what the program writes into a box stays whole, goes back
+// into the settings whole, and can still be shortened a character at a time.
+TEST_F(SettingsDialogTest, ValuesLongerThanTheTypingLimitStayWhole) {
+    state->psu.Power = 65535;
+    state->psu.MaxCurrent[10] = 300;
+    state->settings.DotWidth = 12;
+    state->settings.DotHeight = 10;
+    open();
+    const std::pair<const char *, const char *> shown[] = {
+        {"PSUPowerEdit", "65535"}, {"PSUC11Edit", "300"}, {"DWEdit", "12"}, {"DHEdit", "10"}};
+    for (const auto &[name, text] : shown)
+        EXPECT_EQ(edit(name)->text(), text) << name;
+    click("bOk");
+    EXPECT_EQ(state->psu.Power, 65535);
+    EXPECT_EQ(state->psu.MaxCurrent[10], 300);
+    EXPECT_EQ(state->settings.DotWidth, 12);
+    EXPECT_EQ(state->settings.DotHeight, 10);
+    EXPECT_EQ(saved("PSU", "MaxCurrent11"), "300");
+
+    open();
+    QLineEdit *power = edit("PSUPowerEdit");
+    power->setFocus();
+    power->end(false);
+    QTest::keyClick(power, Qt::Key_Backspace);
+    EXPECT_EQ(power->text(), "6553");
+    QTest::keyClicks(power, "9");
+    EXPECT_EQ(power->text(), "6553");
 }
 
 TEST_F(SettingsDialogTest, SettingsShownInTheirForms) {
@@ -362,6 +399,15 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
         click("bSavePSU");
         EXPECT_EQ(IniFile::load(folder.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
     }
+    // psu600.ini exists now: typed without its extension, it is still asked about.
+    edit("PSUPowerEdit")->setText("700");
+    prompts.fileNames = {folder.filePath("psu600"), QString()};
+    prompts.answers = {false};
+    click("bSavePSU");
+    EXPECT_EQ(prompts.questions,
+              QStringList{"Confirm Save As: psu600.ini already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(IniFile::load(folder.filePath("psu600.ini")).value("PSU", "Power", ""), "650");
+    edit("PSUPowerEdit")->setText("650");
     prompts.fileNames = {QString()}; // cancelled
     click("bSavePSU");
     click("bCancel");

@@ -327,7 +327,8 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
     const auto name =
         prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
     ASSERT_TRUE(name.has_value());
-    EXPECT_TRUE(name->endsWith("graph"));
+    // The dialog adds the chosen filter's extension, so its own overwrite question sees it.
+    EXPECT_EQ(*name, "/tmp/graph.png");
     EXPECT_FALSE(confirms);
     EXPECT_EQ(filters, QStringList({"Bitmap files (*.bmp)", "PNG files (*.png)"}));
     EXPECT_EQ(selected, "PNG files (*.png)");

@@ -266,6 +266,27 @@ TEST_F(Painters, StbVoltageWindowAndScale) {
     EXPECT_TRUE(hasText(texts, 230, 20, "+5Vstb test", 10, true));
 }
 
+// Where a +5Vstb voltage is drawn: inside the window on its scale, beyond it at the nearest edge.
+struct StbPointCase {
+    float voltage;
+    int ticks; // above the axis, DH pixels each
+};
+class StbVoltageEdges : public Painters, public ::testing::WithParamInterface<StbPointCase> {};
+TEST_P(StbVoltageEdges, DrawnWhereTheOperatorSeesIt) {
+    const StbPointCase c = GetParam();
+    for (auto &p : store->StbResults)
+        p = {5.0f, 1};
+    store->StbResults[100].Voltage = c.voltage;
+    QImage image = surfaceFor(GraphKind::Stb);
+    ASSERT_TRUE(PaintStbGraph(image, paint));
+    EXPECT_EQ(at(image, 61 + 100 * 5, 580 - c.ticks * 5), colour(17)) << c.voltage;
+}
+INSTANTIATE_TEST_SUITE_P(Voltages, StbVoltageEdges,
+                         ::testing::Values(StbPointCase{5.0f, 50}, StbPointCase{5.5f, 100},
+                                           StbPointCase{5.6f, 100}, StbPointCase{12.0f, 100},
+                                           StbPointCase{4.5f, 0}, StbPointCase{4.0f, 0},
+                                           StbPointCase{0.0f, 0}));
+
 TEST_F(Painters, CurveGraphsStopOnEmptyOrBadScaleBeforeDrawing) {
     QImage image = surfaceFor(GraphKind::Fan);
     const QImage before = image;

@@ -160,8 +160,20 @@ TEST_F(GraphProgram, ClearGraphsFillsSurfacesAndEmptiesStoreKeepingFlags) {
     for (const QPoint p :
          {QPoint(0, 0), QPoint(61, 379), QPoint(60, 200), QPoint(image.width() - 1, image.height() - 1)})
         EXPECT_EQ(image.pixelColor(p), background) << p.x() << "," << p.y();
-    EXPECT_EQ(controls.changedImages, QList<int>{4});
-    EXPECT_TRUE(graphs().images[5].isNull());
+    // Images never drawn are filled too, at the window's size, and save as such.
+    QList<int> all;
+    for (int n = 1; n <= GraphImageCount; ++n) {
+        all << n;
+        const QImage &other = graphs().images[static_cast<size_t>(n)];
+        EXPECT_EQ(other.pixelColor(0, 0), background) << n;
+        EXPECT_EQ(other.pixelColor(other.width() - 1, other.height() - 1), background) << n;
+    }
+    EXPECT_EQ(controls.changedImages, all);
+    EXPECT_EQ(graphs().images[5].size(), controls.window);
+    QTemporaryDir dir;
+    prompts.fileNames = {dir.filePath("cleared")};
+    SaveGraphImage(program, 26);
+    EXPECT_EQ(QImage(dir.filePath("cleared.bmp")).pixelColor(5, 5), background);
     EXPECT_EQ(store().khx(4, 0, 0).Voltage, 0.0f);
     EXPECT_EQ(store().StbResults[7].Voltage, 0.0f);
     EXPECT_TRUE(graphs().isPainted(4));
@@ -378,6 +390,40 @@ TEST_F(GraphProgram, SaveImageCancelledNeverDrawnOrUnwritable) {
     RunHandler(program, [&] { SaveGraphImage(program, 9); });
     ASSERT_EQ(prompts.failures.size(), 1);
     EXPECT_TRUE(prompts.failures[0].startsWith("Cannot create file")) << prompts.failures[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The final name, extension added, is what the overwrite question is about.
+TEST_F(GraphProgram, SaveImageAsksBeforeReplacingAnExistingFile) {
+    QTemporaryDir dir;
+    PaintKhxGraph(program, 4);
+    for (const char *existing : {"graph.bmp", "graph.png"}) {
+        QFile old(dir.filePath(existing));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const auto contents = [&](const char *name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    prompts.fileNames = {dir.filePath("graph"), QString()};
+    prompts.answers = {false};
+    SaveGraphImage(program, 4);
+    EXPECT_EQ(prompts.questions,
+              QStringList{"Confirm Save As: graph.bmp already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(prompts.fileDialogs.size(), 2); // "No" shows the dialog again
+    EXPECT_EQ(contents("graph.bmp"), "old");
+
+    prompts.fileNames = {dir.filePath("graph")};
+    prompts.selectedFilter = "PNG files (*.png)";
+    prompts.answers = {true};
+    SaveGraphImage(program, 4);
+    EXPECT_EQ(prompts.questions.value(1),
+              "Confirm Save As: graph.png already exists.\nDo you want to replace it?");
+    EXPECT_FALSE(QImage(dir.filePath("graph.png"), "PNG").isNull());
 }
 
 } // namespace

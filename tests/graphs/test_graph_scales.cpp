@@ -138,6 +138,22 @@ TEST(GridDot, EllipseStaysInsideItsBox) {
     EXPECT_EQ(image.pixelColor(70, 31), Qt::white);
 }
 
+// A box one pixel wide or high: the ellipse covers the whole box, and nothing beyond it.
+class ThinEllipse : public ::testing::TestWithParam<std::pair<int, int>> {};
+TEST_P(ThinEllipse, CoversItsBox) {
+    const auto [dw, dh] = GetParam();
+    const int bottom = 40, left = 61 + dw, top = bottom - dh; // column 1, row 0
+    const QImage image = drawnDot(1, dw, dh, 1, 0, bottom);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBox = x >= left && x < left + dw && y >= top && y < bottom;
+            ASSERT_EQ(image.pixelColor(x, y), inBox ? QColor(Qt::red) : QColor(Qt::white))
+                << dw << "x" << dh << " at " << x << "," << y;
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, ThinEllipse,
+                         ::testing::Values(std::pair{1, 1}, std::pair{1, 5}, std::pair{5, 1}));
+
 // The stamped map must be exactly what DrawGridDot draws, dot by dot.
 class StampMatchesDrawGridDot : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 TEST_P(StampMatchesDrawGridDot, AtSeveralPlaces) {

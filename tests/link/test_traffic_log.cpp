@@ -60,6 +60,25 @@ TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {
                              "2010-12-14 13:05:32: Executed: !ERR;1;#\r\n");
 }
 
+TEST(TrafficLog, ClosedLogOpensAgainWithANewFile) {
+    Logging l;
+    OpenLog(l.program);
+    ReceiveText(l.program, "!ERR;0;#");
+    l.state->log.close();
+    EXPECT_FALSE(l.state->log.isOpen());
+    l.now = l.now.addSecs(5);
+    OpenLog(l.program);
+    EXPECT_TRUE(l.state->log.isOpen());
+    ReceiveText(l.program, "!ERR;1;#");
+    l.state->log.close();
+    QFile second(l.state->basePath + "log/2010-12-14 13-05-27.txt");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), "2010-12-14 13:05:27: Received: !ERR;1;#\r\n"
+                                "2010-12-14 13:05:27: Executed: !ERR;1;#\r\n");
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Received: !ERR;0;#\r\n"
+                             "2010-12-14 13:05:22: Executed: !ERR;0;#\r\n");
+}
+
 TEST(TrafficLog, AFolderThatCannotBeMadeIsReportedAndRetriedLater) {
     Logging l;
     QFile blocker(l.state->basePath + "log");

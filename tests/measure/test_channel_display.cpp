@@ -1,5 +1,7 @@
+#include "core/Numbers.h"
 #include "measure/ChannelDisplay.h"
 #include "measure/ChannelTexts.h"
+#include "settings/Settings.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,33 @@ INSTANTIATE_TEST_SUITE_P(Limits, Verdict,
                                            VerdictCase{"above Vmax", 50, 12.61f, 10.0f, false},
                                            VerdictCase{"above Imax", 50, 12.0f, 20.01f, false},
                                            VerdictCase{"above Nmax", 121, 12.0f, 10.0f, false}));
+
+struct DefaultLimitCase {
+    int channel;
+    const char *vmin, *vmax; // as the settings dialog's "Default" shows them
+};
+
+class DefaultLimits : public ::testing::TestWithParam<DefaultLimitCase> {};
+
+// A reading of exactly the limit the operator sees passes; one digit beyond it fails.
+TEST_P(DefaultLimits, PassReadingsEqualToTheShownLimit) {
+    const DefaultLimitCase c = GetParam();
+    const ChannelThreshold limits = defaultThreshold(c.channel);
+    const float vmin = toFloat(QByteArrayView(c.vmin)), vmax = toFloat(QByteArrayView(c.vmax));
+    EXPECT_EQ(limits.Vmin, vmin);
+    EXPECT_EQ(limits.Vmax, vmax);
+    EXPECT_TRUE(channelPasses(limits, 0, vmin, 0));
+    EXPECT_TRUE(channelPasses(limits, 0, vmax, 0));
+    EXPECT_FALSE(channelPasses(limits, 0, vmax + 0.001f, 0));
+    EXPECT_FALSE(channelPasses(limits, 0, vmin - 0.001f, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, DefaultLimits,
+                         ::testing::Values(DefaultLimitCase{1, "3.135", "3.465"},
+                                           DefaultLimitCase{2, "4.75", "5.25"},
+                                           DefaultLimitCase{3, "4.75", "5.25"},
+                                           DefaultLimitCase{4, "11.4", "12.6"},
+                                           DefaultLimitCase{11, "11.4", "12.6"}));
 
 struct SummaryCase {
     const char *why;

@@ -2,7 +2,9 @@
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsFile.h"
+#include "state/Lifecycle.h"
 #include "support/ProgramFixture.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,7 +94,8 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Imax1", "30"},
         {"Tresholds", "Nmax1", "50"},
         {"Tresholds", "Nmax5", "120"},
-        {"Tresholds", "Vmax4", "12.5999994277954"},
+        {"Tresholds", "Vmax1", "3.46499991416931"},
+        {"Tresholds", "Vmax4", "12.6000003814697"},
         {"General", "Operator", ""},
         {"Verdicts", "PwrOkDelayMin", "100"},
         {"Verdicts", "PwrOkDelayMax", "500"},
@@ -309,4 +312,39 @@ TEST_F(SettingsFileTest, ProfileSavedIntoSettingsReplacesOnlyItsSection) {
     psu.Vendor = "New";
     WritePsuProfile(psu, file());
     EXPECT_TRUE(contents().startsWith("[General]\nLVRatio=0.5\n[PSU]\nVendor=New\nExtra=1\nModel=\n"));
+}
+
+// A settings.ini that exists but cannot be read: said once at start-up, never written over,
+// neither at exit nor by the settings dialog. Run as an unprivileged user so the bits hold.
+TEST_F(SettingsFileTest, UnreadableFileIsReportedOnceAndNeverWrittenOver) {
+    const QByteArray before =
+        "[General]\r\nLVRatio=0.500\r\n[Connection]\r\nPort=4\r\n[TR]\r\nCurrent1=7\r\n";
+    write(before);
+    ASSERT_TRUE(setMode(file(), 0222));
+    ASSERT_TRUE(setMode(folder.path(), 0777));
+    {
+        UnprivilegedFiles nobody;
+        ASSERT_TRUE(nobody.active()) << "cannot drop to an unprivileged user here";
+        StartUp(program);
+        EXPECT_EQ(prompts.failures, QStringList{unreadableSettingsText(file())});
+        EXPECT_EQ(state->settings.Port, 1);
+        state->settings.Port = 9;
+        controls.setText("ATEdit1", "321");
+        run([&] { SaveSettings(*state); });
+        EXPECT_EQ(prompts.failures.value(1), "Unable to write to " + file());
+        SaveOnExit(program);
+        EXPECT_EQ(prompts.failures.size(), 2);
+        // A PSU profile that cannot be read changes nothing either.
+        state->psu.Vendor = "Kept";
+        EXPECT_THROW(ReadPsuProfile(state->psu, file()), Failure);
+        EXPECT_EQ(state->psu.Vendor, "Kept");
+    }
+    setMode(file(), 0600);
+    EXPECT_EQ(contents(), before);
+
+    // Readable again, the next start reads it and says nothing.
+    prompts.failures.clear();
+    StartUp(program);
+    EXPECT_TRUE(prompts.failures.isEmpty());
+    EXPECT_EQ(state->settings.Port, 4);
 }
