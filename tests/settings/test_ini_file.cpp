@@ -1,12 +1,12 @@
 #include "core/Errors.h"
 #include "platform/IniFile.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace korvane;
 
@@ -57,7 +57,7 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndMissingThingsGiveTheDefault) {
 TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
     write(HandWritten);
     IniFile ini = IniFile::load(path());
-    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place, spelling and blanks before the value kept
+    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place; the key's spelling and the blanks before it kept
     ini.setValue("General", "GVTimeout", "100"); // new key after the section's last line
     ini.setValue("graph", "DotWidth", "5");      // new key in the unterminated last section
     ini.setValue("Tresholds", "Vmin1", "3.13499999046326"); // new section at the end
@@ -78,6 +78,14 @@ TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
                                      "DotWidth=5\r\n"
                                      "[Tresholds]\r\n"
                                      "Vmin1=3.13499999046326\r\n"));
+}
+
+TEST_F(IniFileTest, ARewrittenLineKeepsItsOwnEndingAndTheBlanksAroundTheEqualsSign) {
+    write("[A]\r\nx = 1\n[B]\ny=2");
+    IniFile ini = IniFile::load(path());
+    ini.setValue("A", "x", "3");
+    ini.save();
+    EXPECT_EQ(contents(), QByteArray("[A]\r\nx = 3\n[B]\ny=2"));
 }
 
 TEST_F(IniFileTest, NewFileAndUtf8TextsRoundTrip) {
@@ -111,7 +119,7 @@ TEST_F(IniFileTest, PathThatCannotBeCreatedFails) {
 }
 
 TEST_F(IniFileTest, UnwritableFolderOrFileFailsAndLeavesTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    if (korvane::test::rerunUnprivileged()) return;
     write("[General]\nWriteLog=0\n");
     const QByteArray before = contents();
     IniFile ini = IniFile::load(path());
