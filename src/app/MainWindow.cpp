@@ -3,6 +3,7 @@
 #include "app/GraphImageView.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
+#include "app/TrafficView.h"
 #include "autotest/TestStarts.h"
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindDebugPage();
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
+    report_.bind();
 }
 
 MainWindow::~MainWindow() {
@@ -149,6 +151,14 @@ void MainWindow::bindDebugPage() {
             [this, send] { RunHandler(program_, [&] { send(program_); }); });
     onClick(QStringLiteral("AdvGlowButton1"),
             [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
+    auto *traffic = child<TrafficView>(window_, QStringLiteral("DebugMemo"));
+    onClick(QStringLiteral("bDebugSave"), [this, traffic](Program &p) {
+        controls_.flushDebugLines();
+        const auto name =
+            p.prompts.saveFileName(QStringLiteral("Text files (*.txt);;All files (*)"), QString(), true);
+        if (name && !traffic->lines().save(*name))
+            p.prompts.error(QStringLiteral("Error"), QStringLiteral("Could not write %1").arg(*name));
+    });
 }
 
 void MainWindow::bindMenu() {

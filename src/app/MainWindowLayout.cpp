@@ -71,6 +71,11 @@ QTabWidget *buildPages(QWidget *parent) {
     debug->setObjectName(QStringLiteral("DebugTab"));
     layout::buildDebugPage(debug);
     pages->addTab(debug, QStringLiteral("Debug"));
+
+    auto *report = new QWidget;
+    report->setObjectName(QStringLiteral("TSReport"));
+    layout::buildReportPage(report);
+    pages->addTab(report, QStringLiteral("Report"));
     return pages;
 }
 

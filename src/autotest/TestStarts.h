@@ -1,4 +1,5 @@
 #pragma once
+#include "core/TestKind.h"
 #include "state/Program.h"
 
 #include <QByteArray>
@@ -7,8 +8,6 @@
 #include <optional>
 
 namespace korvane {
-
-enum class TestKind { Khx, Pfc, Noise, Stb };
 
 // Start frame of a test from the parameter boxes' texts (keyed by box name); none when a box
 // the test reads is empty.

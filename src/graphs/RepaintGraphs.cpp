@@ -148,6 +148,7 @@ void ClearGraphs(Program &program) {
         program.controls.graphImageChanged(n);
     }
     ClearResults(program.state.store);
+    program.state.unit.clear();
 }
 
 } // namespace korvane

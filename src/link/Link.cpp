@@ -3,6 +3,7 @@
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
 
+#include <QDateTime>
 #include <QObject>
 
 namespace korvane {
@@ -31,6 +32,9 @@ void Disconnect(Program &program) {
 
 void SendCommand(Program &program, QByteArrayView frame) {
     program.port.write(frame.toByteArray());
+    // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
+    if (const auto start = parseStartCommand(frame))
+        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
 }
 
 void PollTick(Program &program) {

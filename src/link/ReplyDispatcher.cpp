@@ -6,6 +6,7 @@
 #include "link/StandFrame.h"
 #include "measure/ChannelDisplay.h"
 
+#include <QDateTime>
 #include <array>
 
 namespace korvane {
@@ -23,6 +24,21 @@ QString number(int64_t v) {
     return QString::number(v);
 }
 
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The unit's runs follow the stand's start and end reports and the points it stores.
+void unitTestStarted(Program &p, TestKind test) {
+    p.state.unit.testStarted(test, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+void unitTestEnded(Program &p, TestKind test) {
+    p.state.unit.testEnded(test, RunState::Ended, nowMs());
+}
+void unitPointStored(Program &p, TestKind test, int n) {
+    p.state.unit.pointArrived(test, n, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+
 // Start/stop button pairs switched by a test's start and end replies.
 void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
     c.setEnabled(QLatin1String(start), !running);
@@ -37,6 +53,7 @@ Outcome onRep(Program &p, const StandFrame &f) {
     c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
     c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
     c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    p.state.standText = f.field(1).toByteArray();
     c.setStatusText(QString::fromLatin1(f.field(1)));
     return Outcome::Executed;
 }
@@ -65,6 +82,7 @@ Outcome onTn(Program &p, const StandFrame &f) {
         p.state.psuRunSeconds = 0;
         p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
     }
+    p.state.unit.pwrOkOnMs = t;
     p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
     return Outcome::Executed;
 }
@@ -74,6 +92,7 @@ Outcome onTf(Program &p, const StandFrame &f) {
     p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
     p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
     p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
+    p.state.unit.pwrOkOffMs = t;
     p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
     return Outcome::Executed;
 }
@@ -127,6 +146,7 @@ Outcome onMt(Program &p, const StandFrame &f) {
 Outcome onMvc(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     p.state.acPowerText = f.field(4).toByteArray();
+    p.state.acVoltageText = f.field(1).toByteArray();
     auto show = [&](const char *name, const char *caption, int k, const char *unit) {
         p.controls.setText(QLatin1String(name),
                            QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
@@ -140,12 +160,14 @@ Outcome onMvc(Program &p, const StandFrame &f) {
 
 Outcome onAt(Program &p, const StandFrame &) {
     p.state.store.KhxRunning = true;
+    unitTestStarted(p, TestKind::Khx);
     showTestRunning(p.controls, "bATStart", "bATStop", true);
     return Outcome::Executed;
 }
 
 Outcome onAte(Program &p, const StandFrame &) {
     p.state.store.KhxRunning = false;
+    unitTestEnded(p, TestKind::Khx);
     showTestRunning(p.controls, "bATStart", "bATStop", false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
@@ -161,16 +183,19 @@ Outcome onG(Program &p, const StandFrame &f) {
         const auto i = f.tryReal(2 * c + 1);
         if (!i) break;
         p.state.store.khx(c, row, column) = KhxPoint{*v, *i};
+        if (c == 1) unitPointStored(p, TestKind::Khx, n);
     }
     return Outcome::Executed;
 }
 
 Outcome onNts(Program &p, const StandFrame &) {
+    unitTestStarted(p, TestKind::Noise);
     showTestRunning(p.controls, "bStartNoise", "bStopNoise", true);
     return Outcome::Executed;
 }
 
 Outcome onNte(Program &p, const StandFrame &) {
+    unitTestEnded(p, TestKind::Noise);
     showTestRunning(p.controls, "bStartNoise", "bStopNoise", false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
@@ -184,6 +209,7 @@ Outcome onN(Program &p, const StandFrame &f) {
         const auto u = f.tryInteger(c + 1);
         if (!u) break;
         p.state.store.noise(c, row, column) = low16(*u);
+        if (c == 1) unitPointStored(p, TestKind::Noise, n);
     }
     return Outcome::Executed;
 }
@@ -193,17 +219,22 @@ Outcome onS(Program &p, const StandFrame &f) {
     if (!isSeriesPoint(k)) return Outcome::OutOfRange;
     const auto v = f.tryReal(2);
     const auto i = v ? f.tryReal(3) : std::nullopt;
-    if (v && i) p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+    if (v && i) {
+        p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+        unitPointStored(p, TestKind::Stb, k);
+    }
     return Outcome::Executed;
 }
 
 Outcome onSte(Program &p, const StandFrame &) {
+    unitTestEnded(p, TestKind::Stb);
     showTestRunning(p.controls, "bSTStart", "bSTStop", false);
     RepaintGraphs(p, false);
     return Outcome::Executed;
 }
 
 Outcome onFams(Program &p, const StandFrame &) {
+    unitTestStarted(p, TestKind::Pfc);
     showTestRunning(p.controls, "bStartPFC", "bStopPFC", true);
     return Outcome::Executed;
 }
@@ -218,6 +249,7 @@ Outcome onFam(Program &p, const StandFrame &f) {
         pfc.PowerFactor = static_cast<uint8_t>(*v);
     else
         return Outcome::Executed;
+    unitPointStored(p, TestKind::Pfc, static_cast<int>(*k));
     if (auto v = f.tryInteger(3))
         pfc.Efficiency = static_cast<uint8_t>(*v);
     else
@@ -235,6 +267,7 @@ Outcome onFam(Program &p, const StandFrame &f) {
 }
 
 Outcome onFae(Program &p, const StandFrame &) {
+    unitTestEnded(p, TestKind::Pfc);
     showTestRunning(p.controls, "bStartPFC", "bStopPFC", false);
     PaintPfcGraph(p);
     PaintFanTempGraph(p);

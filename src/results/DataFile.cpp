@@ -2,6 +2,7 @@
 
 #include "graphs/RepaintGraphs.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
@@ -48,9 +49,13 @@ void LoadDataFile(Program &program) {
     const auto chosen = program.prompts.openFileName(DataFilter, s.lastDataFileName);
     if (!chosen) return;
     s.lastDataFileName = *chosen;
-    if (!readDataFile(*chosen, s.store, s.psu))
+    if (readDataFile(*chosen, s.store, s.psu)) {
+        // A file is a new unit, all of whose points count.
+        s.unit.loadFrom(s.store, parametersOf(s.settings.autoTest), QDateTime::currentMSecsSinceEpoch());
+    } else {
         program.prompts.error(QStringLiteral("Error"),
                               QStringLiteral("An error occured while loading data!"));
+    }
     RepaintGraphs(program, false);
 }
 

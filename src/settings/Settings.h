@@ -44,6 +44,14 @@ struct AutoTestLimits {
     uint16_t power_5vstb = 50;
 };
 
+// Limits of the unit checks that the channel thresholds do not cover (section Verdicts).
+struct VerdictLimits {
+    uint16_t PwrOkDelayMin = 100; // ms from switch-on to PWR_OK ("!TN")
+    uint16_t PwrOkDelayMax = 500;
+    uint16_t HoldUpMin = 16;      // ms of PWR_OK after switch-off ("!TF")
+    float MinPowerFactor = 0.90f; // at 50 % load
+};
+
 struct TransientChannel {
     uint8_t Current = 0;
     uint16_t Interval = 0;
@@ -58,6 +66,7 @@ struct Settings {
     bool WriteLog = false;
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
+    QString Operator; // who tests, for the unit report
     std::array<ColourValue, 3> GUIColor{};
     // Connection
     uint8_t Port = 1;
@@ -78,6 +87,8 @@ struct Settings {
     std::array<ChannelThreshold, ChannelCount> thresholds{};
     // ATS
     AutoTestLimits autoTest;
+    // Verdicts
+    VerdictLimits verdicts;
 
     ColourValue graphColour(int number) const { return Color[static_cast<size_t>(number - 1)]; }
     const ChannelThreshold &threshold(int channel) const {

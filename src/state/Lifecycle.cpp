@@ -48,7 +48,7 @@ void SaveOnExit(Program &program) {
 void PageChanged(Program &program) {
     Controls &c = program.controls;
     const int page = c.currentIndex(QStringLiteral("PC"));
-    if (page == TestingPage || page == DebugPage) {
+    if (page == TestingPage || page == DebugPage || page == ReportPage) {
         const QSize base = program.state.graphs.baseSize;
         c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(),
                               base.height() + FrameHeight));

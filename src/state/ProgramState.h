@@ -6,6 +6,7 @@
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
+#include "unit/UnitRuns.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,10 +22,13 @@ struct ProgramState {
     PsuProperties psu = defaultPsuProperties();
     LinkState link;
     ChannelReadings readings{};
-    QByteArray acPowerText; // fourth field of the last "!MVC", as received
+    QByteArray acPowerText;   // fourth field of the last "!MVC", as received
+    QByteArray acVoltageText; // its first field: the mains voltage shown
+    QByteArray standText;     // the stand's "!REP" greeting
     LoadCurrents loads{};
     TransientSettings transient{};
     TestResultStore store;
+    UnitRuns unit; // which of the store's points this unit's runs reported
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;

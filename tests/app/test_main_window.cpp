@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/TrafficView.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,7 +30,7 @@ struct Window {
     // The traffic view's lines once it shows at least `count`: lines reach it in batches.
     QStringList memoLines(qsizetype count) {
         const auto lines = [&] {
-            return find<QPlainTextEdit>("DebugMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
+            return find<TrafficView>("DebugMemo")->lines().shownText().split('\n', Qt::SkipEmptyParts);
         };
         EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() >= count; }, 10000))
             << "the traffic view never showed " << count << " lines";

@@ -5,6 +5,7 @@
 #include "app/MainWindowLayout.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "support/ScriptedPrompts.h"
 
@@ -18,7 +19,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -164,15 +164,15 @@ TEST_F(WindowControls, DebugLinesKeepTheirOrderThroughBatching) {
     }
     EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n')); // queued lines count as shown
     controls.flushDebugLines();
-    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), sent.join('\n'));
+    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), sent.join('\n'));
 }
 
 TEST_F(WindowControls, QueuedDebugLinesReachTheViewByThemselves) {
     controls.appendDebugLine("Received: !REP;ok;#");
     controls.appendDebugLine("Executed: !REP;ok;#");
-    auto *memo = child<QPlainTextEdit>("DebugMemo");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->blockCount() == 2; }));
-    EXPECT_EQ(memo->toPlainText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
+    TrafficModel &memo = child<TrafficView>("DebugMemo")->lines();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo.rowCount() == 2; }));
+    EXPECT_EQ(memo.shownText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
 }
 
 TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
@@ -182,7 +182,7 @@ TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
     controls.setText("DebugMemo", QString());
     controls.appendDebugLine("three");
     controls.flushDebugLines();
-    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), "three");
+    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), "three");
 }
 
 TEST(GraphImageView, ReportsThePointerInImagePixelsAndScrolls) {

@@ -62,16 +62,17 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         else if (line.contains('='))
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
-    EXPECT_EQ(sections,
-              QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
-    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44);
-    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
-                                            "GUIColor3", "Port"}));
-    EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
-    EXPECT_EQ(keys.mid(40, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(51, 9),
+    EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
+                                     "[Tresholds]", "[Verdicts]"}));
+    EXPECT_EQ(keys.size(), 16 + 7 + 7 + 31 + 31 + 44 + 4);
+    EXPECT_EQ(keys.mid(16, 8), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
+                                            "GUIColor3", "Operator", "Port"}));
+    EXPECT_EQ(keys.mid(30, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(41, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(52, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
-    EXPECT_EQ(keys.mid(91, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(92, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(136), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
 
     const struct {
         const char *section, *key, *text;
@@ -92,6 +93,11 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Nmax1", "50"},
         {"Tresholds", "Nmax5", "120"},
         {"Tresholds", "Vmax4", "12.5999994277954"},
+        {"General", "Operator", ""},
+        {"Verdicts", "PwrOkDelayMin", "100"},
+        {"Verdicts", "PwrOkDelayMax", "500"},
+        {"Verdicts", "HoldUpMin", "16"},
+        {"Verdicts", "MinPowerFactor", "0.900"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
     };
@@ -153,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                  double(0.8f)},
         ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); },
                  0},
+        ReadCase{"Verdicts|PwrOkDelayMax=250",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.PwrOkDelayMax); }, 250},
+        ReadCase{"verdicts|HOLDUPMIN=x",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.HoldUpMin); }, 16},
+        ReadCase{"Verdicts|MinPowerFactor=0.95",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.MinPowerFactor); },
+                 double(0.95f)},
         ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
                  20}),
     RowName());
