@@ -197,6 +197,10 @@ struct ConversionCase {
     const char *edit, *text, *message;
 };
 
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+    *os << c.edit << " " << c.text;
+}
+
 class SettingsDialogConversion : public SettingsDialogTest,
                                  public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -228,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
         ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
         ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
-        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}));
+        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}),
+    korvane::test::RowName());
 
 TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     open();

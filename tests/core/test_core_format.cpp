@@ -13,6 +13,10 @@ struct FixedCase {
     const char *expected;
 };
 
+void PrintTo(const FixedCase &c, std::ostream *os) {
+    *os << c.expected << " p " << c.p << " d " << c.d;
+}
+
 class FormatFixedTable : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FormatFixedTable, WritesExpectedText) {
@@ -32,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, FormatFixedTable,
                                            FixedCase{-0.0001, 7, 3, "0.000"},
                                            FixedCase{0.0006, 7, 3, "0.001"}, FixedCase{99.96, 3, 1, "100.0"},
                                            FixedCase{123456.0, 3, 1, "1.23E+005"},
-                                           FixedCase{0.125, 7, 2, "0.12"}, FixedCase{0.375, 7, 2, "0.38"}));
+                                           FixedCase{0.125, 7, 2, "0.12"}, FixedCase{0.375, 7, 2, "0.38"}),
+                         korvane::test::RowName());
 
 TEST(Rounding, HalvesGoToEven) {
     EXPECT_EQ(roundHalfEven(2.5), 2);

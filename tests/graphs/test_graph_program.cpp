@@ -44,6 +44,10 @@ struct FitCase {
     int w, h;
     QSize window, placed;
 };
+
+void PrintTo(const FitCase &c, std::ostream *os) {
+    *os << "graph " << c.w << " x " << c.h;
+}
 class FitTable : public GraphProgram, public ::testing::WithParamInterface<FitCase> {};
 TEST_P(FitTable, SizesWindowAndImage) {
     const FitCase c = GetParam();
@@ -57,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, FitTable,
                                            FitCase{1060, 580, {1333, 960}, {1152, 686}},
                                            FitCase{100, 80, {1091, 794}, {1152, 520}},
                                            FitCase{818, 414, {1091, 794}, {1152, 520}},
-                                           FitCase{819, 415, {1092, 795}, {1152, 521}}));
+                                           FitCase{819, 415, {1092, 795}, {1152, 521}}),
+                         korvane::test::RowName());
 
 struct DispatchCase {
     int page;
@@ -67,6 +72,11 @@ struct DispatchCase {
     bool paintedBefore;
     int drawn; // image drawn, 0 for none
 };
+
+void PrintTo(const DispatchCase &c, std::ostream *os) {
+    *os << "page " << c.page << " " << c.sheetControl << " tag " << c.tag
+        << (c.onlyPainted ? " only painted" : "") << (c.paintedBefore ? " painted before" : "");
+}
 class Dispatch : public GraphProgram, public ::testing::WithParamInterface<DispatchCase> {};
 TEST_P(Dispatch, DrawsVisibleSheet) {
     const DispatchCase c = GetParam();
@@ -93,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{1, "KHX_GPC", 0, false, false, 0}, DispatchCase{2, "Eff_GPC", 12, false, false, 12},
         DispatchCase{2, "Eff_GPC", 13, false, false, 13}, DispatchCase{2, "Eff_GPC", 13, true, false, 0},
         DispatchCase{3, "Noise_GPC", 16, false, false, 16}, DispatchCase{3, "Noise_GPC", 13, false, false, 0},
-        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}));
+        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}),
+    korvane::test::RowName());
 
 TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
     state->settings.DotWidth = state->settings.DotHeight = 9;
@@ -187,6 +198,11 @@ struct LocateCase {
     int bottom;
     std::optional<std::pair<int, int>> ij;
 };
+
+void PrintTo(const LocateCase &c, std::ostream *os) {
+    *os << "at " << c.x << " " << c.y << " dot " << c.dot << " rows " << c.rows
+        << (c.painted ? "" : " unpainted");
+}
 class Locate : public ::testing::TestWithParam<LocateCase> {};
 TEST_P(Locate, FindsDotUnderPointer) {
     const LocateCase c = GetParam();
@@ -211,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{1061, 80, true, 5, 60, 380, {}}, LocateCase{61, 79, true, 5, 60, 380, {}},
                       LocateCase{61, 379, false, 5, 60, 380, {}},
                       LocateCase{61, 80, true, 5, 100, 580, std::pair{100, 1}},
-                      LocateCase{60, 80, true, 0, 60, 80, {}}, LocateCase{60, 80, true, 0, 100, 80, {}}));
+                      LocateCase{60, 80, true, 0, 60, 80, {}}, LocateCase{60, 80, true, 0, 100, 80, {}}),
+    korvane::test::RowName());
 
 class Readouts : public GraphProgram {
 protected:
@@ -341,6 +358,10 @@ struct NameCase {
     const char *written;
     bool png;
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.chosen << " as " << c.filter;
+}
 class ImageNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(ImageNames, ExtensionAddedWhenMissing) {
     const auto [name, png] = ImageFileName(GetParam().chosen, GetParam().filter);
@@ -354,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ImageNames,
                                            NameCase{"x.bmp.old", "Bitmap files (*.bmp)", "x.bmp.old", false},
                                            NameCase{"a", "PNG files (*.png)", "a.png", true},
                                            NameCase{"a.png", "PNG files (*.png)", "a.png", true},
-                                           NameCase{"a.bmp", "PNG files (*.png)", "a.bmp.png", true}));
+                                           NameCase{"a.bmp", "PNG files (*.png)", "a.bmp.png", true}),
+                         korvane::test::RowName());
 
 TEST_F(GraphProgram, SaveImageWritesBitmapThatReadsBack) {
     QTemporaryDir dir;

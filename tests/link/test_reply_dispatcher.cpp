@@ -25,6 +25,10 @@ struct LabelCase {
     const char *text;
 };
 
+void PrintTo(const LabelCase &c, std::ostream *os) {
+    *os << c.frame << " " << c.label;
+}
+
 class ReplyLabels : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
@@ -53,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACVLabel", "Voltage: 230.1 V"},
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACCLabel", "Current: 0.9 A"},
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACFLabel", "Frequency: 50 Hz"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}));
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}),
+    korvane::test::RowName());
 
 TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
     Dispatch d;
@@ -151,6 +156,9 @@ TEST(ReplyDispatcher, CrossLoadPointsFillTheirGridCell) {
         EXPECT_FLOAT_EQ(d.state->store.khx(c, 1, 1).Voltage, 0.5f + c);
         EXPECT_FLOAT_EQ(d.state->store.khx(c, 1, 1).Current, static_cast<float>(c));
     }
+    d.receive(gridFrame("!G", 200, 11));
+    EXPECT_FLOAT_EQ(d.state->store.khx(11, 1, 0).Voltage, 11.5f);
+    EXPECT_FLOAT_EQ(d.state->store.khx(11, 0, 1).Voltage, 0.0f);
     d.receive(gridFrame("!G", 11999, 10));
     EXPECT_FLOAT_EQ(d.state->store.khx(10, 59, 199).Voltage, 10.5f);
     EXPECT_FLOAT_EQ(d.state->store.khx(11, 59, 199).Voltage, 0.0f);
@@ -162,6 +170,11 @@ TEST(ReplyDispatcher, NoiseAndSeriesPoints) {
     d.receive("!N;200;1;2;3;4;5;6;7;8;9;10;65535;#");
     EXPECT_EQ(d.state->store.noise(1, 1, 0), 1);
     EXPECT_EQ(d.state->store.noise(11, 1, 0), 65535);
+    // A channel value that does not convert ends the reply quietly, keeping the channels before it.
+    d.receive("!N;200;7;x;#");
+    EXPECT_EQ(d.state->store.noise(1, 1, 0), 7);
+    EXPECT_EQ(d.state->store.noise(2, 1, 0), 2);
+    EXPECT_EQ(d.lines().last(), "Executed: !N;200;7;x;#");
 
     d.receive("!FAM;5;95;87;41.5;1200;1300;#");
     EXPECT_EQ(d.state->store.PfcResults[5].PowerFactor, 95);
@@ -169,6 +182,10 @@ TEST(ReplyDispatcher, NoiseAndSeriesPoints) {
     EXPECT_FLOAT_EQ(d.state->store.FanTempResults[5].Temperature, 41.5f);
     EXPECT_EQ(d.state->store.FanTempResults[5].Fan1Rpm, 1200);
     EXPECT_EQ(d.state->store.FanTempResults[5].Fan2Rpm, 1300);
+
+    // Unlike those of "!S", a step number of "!FAM" that does not convert is guarded.
+    d.receive("!FAM;x;95;87;41.5;1200;1300;#");
+    EXPECT_EQ(d.lines().last(), "Executed: !FAM;x;95;87;41.5;1200;1300;#");
 
     d.receive("!FAM;6;95;x;41.5;1200;1300;#");
     EXPECT_EQ(d.state->store.PfcResults[6].PowerFactor, 95);
@@ -225,6 +242,10 @@ struct FailureCase {
     const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) {
+    *os << c.chunk;
+}
+
 class UnguardedFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(UnguardedFailures, EndOnlyTheirFrameAndShowOneErrorBox) {
@@ -253,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"!TF;;#", "'' is not a valid integer value"},
                       FailureCase{"!MT;1;2;x;4;#", "'x' is not a valid floating point value"},
                       FailureCase{"!G;;1;1;#", "'' is not a valid integer value"},
-                      FailureCase{"!S;a;1;1;#", "'a' is not a valid integer value"}));
+                      FailureCase{"!S;a;1;1;#", "'a' is not a valid integer value"}),
+    korvane::test::RowName());
 
 TEST(ReplyDispatcher, RepeatedBadFramesOpenOneBoxAndAreCountedMeanwhile) {
     Dispatch d;

@@ -85,6 +85,11 @@ struct PollCase {
     bool portOpen, connected, khxRunning, sends;
 };
 
+void PrintTo(const PollCase &c, std::ostream *os) {
+    *os << (c.portOpen ? "open" : "closed") << (c.connected ? " connected" : "")
+        << (c.khxRunning ? " cross-load running" : "");
+}
+
 class PollTable : public ::testing::TestWithParam<PollCase> {};
 
 TEST_P(PollTable, SendsOnlyWhileConnectedAndNoCrossLoadRuns) {
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(States, PollTable,
                                            PollCase{true, false, false, false},
                                            PollCase{true, true, false, true},
                                            PollCase{true, true, true, false},
-                                           PollCase{false, true, false, false}));
+                                           PollCase{false, true, false, false}),
+                         korvane::test::RowName());
 
 TEST(SerialLink, DataEventsGoThroughTheFrameAssembler) {
     Link l;
@@ -158,8 +164,10 @@ TEST(SerialLinkOnPty, GreetingPollAndDisconnect) {
 
     Disconnect(l.program);
     RunHandler(l.program, [&] { PollTick(l.program); });
-    EXPECT_EQ(l.pty.read(1, 200), "");
     EXPECT_FALSE(l.port.isOpen());
+    // Connecting again sends the greeting request first: no poll went out meanwhile.
+    RunHandler(l.program, [&] { Connect(l.program); });
+    EXPECT_EQ(l.pty.read(5), "!!!;#");
 }
 
 TEST(SerialLinkOnPty, AMissingDeviceIsReportedWithTheSystemText) {

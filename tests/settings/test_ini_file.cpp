@@ -56,7 +56,7 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndMissingThingsGiveTheDefault) {
 TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
     write(HandWritten);
     IniFile ini = IniFile::load(path());
-    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place, spelling and blanks before the value kept
+    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place; the key's spelling and the blanks before it kept
     ini.setValue("General", "GVTimeout", "100"); // new key after the section's last line
     ini.setValue("graph", "DotWidth", "5");      // new key in the unterminated last section
     ini.setValue("Tresholds", "Vmin1", "3.13499999046326"); // new section at the end
@@ -77,6 +77,14 @@ TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
                                      "DotWidth=5\r\n"
                                      "[Tresholds]\r\n"
                                      "Vmin1=3.13499999046326\r\n"));
+}
+
+TEST_F(IniFileTest, ARewrittenLineKeepsItsOwnEndingAndTheBlanksAroundTheEqualsSign) {
+    write("[A]\r\nx = 1\n[B]\ny=2");
+    IniFile ini = IniFile::load(path());
+    ini.setValue("A", "x", "3");
+    ini.save();
+    EXPECT_EQ(contents(), QByteArray("[A]\r\nx = 3\n[B]\ny=2"));
 }
 
 TEST_F(IniFileTest, NewFileAndUtf8TextsRoundTrip) {

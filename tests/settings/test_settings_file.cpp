@@ -54,6 +54,7 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
 }
 
 TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
+    state->settings.calibration.M[0] = 1234.567f; // M3V3, seven significant digits
     SaveSettings(*state);
     // Section order and the first keys of each, straight from the file's lines.
     QStringList sections, keys;
@@ -84,7 +85,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"General", "TestIdleTimeout", "30"},
         {"Connection", "Parity", "none"},
         {"Connection", "Device", ""},
-        {"Stand", "M3V3", "15.916"},
+        {"Stand", "M3V3", "1234.567"},
         {"Stand", "C12V8", "5.700"},
         {"Stand", "MT4", "0.000"},
         {"Stand", "AREF", "3.300"},
@@ -114,6 +115,10 @@ struct ReadCase {
     double expected;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *os) {
+    *os << c.line;
+}
+
 class SettingsReadTable : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadTable, ValueAsStored) {
@@ -126,6 +131,7 @@ TEST_P(SettingsReadTable, ValueAsStored) {
 
 const auto port = [](const ProgramState &s) { return double(s.settings.Port); };
 const auto vmin1 = [](const ProgramState &s) { return double(s.settings.threshold(1).Vmin); };
+const auto nmax1 = [](const ProgramState &s) { return double(s.settings.threshold(1).Nmax); };
 const auto nmax5 = [](const ProgramState &s) { return double(s.settings.threshold(5).Nmax); };
 const auto dotWidth = [](const ProgramState &s) { return double(s.settings.DotWidth); };
 const auto writeLog = [](const ProgramState &s) { return double(s.settings.WriteLog); };
@@ -142,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  -9600},
         ReadCase{"Tresholds|Vmin1=abc", vmin1, double(3.135f)},
         ReadCase{"Tresholds|Vmin1=3.13499999046326", vmin1, double(3.135f)},
-        ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax5=120.5", nmax5, 120},
+        ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax1=120.5", nmax1, 50},
         ReadCase{"Tresholds|Nmax5=99", nmax5, 99},
         ReadCase{"Graph|DotShape=7", [](const ProgramState &s) { return double(s.settings.DotShape); }, 0},
         ReadCase{"Graph|DotWidth=0", dotWidth, 5}, ReadCase{"Graph|DotWidth=200", dotWidth, 5},
@@ -168,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const ProgramState &s) { return double(s.settings.verdicts.MinPowerFactor); },
                  double(0.95f)},
         ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
-                 20}));
+                 20}),
+    RowName());
 
 TEST_F(SettingsFileTest, HandWrittenFileKeepsEverythingButTheValues) {
     write("; stand in room 2\n"
