@@ -153,7 +153,9 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
     EXPECT_EQ(r.ended[0].reason, e.reason);
     EXPECT_EQ(r.ended[0].points, 2);
     EXPECT_TRUE(r.prompts.failures.isEmpty()) << r.prompts.failures.join("; ").toStdString();
-    if (e.ending != Ending::Disconnect) EXPECT_TRUE(r.polls());
+    if (e.ending != Ending::Disconnect) {
+        EXPECT_TRUE(r.polls());
+    }
 
     // Nothing the stand sends afterwards ends the run a second time or starts it again.
     r.receive(w.point);
