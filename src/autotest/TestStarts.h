@@ -1,6 +1,6 @@
 #pragma once
-#include "unit/TestParameters.h"
 #include "state/Program.h"
+#include "unit/TestParameters.h"
 
 #include <QByteArray>
 #include <QStringList>

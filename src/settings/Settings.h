@@ -70,7 +70,7 @@ struct Settings {
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
     uint16_t TestIdleTimeout = 30; // seconds without a test's frames that end its run; 0 never
-    QString Operator; // who tests, for the unit report
+    QString Operator;              // who tests, for the unit report
     std::array<ColourValue, 3> GUIColor{};
     // Connection
     uint8_t Port = 1;
