@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/FindControl.h"
 #include "app/GraphImageView.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
 #include "app/TrafficView.h"
+#include "autotest/TestRuns.h"
 #include "autotest/TestStarts.h"
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
@@ -29,16 +31,6 @@
 
 namespace korvane {
 
-namespace {
-
-template <typename W> W *child(QObject &root, const QString &name) {
-    W *w = root.findChild<W *>(name);
-    Q_ASSERT_X(w, "MainWindow", qPrintable(name));
-    return w;
-}
-
-} // namespace
-
 ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
 
 MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
@@ -54,6 +46,7 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindDebugPage();
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
+    report_.bind();
 }
 
 MainWindow::~MainWindow() {
@@ -101,6 +94,13 @@ void MainWindow::bindTestingPage() {
     onClick(names::bStartPFC, StartPfc);
     onClick(names::bStartNoise, StartNoise);
     onClick(names::bSTStart, StartStb);
+    const std::pair<QLatin1StringView, TestKind> stops[] = {{names::bATStop, TestKind::Khx},
+                                                            {names::bStopPFC, TestKind::Pfc},
+                                                            {names::bStopNoise, TestKind::Noise},
+                                                            {names::bSTStop, TestKind::Stb}};
+    for (const auto &[button, test] : stops)
+        onClick(button, [test](Program &p) { StopTest(p, test); });
+    onTimer(names::TestWatchTimer, TestWatchTick);
 
     for (const QLatin1StringView edit : {names::TRCEdit, names::TRIEdit})
         KeyFilter::install(child<QLineEdit>(window_, edit), KeyFilter::Digits);

@@ -2,6 +2,7 @@
 #include "app/ControlTables.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/UnitReportView.h"
 #include "app/WidgetControls.h"
 #include "state/Program.h"
 
@@ -51,6 +52,7 @@ private:
     QtSerialPort port_;
     QtPrompts qtPrompts_;
     Program program_;
+    UnitReportView report_{window_, program_};
 };
 
 } // namespace korvane

@@ -47,8 +47,11 @@ void buildTimers(QMainWindow &window) {
         int interval;
     };
     // All stopped: the poll starts on the stand's greeting, the run timer on a PWR_OK report,
-    // and the transient-response timer has no use yet.
-    const TimerSpec timers[] = {{names::GVTimer, 100}, {names::PSUOnTimer, 1000}, {names::TRTimer, 1000}};
+    // the transient-response timer has no use yet, and the test watch runs while a test does.
+    const TimerSpec timers[] = {{names::GVTimer, 100},
+                                {names::PSUOnTimer, 1000},
+                                {names::TRTimer, 1000},
+                                {names::TestWatchTimer, 500}};
     for (const auto &spec : timers) {
         auto *timer = new QTimer(&window);
         timer->setObjectName(spec.name);
@@ -72,6 +75,11 @@ QTabWidget *buildPages(QWidget *parent) {
     debug->setObjectName(names::DebugTab);
     layout::buildDebugPage(debug);
     pages->addTab(debug, QStringLiteral("Debug"));
+
+    auto *report = new QWidget;
+    report->setObjectName(names::TSReport);
+    layout::buildReportPage(report);
+    pages->addTab(report, QStringLiteral("Report"));
     return pages;
 }
 

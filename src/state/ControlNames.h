@@ -14,9 +14,9 @@ namespace korvane::names {
     /* window frame, menu, timers */                                                                \
     X(MForm) X(Central) X(PC) X(Status) X(RPanel)                                                   \
     X(mFile) X(mSettings) X(mExit) X(mHelp) X(mAbout)                                               \
-    X(GVTimer) X(PSUOnTimer) X(TRTimer)                                                             \
+    X(GVTimer) X(PSUOnTimer) X(TRTimer) X(TestWatchTimer)                                           \
     /* pages of PC */                                                                               \
-    X(TestingTab) X(KHXTab) X(EffTab) X(NoiseTab) X(STSTab) X(DebugTab)                             \
+    X(TestingTab) X(KHXTab) X(EffTab) X(NoiseTab) X(STSTab) X(DebugTab) X(TSReport)                 \
     /* right-hand panel */                                                                          \
     X(PSUGB) X(PWRONLabel) X(PWROFFLabel) X(PSUStatusLabel) X(bPSUON) X(bPSUOFF)                    \
     X(StandGB) X(ConnectInfoLabel) X(ErrroLabel) X(bConnect) X(bDisconnect)                         \
@@ -26,7 +26,7 @@ namespace korvane::names {
     X(ManualGB) X(bSetAll) X(bLowLoad)                                                              \
     X(TRGB) X(ChannelList) X(TRCEdit) X(TRIEdit) X(cbTREnable) X(bApplyTR) X(bStartTR) X(bStopTR)   \
     X(ATGB) X(bATStart) X(bATStop) X(bStartPFC) X(bStopPFC) X(bStartNoise) X(bStopNoise)            \
-    X(bSTStart) X(bSTStop)                                                                          \
+    X(bSTStart) X(bSTStop) X(TestProgress)                                                          \
     X(AuxGB) X(AuxSensor1) X(AuxSensor2) X(FanGB) X(FANLabel1) X(FANLabel2) X(TimerGB) X(TimerLabel) \
     /* graph pages: sheet controls, bottom panels, save buttons, read-out groups and labels */      \
     X(KHX_GPC) X(Eff_GPC) X(Noise_GPC) X(STS_GPC)                                                   \
@@ -41,7 +41,10 @@ namespace korvane::names {
     /* Debug page */                                                                                \
     X(DebugGB) X(DebugMemo) X(DebugPanel) X(DebugEdit1) X(DebugEdit2) X(bDebugReceive)              \
     X(bDebugSend) X(AdvGlowButton1) X(DebugFilter) X(DebugFollow) X(DebugPause) X(DebugTimes)       \
-    X(bDebugSave)
+    X(bDebugSave)                                                                                   \
+    /* Report page */                                                                               \
+    X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
+    X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};

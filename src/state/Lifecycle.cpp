@@ -30,6 +30,7 @@ void StartUp(Program &program) {
     LoadSettings(state);
     LoadTransientSettings(state);
     LoadAutoTestSettings(program);
+    if (state.settingsUnreadable) program.prompts.failure(unreadableSettingsText(settingsPath(state)));
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
@@ -40,8 +41,11 @@ void StartUp(Program &program) {
 
 void SaveOnExit(Program &program) {
     // Each step on its own, so a settings file that cannot be written still lets the log close.
-    RunHandler(program, [&] { SaveTransientSettings(program.state); });
-    RunHandler(program, [&] { SaveAutoTestSettings(program); });
+    // An unreadable one was reported at start-up: the defaults in memory must not replace it.
+    if (!program.state.settingsUnreadable) {
+        RunHandler(program, [&] { SaveTransientSettings(program.state); });
+        RunHandler(program, [&] { SaveAutoTestSettings(program); });
+    }
     program.state.log.close();
     program.port.close();
 }
@@ -49,7 +53,7 @@ void SaveOnExit(Program &program) {
 void PageChanged(Program &program) {
     Controls &c = program.controls;
     const int page = c.currentIndex(names::PC);
-    if (page == TestingPage || page == DebugPage) {
+    if (page == TestingPage || page == DebugPage || page == ReportPage) {
         const QSize base = program.state.graphs.baseSize;
         c.setWindowSize(
             QSize(base.width() + c.controlSize(names::RPanel).width(), base.height() + FrameHeight));

@@ -8,18 +8,20 @@
 #include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "state/ControlNames.h"
-#include "support/QtPrinting.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -30,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace korvane;
 
@@ -271,15 +274,45 @@ TEST(MainWindowShell, AboutBoxIsMadeOnce) {
     EXPECT_EQ(window.aboutBox(), first);
 }
 
-// Runs `answer` on the next modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *)> answer) {
+// Runs `answer` on the next modal dialog as soon as it is shown. A dialog that does not come
+// within the bound, or that the answer leaves open, fails the test and is closed, so a test
+// never hangs on it.
+void whenModal(std::function<void(QWidget *)> answer, int boundMs = 10000) {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
+    struct Watch {
+        QElapsedTimer clock;
+        bool answered = false;
+        QPointer<QWidget> dialog;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->clock.start();
+    auto done = [poll] {
+        poll->stop();
+        poll->deleteLater();
+    };
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!watch->answered) {
+            if (modal) {
+                watch->answered = true;
+                watch->dialog = modal;
+                watch->clock.restart();
+                answer(modal);
+            } else if (watch->clock.elapsed() > boundMs) {
+                ADD_FAILURE() << "no modal dialog came within " << boundMs << " ms";
+                done();
+            }
+            return;
+        }
+        if (!watch->dialog || modal != watch->dialog) return done();
+        if (watch->clock.elapsed() > boundMs) {
+            ADD_FAILURE() << "the modal dialog was still open " << boundMs << " ms after its answer";
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            done();
         }
     });
     poll->start();
@@ -342,7 +375,8 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
     const auto name =
         prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
     ASSERT_TRUE(name.has_value());
-    EXPECT_TRUE(name->endsWith("graph"));
+    // The dialog adds the chosen filter's extension, so its own overwrite question sees it.
+    EXPECT_EQ(*name, "/tmp/graph.png");
     EXPECT_FALSE(confirms);
     EXPECT_EQ(filters, QStringList({"Bitmap files (*.bmp)", "PNG files (*.png)"}));
     EXPECT_EQ(selected, "PNG files (*.png)");

@@ -6,7 +6,6 @@
 #include "app/WidgetControls.h"
 #include "core/Channels.h"
 #include "state/ControlNames.h"
-#include "support/QtPrinting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -216,7 +215,7 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i)
         tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug"}));
+    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug", "Report"}));
     EXPECT_EQ(pages->currentIndex(), 0);
 }
 
@@ -264,8 +263,9 @@ TEST(WindowLayout, DeclaredNamesAreTheWindowsNames) {
     }
     for (QObject *object : window.findChildren<QObject *>()) {
         const QString name = object->objectName();
-        // Qt names some inner parts itself: the tab bars' scroll buttons, the main window's layout.
-        if (name.isEmpty() || name.startsWith("qt_") || name == "_layout" ||
+        // Qt names some inner parts itself: the tab bars' scroll buttons, the main window's layout,
+        // a line edit's clear action.
+        if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("_q_") || name == "_layout" ||
             qobject_cast<QTabBar *>(object->parent()))
             continue;
         EXPECT_TRUE(declared.contains(name)) << name << " is not declared";
