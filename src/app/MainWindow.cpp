@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/GraphImageView.h"
+#include "app/HistoryPage.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
 #include "autotest/TestStarts.h"
@@ -52,10 +53,16 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindDebugPage();
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
+    // After start-up, which reads the [Database] settings.
+    history_ =
+        std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, QStringLiteral("PC")));
+    window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
 MainWindow::~MainWindow() {
     SaveOnExit(program_);
+    window_.setQuitWarning({});
+    history_.reset();
 }
 
 template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
@@ -152,8 +159,10 @@ void MainWindow::bindDebugPage() {
 }
 
 void MainWindow::bindMenu() {
-    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this,
-            [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
+    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this, [this] {
+        RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
+        history_->settingsApplied();
+    });
     connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);

@@ -7,8 +7,11 @@
 
 #include <QEvent>
 #include <QObject>
+#include <memory>
 
 namespace korvane {
+
+class HistoryPage;
 
 // Shows the readings of the channel in the low byte of its parameter, posted to the main window.
 class ShowChannelMessage : public QEvent {
@@ -31,6 +34,7 @@ public:
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
+    HistoryPage &history() { return *history_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +55,7 @@ private:
     QtSerialPort port_;
     QtPrompts qtPrompts_;
     Program program_;
+    std::unique_ptr<HistoryPage> history_;
 };
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "app/SettingsDialogPages.h"
 
 #include "app/ColourPicker.h"
+#include "app/DatabasePage.h"
 #include "app/KeyFilter.h"
 #include "core/Channels.h"
 #include "settings/Settings.h"
@@ -228,6 +229,7 @@ void buildSettingsPages(QTabWidget *spc) {
     spc->addTab(psuPage(), QStringLiteral("PSU Info"));
     spc->addTab(graphPage(), QStringLiteral("Graph"));
     spc->addTab(thresholdsPage(), QStringLiteral("Channel tresholds"));
+    spc->addTab(databasePage(), QStringLiteral("Database"));
 }
 
 } // namespace korvane

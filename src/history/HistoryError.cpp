@@ -29,7 +29,8 @@ QString databaseErrorText(const QString &where, const QSqlError &error) {
             return QStringLiteral("The disk of the results database %1 is full. The unit was not recorded.")
                 .arg(where);
         default:
-            break;
+            return QStringLiteral("The results database %1 reported an error: %2")
+                .arg(where, error.text().trimmed());
         }
     }
     if (error.type() == QSqlError::ConnectionError)

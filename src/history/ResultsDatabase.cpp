@@ -16,6 +16,11 @@ QString nextConnectionName() {
     return QStringLiteral("korvane-results-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// An empty text is stored as an empty text, not as NULL.
+QVariant textValue(const QString &s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
 QString text(const QVariant &v) {
     return v.isNull() ? QString() : v.toString();
 }
@@ -90,12 +95,12 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral(
         "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-        " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " stand, program_version, verdict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
         " ON CONFLICT (record_uid) DO NOTHING RETURNING id"));
     for (const QVariant &v :
-         {QVariant(r.uid), QVariant(recordedAtText(r.recordedAt)), QVariant(r.serial), QVariant(r.vendor),
-          QVariant(r.model), QVariant(r.code), QVariant(r.ratedPower), QVariant(r.operatorName),
-          QVariant(r.stand), QVariant(r.programVersion), QVariant(r.verdict), QVariant(r.data)})
+         {textValue(r.uid), QVariant(recordedAtText(r.recordedAt)), textValue(r.serial), textValue(r.vendor),
+          textValue(r.model), textValue(r.code), QVariant(r.ratedPower), textValue(r.operatorName),
+          textValue(r.stand), textValue(r.programVersion), textValue(r.verdict)})
         q.addBindValue(v);
     if (!q.exec()) abandon(q.lastError());
     if (!q.next()) {
@@ -104,6 +109,11 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     }
     const qint64 id = q.value(0).toLongLong();
     q.finish();
+    QSqlQuery d(db_);
+    d.prepare(QStringLiteral("INSERT INTO unit_data (unit_id, data) VALUES (?, ?)"));
+    d.addBindValue(id);
+    d.addBindValue(r.data);
+    if (!d.exec()) abandon(d.lastError());
     QSqlQuery c(db_);
     c.prepare(QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
                              " VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -111,11 +121,11 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
         const RecordedCheck &check = r.checks[i];
         c.bindValue(0, id);
         c.bindValue(1, i);
-        c.bindValue(2, check.test);
-        c.bindValue(3, check.name);
-        c.bindValue(4, check.limitText);
-        c.bindValue(5, check.measured);
-        c.bindValue(6, check.result);
+        c.bindValue(2, textValue(check.test));
+        c.bindValue(3, textValue(check.name));
+        c.bindValue(4, textValue(check.limitText));
+        c.bindValue(5, textValue(check.measured));
+        c.bindValue(6, textValue(check.result));
         if (!c.exec()) abandon(c.lastError());
     }
     if (!db_.commit()) abandon(db_.lastError());
@@ -143,7 +153,8 @@ UnitRecord ResultsDatabase::load(qint64 id) {
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-                       " stand, program_version, verdict, data FROM units WHERE id = ?"));
+                       " stand, program_version, verdict, data FROM units"
+                       " JOIN unit_data ON unit_data.unit_id = units.id WHERE id = ?"));
     q.addBindValue(id);
     if (!q.exec()) fail(q.lastError());
     if (!q.next())
@@ -191,7 +202,8 @@ int ResultsDatabase::count() {
 
 void ResultsDatabase::remove(qint64 id) {
     if (!db_.transaction()) fail(db_.lastError());
-    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
+    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM unit_data WHERE unit_id = ?",
+                            "DELETE FROM units WHERE id = ?"}) {
         QSqlQuery q(db_);
         q.prepare(QLatin1String(sql));
         q.addBindValue(id);

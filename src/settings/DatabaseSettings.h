@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <cstdint>
 
 namespace korvane {
 
@@ -10,7 +11,7 @@ struct DatabaseSettings {
     QString Driver = QStringLiteral("sqlite");       // "sqlite" or "postgresql"
     QString Path = QStringLiteral("results.sqlite"); // relative to the program folder
     QString Host;                                    // empty: libpq's default; a "/..." path: socket folder
-    int Port = 5432;
+    uint16_t Port = 5432;
     QString Name = QStringLiteral("korvane");
     QString User; // empty: libpq's default (the login name)
 

@@ -71,6 +71,16 @@ SettingFields settingsFields(Settings &s) {
         // A whole number in general float form is the plain integer.
         f.push_back({section, key("Nmax", n), &t.Nmax});
     }
+
+    // No password key, ever: libpq takes it from its password file or environment.
+    section = QStringLiteral("Database");
+    DatabaseSettings &d = s.database;
+    f.push_back({section, "Driver", &d.Driver});
+    f.push_back({section, "Path", &d.Path});
+    f.push_back({section, "Host", &d.Host});
+    f.push_back({section, "Port", &d.Port, Form::Plain, 1, 65535});
+    f.push_back({section, "Name", &d.Name});
+    f.push_back({section, "User", &d.User});
     return f;
 }
 

@@ -61,9 +61,11 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         else if (line.contains('='))
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
-    EXPECT_EQ(sections,
-              QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]", "[Tresholds]"}));
-    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44);
+    EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
+                                     "[Tresholds]", "[Database]"}));
+    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44 + 6);
+    // Where unit records go, and never a password.
+    EXPECT_EQ(keys.mid(135), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
     EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
                                             "GUIColor3", "Port"}));
     EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
@@ -93,6 +95,11 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Vmax4", "12.5999994277954"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
+        {"Database", "Driver", "sqlite"},
+        {"Database", "Path", "results.sqlite"},
+        {"Database", "Host", ""},
+        {"Database", "Port", "5432"},
+        {"Database", "Name", "korvane"},
     };
     for (const auto &f : forms)
         EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;
