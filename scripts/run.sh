@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds the program and the simulator, and starts the program.
 #   scripts/run.sh                 against the stand simulator (started here), unless a stand is configured
 #   scripts/run.sh --stand DEVICE  against a real stand on DEVICE (for example /dev/ttyUSB0); remembered
+# Further arguments go to the program (scripts/run.sh --help lists its options).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build
+scripts/build.sh build --target korvane korvane-stand-sim
 
 program=build/src/korvane
 ini=build/src/settings.ini
@@ -29,6 +30,7 @@ configured=""
 [ -f "$ini" ] && configured=$(awk -F= 'tolower($1) ~ /^device[ \t]*$/ { print $2 }' "$ini" | tail -n 1 | tr -d '\r')
 if [ "${1:-}" = "--stand" ]; then
   set_ini Connection Device "${2:?usage: scripts/run.sh --stand DEVICE}"
+  shift 2
 elif [ -z "$configured" ] || [ "$configured" = "$sim_link" ]; then
   build/tools/stand-sim/korvane-stand-sim --link "$sim_link" &
   sim=$!
@@ -40,7 +42,7 @@ fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running under xvfb-run."
-  xvfb-run -a "$program"
+  xvfb-run -a "$program" "$@"
 else
-  "$program"
+  "$program" "$@"
 fi

@@ -9,6 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j2 --timeout 300)
+scripts/check-commands.sh
 
 if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== The same tests under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -1,15 +1,42 @@
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "platform/ProgramFolders.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 #include <memory>
 
+namespace {
+
+QStringList argumentList(int argc, char **argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    // Answered before QApplication exists, so they work without a display.
+    const korvane::CommandLine line = korvane::parseCommandLine(argumentList(argc, argv));
+    if (const int code = korvane::answerWithoutWindow(line); code >= 0) return code;
+
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));
+    if (app.arguments().size() > 1) {
+        std::fprintf(stderr, "korvane: unknown option \"%s\"\nTry \"korvane --help\".\n",
+                     qPrintable(app.arguments().at(1)));
+        return 2;
+    }
     // Every number the program reads or writes uses "." whatever the regional settings say.
     QLocale::setDefault(QLocale::c());
     auto state = std::make_unique<korvane::ProgramState>();
-    state->basePath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const korvane::ProgramFolders folders =
+        korvane::findProgramFolders(QCoreApplication::applicationDirPath());
+    state->basePath = folders.settings;
+    state->logBasePath = folders.log;
     korvane::MainWindow main(*state);
     main.window().show();
     return app.exec();

@@ -57,7 +57,8 @@ void BindPort(Program &program) {
 }
 
 void OpenLog(Program &program) {
-    if (!program.state.log.open(program.state.basePath))
+    ProgramState &state = program.state;
+    if (!state.log.open(state.logBasePath.isEmpty() ? state.basePath : state.logBasePath))
         program.prompts.error(QStringLiteral("Error"), QStringLiteral("Error initializing log file!"));
 }
 

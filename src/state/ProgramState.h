@@ -15,7 +15,8 @@ namespace korvane {
 // The program's records, one instance each for the whole run. Built once in main() and
 // handed around by reference; large (the result store), so it lives on the heap.
 struct ProgramState {
-    QString basePath; // the executable's folder with a trailing separator
+    QString basePath;    // the folder of settings.ini, with a trailing separator
+    QString logBasePath; // the folder that holds "log"; empty: basePath
     Settings settings = defaultSettings();
     PsuProperties psu = defaultPsuProperties();
     LinkState link;
