@@ -203,8 +203,9 @@ QString HistoryPage::quitWarning() const {
     if (waiting <= 0) return {};
     const QString what = waiting == 1 ? QStringLiteral("1 unit record is")
                                       : QStringLiteral("%1 unit records are").arg(waiting);
-    return what + QStringLiteral(" still waiting for the database. They stay in the outbox beside the program "
-                                 "and are sent at the next start.");
+    return what +
+           QStringLiteral(" still waiting for the database. They stay in the outbox beside the program "
+                          "and are sent at the next start.");
 }
 
 void HistoryPage::showWaiting(int waiting, const QString &problem) {

@@ -120,18 +120,19 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     FillRandomResults(w.state->store, random);
     w.state->psu.Vendor = "Vendor";
     w.state->psu.Power = 750;
+    w.state->psu.SN = "OPEN-1";
     const QByteArray recorded = serialiseDataFile(w.state->store, w.state->psu);
     w.record("OPEN-1");
     ClearResults(w.state->store);
     w.state->psu = defaultPsuProperties();
-    ASSERT_NE(serialiseDataFile(w.state->store, w.state->psu), recorded);
+    ASSERT_FALSE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
 
     w.showHistory();
     auto *table = w.find<QTableView>("HistoryTable");
     table->selectRow(0);
     QTest::mouseClick(w.find<QPushButton>("bHistoryOpen"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OPEN-1"; }));
-    EXPECT_EQ(serialiseDataFile(w.state->store, w.state->psu), recorded);
+    EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
 }
 
