@@ -1,21 +1,53 @@
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
+#include "app/TrafficView.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace korvane::layout {
 
 namespace {
-// A day of polling at 100 ms would otherwise grow the view without end. Enough for the whole
-// traffic of one cross-load run; each line costs the view near a kilobyte once it trims from
-// the top, and the traffic log keeps everything anyway.
-constexpr int DebugMemoLines = 20000;
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &text) {
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+// The traffic view with its filter box, pause, follow and time-stamp switches and "Save...".
+QWidget *trafficArea(QWidget *parent) {
+    auto *area = new QWidget(parent);
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
+    auto *caption = label(area, QString(), QStringLiteral("Filter:"));
+    auto *filter = edit(area, QStringLiteral("DebugFilter"), QString());
+    filter->setPlaceholderText(QStringLiteral("tag or text"));
+    filter->setClearButtonEnabled(true);
+    caption->setBuddy(filter);
+    auto *follow = checkBox(area, QStringLiteral("DebugFollow"), QStringLiteral("Follow"));
+    auto *pause = checkBox(area, QStringLiteral("DebugPause"), QStringLiteral("Pause"));
+    auto *times = checkBox(area, QStringLiteral("DebugTimes"), QStringLiteral("Time stamps"));
+    tools->addWidget(caption);
+    tools->addWidget(filter, 1);
+    for (QWidget *w :
+         {static_cast<QWidget *>(follow), static_cast<QWidget *>(pause), static_cast<QWidget *>(times)})
+        tools->addWidget(w);
+    tools->addWidget(button(area, QStringLiteral("bDebugSave"), QStringLiteral("Save...")));
+    column->addLayout(tools);
+
+    auto *view = new TrafficView(area);
+    view->setObjectName(QStringLiteral("DebugMemo"));
+    view->bindControls(filter, follow, pause, times);
+    column->addWidget(view, 1);
+    return area;
+}
 
 void addDataRow(QWidget *panel, QVBoxLayout *column, const QString &editName, const QString &buttonName,
                 const QString &buttonText) {
@@ -36,14 +68,7 @@ void buildDebugPage(QWidget *page) {
     pageColumn->addWidget(box);
     auto *row = new QHBoxLayout(box);
 
-    auto *memo = new QPlainTextEdit(box);
-    memo->setObjectName(QStringLiteral("DebugMemo"));
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setMaximumBlockCount(DebugMemoLines);
-    row->addWidget(memo, 1);
+    row->addWidget(trafficArea(box), 1);
 
     auto *panel = new QWidget(box);
     panel->setObjectName(QStringLiteral("DebugPanel"));

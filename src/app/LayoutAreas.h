@@ -10,5 +10,6 @@ QWidget *buildRightPanel(QWidget *parent);
 void buildTestingPage(QWidget *page);
 void buildGraphPages(QTabWidget *pages); // adds the four graph pages in their order
 void buildDebugPage(QWidget *page);
+void buildReportPage(QWidget *page);
 
 } // namespace korvane::layout

@@ -10,16 +10,22 @@ namespace korvane::layout {
 
 namespace {
 // Limits what the operator types, not what the program writes: a setting of five digits put
-// into a four-character box stays whole (QLineEdit::setMaxLength would cut it).
+// into a four-character box stays whole (QLineEdit::setMaxLength would cut it), and the operator
+// can still shorten it a character at a time.
 class TypedLengthLimit : public QValidator {
 public:
-    TypedLengthLimit(int maxLength, QObject *parent) : QValidator(parent), maxLength_(maxLength) {}
+    TypedLengthLimit(int maxLength, QLineEdit *edit)
+        : QValidator(edit), maxLength_(maxLength), shown_(edit->text()) {
+        // The edit holds the typed text already when it asks; compare with what it showed before.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { shown_ = text; });
+    }
     State validate(QString &input, int &) const override {
-        return input.size() <= maxLength_ ? Acceptable : Invalid;
+        return input.size() <= maxLength_ || input.size() <= shown_.size() ? Acceptable : Invalid;
     }
 
 private:
     int maxLength_;
+    QString shown_;
 };
 
 template <typename W> W *place(W *widget, const QString &name, QRect rect) {
@@ -45,8 +51,12 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, Q
 
 QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, QRect rect, int maxLength) {
     auto *e = place(new QLineEdit(text, parent), name, rect);
-    if (maxLength > 0) e->setValidator(new TypedLengthLimit(maxLength, e));
+    limitTypedLength(e, maxLength);
     return e;
+}
+
+void limitTypedLength(QLineEdit *edit, int maxLength) {
+    if (maxLength > 0) edit->setValidator(new TypedLengthLimit(maxLength, edit));
 }
 
 QLineEdit *captionedEdit(QWidget *parent, const QString &name, const QString &caption, const QString &text,

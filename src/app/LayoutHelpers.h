@@ -23,6 +23,9 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &text, QRect
 QLineEdit *captionedEdit(QWidget *parent, const QString &name, const QString &caption, const QString &text,
                          int maxLength, QRect captionRect, QRect editRect);
 
+// Limits what the operator types into the edit, not what the program writes into it.
+void limitTypedLength(QLineEdit *edit, int maxLength);
+
 void setBold(QWidget *widget);
 void setTag(QWidget *widget, int tag);
 

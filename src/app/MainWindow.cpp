@@ -4,6 +4,8 @@
 #include "app/HistoryPage.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
+#include "app/TrafficView.h"
+#include "autotest/TestRuns.h"
 #include "autotest/TestStarts.h"
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
@@ -53,6 +55,7 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindDebugPage();
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
+    report_.bind();
     // After start-up, which reads the [Database] settings.
     history_ =
         std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, QStringLiteral("PC")));
@@ -106,6 +109,13 @@ void MainWindow::bindTestingPage() {
     onClick(QStringLiteral("bStartPFC"), StartPfc);
     onClick(QStringLiteral("bStartNoise"), StartNoise);
     onClick(QStringLiteral("bSTStart"), StartStb);
+    const std::pair<const char *, TestKind> stops[] = {{"bATStop", TestKind::Khx},
+                                                       {"bStopPFC", TestKind::Pfc},
+                                                       {"bStopNoise", TestKind::Noise},
+                                                       {"bSTStop", TestKind::Stb}};
+    for (const auto &[button, test] : stops)
+        onClick(QLatin1String(button), [test](Program &p) { StopTest(p, test); });
+    onTimer("TestWatchTimer", TestWatchTick);
 
     for (const char *edit : {"TRCEdit", "TRIEdit"})
         KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);
@@ -156,6 +166,14 @@ void MainWindow::bindDebugPage() {
             [this, send] { RunHandler(program_, [&] { send(program_); }); });
     onClick(QStringLiteral("AdvGlowButton1"),
             [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
+    auto *traffic = child<TrafficView>(window_, QStringLiteral("DebugMemo"));
+    onClick(QStringLiteral("bDebugSave"), [this, traffic](Program &p) {
+        controls_.flushDebugLines();
+        const auto name =
+            p.prompts.saveFileName(QStringLiteral("Text files (*.txt);;All files (*)"), QString(), true);
+        if (name && !traffic->lines().save(*name))
+            p.prompts.error(QStringLiteral("Error"), QStringLiteral("Could not write %1").arg(*name));
+    });
 }
 
 void MainWindow::bindMenu() {

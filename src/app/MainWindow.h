@@ -2,6 +2,7 @@
 #include "app/ControlTables.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/UnitReportView.h"
 #include "app/WidgetControls.h"
 #include "state/Program.h"
 
@@ -55,6 +56,7 @@ private:
     QtSerialPort port_;
     QtPrompts qtPrompts_;
     Program program_;
+    UnitReportView report_{window_, program_};
     std::unique_ptr<HistoryPage> history_;
 };
 

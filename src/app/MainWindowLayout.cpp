@@ -46,8 +46,9 @@ void buildTimers(QMainWindow &window) {
         int interval;
     };
     // All stopped: the poll starts on the stand's greeting, the run timer on a PWR_OK report,
-    // and the transient-response timer has no use yet.
-    const TimerSpec timers[] = {{"GVTimer", 100}, {"PSUOnTimer", 1000}, {"TRTimer", 1000}};
+    // the transient-response timer has no use yet, and the test watch runs while a test does.
+    const TimerSpec timers[] = {
+        {"GVTimer", 100}, {"PSUOnTimer", 1000}, {"TRTimer", 1000}, {"TestWatchTimer", 500}};
     for (const auto &spec : timers) {
         auto *timer = new QTimer(&window);
         timer->setObjectName(QString::fromLatin1(spec.name));
@@ -71,6 +72,11 @@ QTabWidget *buildPages(QWidget *parent) {
     debug->setObjectName(QStringLiteral("DebugTab"));
     layout::buildDebugPage(debug);
     pages->addTab(debug, QStringLiteral("Debug"));
+
+    auto *report = new QWidget;
+    report->setObjectName(QStringLiteral("TSReport"));
+    layout::buildReportPage(report);
+    pages->addTab(report, QStringLiteral("Report"));
     return pages;
 }
 

@@ -5,6 +5,7 @@
 #include "app/SettingsDialogPages.h"
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
+#include "platform/SaveName.h"
 #include "settings/ApplySettings.h"
 #include "settings/Calibration.h"
 #include "settings/PsuProfile.h"
@@ -60,7 +61,8 @@ QString thresholdName(const char *field, int channel) {
 
 } // namespace
 
-TSettingsForm::TSettingsForm(Program &program, QWidget *parent) : QDialog(parent), program_(program) {
+TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
+    : QDialog(parent), program_(program), opened_(program.state.settings), openedPsu_(program.state.psu) {
     setObjectName(QStringLiteral("TSettingsForm"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -210,7 +212,9 @@ void TSettingsForm::ControlsToSettings() {
     Settings &s = program_.state.settings;
     s.WriteLog = findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->isChecked();
     s.LVRatio = takeFloat(QStringLiteral("LVRatioEdit"));
-    s.GVTimeout = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
+    const auto poll = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
+    if (poll < MinPollIntervalMs) throw Failure(pollIntervalTooShortText(poll));
+    s.GVTimeout = poll;
     for (int n = 1; n <= 3; ++n)
         s.GUIColor[size_t(n - 1)] = picker(QStringLiteral("GUIColorBox%1").arg(n))->colour();
     takeList(QStringLiteral("DotShapeList"), s.DotShape,
@@ -270,10 +274,19 @@ void TSettingsForm::bCancelClick() {
     reject();
 }
 
+// "Calibrate" and a failed "OK" take controls into memory; closing without "OK" puts back what
+// the dialog opened with, except the calibration the stand has received.
+void TSettingsForm::reject() {
+    program_.state.settings = opened_;
+    program_.state.psu = openedPsu_;
+    QDialog::reject();
+}
+
 void TSettingsForm::bCalibrateClick() {
     RunHandler(program_, [this] {
         ControlsToSettings();
         SendCalibration(program_);
+        opened_.calibration = program_.state.settings.calibration;
     });
 }
 
@@ -341,13 +354,12 @@ void TSettingsForm::bLoadPSUClick() {
 
 void TSettingsForm::bSavePSUClick() {
     RunHandler(program_, [this] {
-        const auto chosen = program_.prompts.saveFileName(ProfileFilter, QString(), false);
-        if (!chosen) return;
+        const auto path =
+            chooseSaveName(program_.prompts, ProfileFilter, QString(), nullptr,
+                           [](const QString &name, const QString &) { return withProfileExtension(name); });
+        if (!path) return;
         ControlsToPsuProperties(ProfileScratch);
-        QString path = *chosen;
-        if (!path.isEmpty() && !path.contains(QStringLiteral(".ini"), Qt::CaseSensitive))
-            path += QStringLiteral(".ini");
-        WritePsuProfile(ProfileScratch, path);
+        WritePsuProfile(ProfileScratch, *path);
     });
 }
 

@@ -13,8 +13,8 @@ namespace korvane {
 
 class ColourPicker;
 
-// The settings dialog. It works on copies in its controls: memory changes only on "OK" and
-// "Calibrate", settings.ini only on "OK".
+// The settings dialog. It works on copies in its controls: memory keeps changes only on "OK",
+// and the calibration of "Calibrate"; settings.ini changes only on "OK".
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +34,8 @@ public:
 public slots:
     void bOkClick();
     void bCancelClick();
+    // Cancel, the close box and Escape.
+    void reject() override;
     void bDefaultClick();
     void bCalibrateClick();
     void bLoadPSUClick();
@@ -50,6 +52,8 @@ private:
     void defaultPage(int page);
 
     Program &program_;
+    Settings opened_; // memory as the dialog found it, plus the calibration sent since
+    PsuProperties openedPsu_;
     std::array<QLineEdit *, ChannelCount> psuCurrentEdits_{};
     std::array<ColourPicker *, GraphColourCount> colourBoxes_{};
 };

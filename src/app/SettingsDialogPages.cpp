@@ -3,6 +3,7 @@
 #include "app/ColourPicker.h"
 #include "app/DatabasePage.h"
 #include "app/KeyFilter.h"
+#include "app/LayoutHelpers.h"
 #include "core/Channels.h"
 #include "settings/Settings.h"
 
@@ -28,7 +29,7 @@ enum class Filter { None, M3V3EditKeyPress, PSUPowerEditKeyPress };
 QLineEdit *makeEdit(const QString &name, Filter filter = Filter::None, int maxLength = 0) {
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
+    layout::limitTypedLength(edit, maxLength);
     if (filter == Filter::M3V3EditKeyPress) KeyFilter::install(edit, KeyFilter::DigitsAndPoint);
     if (filter == Filter::PSUPowerEditKeyPress) KeyFilter::install(edit, KeyFilter::Digits);
     return edit;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 
@@ -134,6 +135,16 @@ void buildAutoTesting(QWidget *page) {
     }
 }
 
+// Under the Auto-testing box, as wide as the page so the whole text fits; shown once a test runs.
+void buildTestProgress(QWidget *page) {
+    auto *progress = new QProgressBar(page);
+    progress->setObjectName(QStringLiteral("TestProgress"));
+    progress->setGeometry(4, 594, 906, 20);
+    progress->setTextVisible(true);
+    progress->setAlignment(Qt::AlignCenter);
+    progress->setVisible(false);
+}
+
 void buildStatusGroups(QWidget *page) {
     constexpr int Top = 518, Height = 72;
     auto *aux =
@@ -164,6 +175,7 @@ void buildTestingPage(QWidget *page) {
     buildTransientResponse(page);
     buildAutoTesting(page);
     buildStatusGroups(page);
+    buildTestProgress(page);
 }
 
 } // namespace korvane::layout

@@ -1,16 +1,17 @@
 #include "app/WidgetControls.h"
 
 #include "app/GraphImageView.h"
+#include "app/TrafficView.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 
 namespace korvane {
@@ -36,7 +37,7 @@ WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
     for (QTimer *timer : window.findChildren<QTimer *>())
         if (!timer->objectName().isEmpty()) timers_.insert(timer->objectName(), timer);
     statusPanel_ = find<QLabel>(QStringLiteral("StatusPanel1"));
-    debugMemo_ = find<QPlainTextEdit>(QStringLiteral("DebugMemo"));
+    debugMemo_ = find<TrafficView>(QStringLiteral("DebugMemo"));
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(DebugFlushMs);
     QObject::connect(&flushTimer_, &QTimer::timeout, &flushTimer_, [this] { flushDebugLines(); });
@@ -62,9 +63,11 @@ void WidgetControls::setText(const QString &name, const QString &text) {
         group->setTitle(text);
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setText(text);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) {
-        if (memo == debugMemo_) pendingLines_.clear(); // queued lines belong before the new text
-        memo->setPlainText(text);
+    else if (widget && widget == debugMemo_) {
+        pendingLines_.clear(); // queued lines belong before the new text
+        debugMemo_->lines().clear();
+        if (!text.isEmpty())
+            debugMemo_->lines().appendLines(text.split(u'\n'), QDateTime::currentMSecsSinceEpoch());
     }
 }
 
@@ -74,9 +77,9 @@ QString WidgetControls::text(const QString &name) const {
     if (auto *button = qobject_cast<const QAbstractButton *>(widget)) return button->text();
     if (auto *group = qobject_cast<const QGroupBox *>(widget)) return group->title();
     if (auto *edit = qobject_cast<const QLineEdit *>(widget)) return edit->text();
-    if (auto *memo = qobject_cast<const QPlainTextEdit *>(widget)) {
-        QString all = memo->toPlainText();
-        if (memo == debugMemo_ && !pendingLines_.isEmpty())
+    if (widget && widget == debugMemo_) {
+        QString all = debugMemo_->lines().shownText();
+        if (!pendingLines_.isEmpty())
             all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + pendingLines_.join(u'\n');
         return all;
     }
@@ -170,7 +173,7 @@ void WidgetControls::appendDebugLine(const QString &line) {
 void WidgetControls::flushDebugLines() {
     flushTimer_.stop();
     if (pendingLines_.isEmpty() || !debugMemo_) return;
-    debugMemo_->appendPlainText(pendingLines_.join(u'\n'));
+    debugMemo_->lines().appendLines(pendingLines_, QDateTime::currentMSecsSinceEpoch());
     pendingLines_.clear();
 }
 

@@ -8,12 +8,12 @@
 
 class QLabel;
 class QMainWindow;
-class QPlainTextEdit;
 class QWidget;
 
 namespace korvane {
 
 class GraphImageView;
+class TrafficView;
 
 // Controls over the real main window. Names are resolved once, when constructed, so build
 // the window first. Unknown names are reported with a warning and otherwise ignored.
@@ -59,7 +59,7 @@ private:
     QHash<QString, QWidget *> widgets_;
     QHash<QString, QTimer *> timers_;
     QLabel *statusPanel_;
-    QPlainTextEdit *debugMemo_;
+    TrafficView *debugMemo_;
     // Traffic lines arrive in bursts of thousands; they reach the view in batches.
     QStringList pendingLines_;
     QTimer flushTimer_;

@@ -1,6 +1,7 @@
 #include "autotest/TestStarts.h"
 
 #include "autotest/FieldRules.h"
+#include "autotest/TestRuns.h"
 #include "link/Link.h"
 #include "measure/ChannelDisplay.h"
 
@@ -76,6 +77,8 @@ std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(
 }
 
 void StartTest(Program &program, TestKind test) {
+    // A click queued before the button went off must not send a second start.
+    if (program.state.tests.phase(test) != RunningTests::Phase::Idle) return;
     const auto frame = startFrame(test, [&](const QString &box) { return program.controls.text(box); });
     if (!frame) {
         program.prompts.information(QStringLiteral("Incorrect values!"));
@@ -83,6 +86,7 @@ void StartTest(Program &program, TestKind test) {
     }
     if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
     SendCommand(program, *frame);
+    TestStartSent(program, test);
 }
 
 void StartKhx(Program &program) {

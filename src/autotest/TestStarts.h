@@ -1,5 +1,6 @@
 #pragma once
 #include "state/Program.h"
+#include "unit/TestParameters.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -8,8 +9,6 @@
 
 namespace korvane {
 
-enum class TestKind { Khx, Pfc, Noise, Stb };
-
 // Start frame of a test from the parameter boxes' texts (keyed by box name); none when a box
 // the test reads is empty.
 std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(const QString &)> &boxText);
@@ -17,7 +16,8 @@ std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(
 QStringList startBoxes(TestKind test);
 
 // Start buttons: check the boxes ("Incorrect values!" and nothing else when one is empty),
-// set every verdict to FAIL where the test does so, then send the start command.
+// set every verdict to FAIL where the test does so, send the start command and hold the start
+// button off until the stand answers.
 void StartTest(Program &program, TestKind test);
 void StartKhx(Program &program);   // bATStart
 void StartPfc(Program &program);   // bStartPFC

@@ -154,8 +154,10 @@ bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     const auto &stb = paint.store.StbResults;
     drawCurve(canvas, frame, 17, 100, [&](size_t i) {
         const double r = stb[i].Voltage - 4.5;
-        // Out of the 4.5 .. 5.5 V window (and unmeasured points) sit on the axis.
-        return r >= 0 && r <= 1 ? 100 * r : 0.0;
+        // Beyond the 4.5 .. 5.5 V window at the nearest edge, so an over-voltage shows as one;
+        // under-voltage and unmeasured points sit on the axis.
+        if (r > 1) return 100.0;
+        return r >= 0 ? 100 * r : 0.0;
     });
     canvas.setPen(Qt::black);
     drawTitle(canvas, frame, {230, 20}, QStringLiteral("+5Vstb test"));

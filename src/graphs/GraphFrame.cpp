@@ -29,8 +29,11 @@ void DrawGridDot(QPainter &painter, int column, int row, int bottom, int dotShap
         painter.fillRect(QRect(left, top, DW, DH), painter.brush());
         break;
     case 1:
-        // A one-pixel outline is drawn on the box's last column and row, not beyond them.
-        painter.drawEllipse(QRect(left, top, DW - 1, DH - 1));
+        // An ellipse one pixel wide or high is its whole box; drawn as an ellipse it covers nothing.
+        if (DW == 1 || DH == 1)
+            painter.fillRect(QRect(left, top, DW, DH), painter.brush());
+        else // a one-pixel outline is drawn on the box's last column and row, not beyond them
+            painter.drawEllipse(QRect(left, top, DW - 1, DH - 1));
         break;
     case 2: {
         const int hw = static_cast<int>(roundHalfEven(DW / 2.0));

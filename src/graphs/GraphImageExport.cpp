@@ -1,5 +1,7 @@
 #include "graphs/GraphImageExport.h"
 
+#include "platform/SaveName.h"
+
 #include <QImageWriter>
 
 namespace korvane {
@@ -21,10 +23,13 @@ std::pair<QString, bool> ImageFileName(const QString &chosen, const QString &sel
 
 void SaveGraphImage(Program &program, int n) {
     QString selected;
-    const auto chosen =
-        program.prompts.saveFileName(ImageFileFilters(), program.state.lastImageFileName, false, &selected);
+    const auto chosen = chooseSaveName(program.prompts, ImageFileFilters(), program.state.lastImageFileName,
+                                       &selected, [](const QString &name, const QString &filter) {
+                                           return name.isEmpty() ? name : ImageFileName(name, filter).first;
+                                       });
     if (!chosen || chosen->isEmpty()) return;
-    const auto [name, png] = ImageFileName(*chosen, selected);
+    const QString name = *chosen;
+    const bool png = ImageFileName(name, selected).second;
     program.state.lastImageFileName = name;
     if (n < 1 || n > GraphImageCount) return;
     const QImage &image = program.state.graphs.images[static_cast<size_t>(n)];

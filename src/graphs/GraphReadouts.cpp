@@ -137,6 +137,14 @@ SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, i
     return point;
 }
 
+void ShowReadoutMessage(Program &program, int image, ReadoutMessage message, const QString &text) {
+    if (image < 1 || image > GraphImageCount) return;
+    uint8_t &shown = program.state.graphs.readoutMessages[static_cast<size_t>(image)];
+    if (shown & message) return;
+    shown |= message;
+    program.prompts.information(text);
+}
+
 void GraphMouseMove(Program &program, int imageTag, int x, int y) {
     const auto kind = ReadoutKindOfImage(imageTag);
     if (!kind) return;
@@ -166,7 +174,7 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
             if (imageTag == SummaryImage) {
                 const auto rails = static_cast<uint16_t>(toInt32(controls.text(QStringLiteral("ATEdit4"))));
                 if (rails == 0) {
-                    program.prompts.information(QStringLiteral("12V Rails = 0"));
+                    ShowReadoutMessage(program, imageTag, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
                     return;
                 }
                 const SummaryPoint sum = SummaryReadout(store, row, column, rails);
@@ -194,7 +202,8 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
         showValues(controls, labels,
                    VoltageReadoutValues(shown.voltage, shown.current, shown.nominal).mid(0, 2));
     } catch (const Failure &) {
-        program.prompts.information(QStringLiteral("i:=%1 j=%2").arg(point->i).arg(point->j));
+        ShowReadoutMessage(program, imageTag, PointMessage,
+                           QStringLiteral("i:=%1 j=%2").arg(point->i).arg(point->j));
     }
     showValues(controls, labels, {deltaText(shown.voltage, shown.nominal)}, 2);
 }

@@ -51,6 +51,11 @@ struct SummaryPoint {
 };
 SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, int rails);
 
+// Messages a read-out may show, each at most once per paint of its image.
+enum ReadoutMessage : uint8_t { RailsZeroMessage = 1, PointMessage = 2 };
+// Shows the message unless it was shown since the image was last painted.
+void ShowReadoutMessage(Program &program, int image, ReadoutMessage message, const QString &text);
+
 // Mouse move over image imageTag at (x, y) in image pixels: fills or blanks the read-out labels.
 void GraphMouseMove(Program &program, int imageTag, int x, int y);
 

@@ -4,6 +4,7 @@
 #include "graphs/CurveGraphs.h"
 #include "graphs/FitGraphImage.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphReadouts.h"
 #include "graphs/GridGraphs.h"
 
 #include <QPainter>
@@ -35,6 +36,7 @@ template <typename Draw>
 void paintImage(Program &program, GraphKind kind, int n, QString GraphPaint::*scale, uint16_t rails,
                 Draw draw) {
     GraphState &graphs = program.state.graphs;
+    graphs.readoutMessages[static_cast<size_t>(n)] = 0;
     const Settings &s = program.state.settings;
     const GraphExtent extent = graphFrame(kind, s.DotWidth, s.DotHeight).extent();
     GraphExtent &stored = kind == GraphKind::Khx     ? graphs.KhxExtent
@@ -73,9 +75,11 @@ void PaintKhxGraph(Program &program, int channel) {
 }
 
 void PaintKhxSummaryGraph(Program &program) {
+    program.state.graphs.readoutMessages[SummaryImage] = 0;
     const auto rails = static_cast<uint16_t>(toInt32(program.controls.text(QStringLiteral("ATEdit4"))));
     if (rails == 0) {
-        program.prompts.information(QStringLiteral("12V Rails = 0"));
+        // Said once here; the read-outs of this sheet do not say it again until the next paint.
+        ShowReadoutMessage(program, SummaryImage, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
         return;
     }
     paintImage(program, GraphKind::Khx, SummaryImage, nullptr, rails,
@@ -141,13 +145,17 @@ void RepaintGraphs(Program &program, bool onlyPainted) {
 void ClearGraphs(Program &program) {
     GraphState &graphs = program.state.graphs;
     const QColor background = toQColor(program.state.settings.graphColour(BackgroundColour));
+    // Every image, also one never drawn: it gets a surface the size of the window, as the image
+    // controls have one from the start, so "Save Image" writes the cleared graph too.
+    const QSize window = program.controls.windowSize().boundedTo(QSize(MaxSurfaceSide, MaxSurfaceSide));
     for (int n = 1; n <= GraphImageCount; ++n) {
         QImage &image = graphs.images[static_cast<size_t>(n)];
-        if (image.isNull()) continue;
+        if (image.isNull()) image = QImage(window.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(background);
         program.controls.graphImageChanged(n);
     }
     ClearResults(program.state.store);
+    program.state.unit.clear();
 }
 
 } // namespace korvane

@@ -1,9 +1,14 @@
 #include "link/Link.h"
 
+#include "autotest/TestRuns.h"
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace korvane {
 
@@ -27,10 +32,15 @@ void Disconnect(Program &program) {
     c.setFontColour(QStringLiteral("ConnectInfoLabel"), Black);
     c.setStatusText(QString());
     program.state.link.PortOpen = false;
+    // A run whose end reply can no longer arrive would hold the poll off for good.
+    EndTestsOnDisconnect(program);
 }
 
 void SendCommand(Program &program, QByteArrayView frame) {
     program.port.write(frame.toByteArray());
+    // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
+    if (const auto start = parseStartCommand(frame))
+        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
 }
 
 void PollTick(Program &program) {
@@ -38,14 +48,51 @@ void PollTick(Program &program) {
     if (s.link.PortOpen && s.link.StandConnected && !s.store.KhxRunning) SendCommand(program, "!GV;#");
 }
 
+namespace {
+
+// Every failed frame is logged; the first of a chunk is shown in a box after the chunk, unless a
+// box is already open, in which case the status bar counts it.
+void frameFailed(Program &program, QByteArrayView frame, const QString &text,
+                 std::optional<QString> &boxText) {
+    QByteArray line = "Not executed: ";
+    line += frame;
+    line += " (" + text.toLatin1() + ")";
+    WriteLogLine(program.state, line);
+    program.controls.appendDebugLine(QString::fromLatin1(line));
+    LinkState &link = program.state.link;
+    if (!link.FailureBoxOpen && !boxText) {
+        boxText = text;
+        link.FailuresNotShown = 0;
+        program.controls.setText(QStringLiteral("StatusPanel2"), QString());
+        return;
+    }
+    ++link.FailuresNotShown;
+    program.controls.setText(QStringLiteral("StatusPanel2"),
+                             QStringLiteral("More errors: %1").arg(link.FailuresNotShown));
+}
+
+} // namespace
+
 void ReceiveText(Program &program, QByteArrayView chunk) {
     QByteArray line = "Received: ";
     line += chunk;
     WriteLogLine(program.state, line);
     program.controls.appendDebugLine(QString::fromLatin1(line));
+    std::optional<QString> boxText;
     FrameAssembler(program.state.link.RxPending).feed(chunk, [&](QByteArrayView frame) {
-        ReplyDispatcher(program, frame);
+        // A bad frame ends alone: the frames after it may hold points and end replies.
+        try {
+            ReplyDispatcher(program, frame);
+        } catch (const Failure &failure) {
+            frameFailed(program, frame, failure.text(), boxText);
+        }
     });
+    if (!boxText) return;
+    // The box is modal: a stand repeating the bad frame must not stack one box on another.
+    LinkState &link = program.state.link;
+    link.FailureBoxOpen = true;
+    const auto closed = qScopeGuard([&link] { link.FailureBoxOpen = false; });
+    program.prompts.failure(*boxText);
 }
 
 void BindPort(Program &program) {

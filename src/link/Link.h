@@ -14,6 +14,7 @@ void SendCommand(Program &program, QByteArrayView frame);
 // GVTimer tick: "!GV;#" while connected and no cross-load test runs.
 void PollTick(Program &program);
 // One received chunk: logged and shown, joined with pending text, cut into frames, each handled.
+// A frame that fails is logged and the rest handled; the chunk's first failure is then shown.
 void ReceiveText(Program &program, QByteArrayView chunk);
 // Port events: data -> ReceiveText, error -> Disconnect.
 void BindPort(Program &program);

@@ -6,7 +6,9 @@ namespace korvane {
 struct LinkState {
     bool PortOpen = false;
     bool StandConnected = false;
-    QByteArray RxPending; // received text that has not yet formed a complete frame
+    QByteArray RxPending;        // received text that has not yet formed a complete frame
+    bool FailureBoxOpen = false; // a frame's failure is being shown; later ones only go to the log
+    int FailuresNotShown = 0;    // failures logged while a box was open, counted in the status bar
 };
 
 } // namespace korvane

@@ -1,18 +1,20 @@
 #include "link/ReplyDispatcher.h"
 
+#include "autotest/TestRuns.h"
 #include "core/FormatFixed.h"
 #include "graphs/RepaintGraphs.h"
 #include "link/Link.h"
 #include "link/StandFrame.h"
 #include "measure/ChannelDisplay.h"
 
+#include <QDateTime>
 #include <array>
 
 namespace korvane {
 
 namespace {
 
-enum class Outcome { Executed, Unknown, OutOfRange };
+enum class Outcome { Executed, Unknown, OutOfRange, ValueOutOfRange };
 
 using Handler = Outcome (*)(Program &, const StandFrame &);
 
@@ -23,10 +25,28 @@ QString number(int64_t v) {
     return QString::number(v);
 }
 
-// Start/stop button pairs switched by a test's start and end replies.
-void showTestRunning(Controls &c, const char *start, const char *stop, bool running) {
-    c.setEnabled(QLatin1String(start), !running);
-    c.setEnabled(QLatin1String(stop), running);
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The unit's runs follow the stand's start and end reports and the points it stores.
+void unitTestStarted(Program &p, TestKind test) {
+    p.state.unit.testStarted(test, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+void unitPointStored(Program &p, TestKind test, int n) {
+    p.state.unit.pointArrived(test, n, nowMs(), parametersOf(p.state.settings.autoTest));
+}
+
+// A number too large (or negative) for its unsigned place would be kept wrapped, a wrong value
+// that looks right; a frame holding one is refused whole, like a point out of range.
+constexpr bool fitsUnsigned(int32_t v, int bits) {
+    return v >= 0 && int64_t{v} < (int64_t{1} << bits);
+}
+// Guarded fields: only those that convert are stored, so only those must fit.
+bool convertedFit(const StandFrame &f, int first, int last, int bits) {
+    for (int k = first; k <= last; ++k)
+        if (const auto v = f.tryInteger(k); v && !fitsUnsigned(*v, bits)) return false;
+    return true;
 }
 
 Outcome onRep(Program &p, const StandFrame &f) {
@@ -37,6 +57,7 @@ Outcome onRep(Program &p, const StandFrame &f) {
     c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
     c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
     c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    p.state.standText = f.field(1).toByteArray();
     c.setStatusText(QString::fromLatin1(f.field(1)));
     return Outcome::Executed;
 }
@@ -50,30 +71,34 @@ Outcome onErr(Program &p, const StandFrame &f) {
 }
 
 Outcome onFan(Program &p, const StandFrame &f) {
-    const uint16_t f1 = low16(f.integer(1));
-    const uint16_t f2 = low16(f.integer(2));
+    const int32_t f1 = f.integer(1), f2 = f.integer(2);
+    if (!fitsUnsigned(f1, 16) || !fitsUnsigned(f2, 16)) return Outcome::ValueOutOfRange;
     p.controls.setText(QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM: ") + number(f1));
     p.controls.setText(QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM: ") + number(f2));
     return Outcome::Executed;
 }
 
 Outcome onTn(Program &p, const StandFrame &f) {
-    const uint16_t t = low16(f.integer(1));
+    const int32_t t = f.integer(1);
+    if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
     if (t <= 450) {
         p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: ON"));
         p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Green);
         p.state.psuRunSeconds = 0;
         p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
     }
+    p.state.unit.pwrOkOnMs = t;
     p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
     return Outcome::Executed;
 }
 
 Outcome onTf(Program &p, const StandFrame &f) {
-    const uint16_t t = low16(f.integer(1));
+    const int32_t t = f.integer(1);
+    if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
     p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
     p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
     p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
+    p.state.unit.pwrOkOffMs = t;
     p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
     return Outcome::Executed;
 }
@@ -83,6 +108,7 @@ Outcome onVc(Program &p, const StandFrame &f) {
     const auto w = f.tryInteger(1);
     if (!w) return Outcome::Executed;
     if (*w >= 0 && *w <= 10) {
+        if (!convertedFit(f, 4, 5, 16)) return Outcome::ValueOutOfRange;
         ChannelReading &r = p.state.readings[static_cast<size_t>(*w)];
         const auto v = f.tryReal(2);
         if (!v) return Outcome::Executed;
@@ -127,6 +153,7 @@ Outcome onMt(Program &p, const StandFrame &f) {
 Outcome onMvc(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     p.state.acPowerText = f.field(4).toByteArray();
+    p.state.acVoltageText = f.field(1).toByteArray();
     auto show = [&](const char *name, const char *caption, int k, const char *unit) {
         p.controls.setText(QLatin1String(name),
                            QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
@@ -138,17 +165,23 @@ Outcome onMvc(Program &p, const StandFrame &f) {
     return Outcome::Executed;
 }
 
-Outcome onAt(Program &p, const StandFrame &) {
-    p.state.store.KhxRunning = true;
-    showTestRunning(p.controls, "bATStart", "bATStop", true);
+// Start and end replies switch the run, its buttons and, at the end, the graphs.
+template <TestKind Test> Outcome onTestStart(Program &p, const StandFrame &) {
+    TestStartReplied(p, Test);
+    unitTestStarted(p, Test);
     return Outcome::Executed;
 }
 
-Outcome onAte(Program &p, const StandFrame &) {
-    p.state.store.KhxRunning = false;
-    showTestRunning(p.controls, "bATStart", "bATStop", false);
-    RepaintGraphs(p, false);
+template <TestKind Test> Outcome onTestEnd(Program &p, const StandFrame &) {
+    TestEndReplied(p, Test);
     return Outcome::Executed;
+}
+
+// A point that was handled keeps its test's run alive and counts towards it.
+template <TestKind Test, Handler handle> Outcome onTestPoint(Program &p, const StandFrame &f) {
+    const Outcome outcome = handle(p, f);
+    if (outcome == Outcome::Executed) TestPointArrived(p, Test);
+    return outcome;
 }
 
 Outcome onG(Program &p, const StandFrame &f) {
@@ -161,29 +194,21 @@ Outcome onG(Program &p, const StandFrame &f) {
         const auto i = f.tryReal(2 * c + 1);
         if (!i) break;
         p.state.store.khx(c, row, column) = KhxPoint{*v, *i};
+        if (c == 1) unitPointStored(p, TestKind::Khx, n);
     }
-    return Outcome::Executed;
-}
-
-Outcome onNts(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", true);
-    return Outcome::Executed;
-}
-
-Outcome onNte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartNoise", "bStopNoise", false);
-    RepaintGraphs(p, false);
     return Outcome::Executed;
 }
 
 Outcome onN(Program &p, const StandFrame &f) {
     const int32_t n = f.integer(1);
     if (!isGridPoint(n)) return Outcome::OutOfRange;
+    if (!convertedFit(f, 2, ChannelCount + 1, 16)) return Outcome::ValueOutOfRange;
     const int row = n / GridColumns, column = n % GridColumns;
     for (int c = 1; c <= ChannelCount; ++c) {
         const auto u = f.tryInteger(c + 1);
         if (!u) break;
         p.state.store.noise(c, row, column) = low16(*u);
+        if (c == 1) unitPointStored(p, TestKind::Noise, n);
     }
     return Outcome::Executed;
 }
@@ -193,18 +218,10 @@ Outcome onS(Program &p, const StandFrame &f) {
     if (!isSeriesPoint(k)) return Outcome::OutOfRange;
     const auto v = f.tryReal(2);
     const auto i = v ? f.tryReal(3) : std::nullopt;
-    if (v && i) p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
-    return Outcome::Executed;
-}
-
-Outcome onSte(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bSTStart", "bSTStop", false);
-    RepaintGraphs(p, false);
-    return Outcome::Executed;
-}
-
-Outcome onFams(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", true);
+    if (v && i) {
+        p.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{*v, *i};
+        unitPointStored(p, TestKind::Stb, k);
+    }
     return Outcome::Executed;
 }
 
@@ -212,12 +229,14 @@ Outcome onFam(Program &p, const StandFrame &f) {
     const auto k = f.tryInteger(1);
     if (!k) return Outcome::Executed;
     if (!isSeriesPoint(*k)) return Outcome::OutOfRange;
+    if (!convertedFit(f, 2, 3, 8) || !convertedFit(f, 5, 6, 16)) return Outcome::ValueOutOfRange;
     PfcPoint &pfc = p.state.store.PfcResults[static_cast<size_t>(*k)];
     FanTempPoint &fan = p.state.store.FanTempResults[static_cast<size_t>(*k)];
     if (auto v = f.tryInteger(2))
         pfc.PowerFactor = static_cast<uint8_t>(*v);
     else
         return Outcome::Executed;
+    unitPointStored(p, TestKind::Pfc, static_cast<int>(*k));
     if (auto v = f.tryInteger(3))
         pfc.Efficiency = static_cast<uint8_t>(*v);
     else
@@ -234,23 +253,31 @@ Outcome onFam(Program &p, const StandFrame &f) {
     return Outcome::Executed;
 }
 
-Outcome onFae(Program &p, const StandFrame &) {
-    showTestRunning(p.controls, "bStartPFC", "bStopPFC", false);
-    PaintPfcGraph(p);
-    PaintFanTempGraph(p);
-    return Outcome::Executed;
-}
-
 struct Reply {
     QByteArrayView tag;
     Handler handle;
 };
 
 constexpr std::array<Reply, 19> replies{{
-    {"!REP", onRep}, {"!ERR", onErr},   {"!FAN", onFan}, {"!TN", onTn},   {"!TF", onTf},
-    {"!VC", onVc},   {"!MT", onMt},     {"!MVC", onMvc}, {"!AT", onAt},   {"!ATE", onAte},
-    {"!G", onG},     {"!NTS", onNts},   {"!NTE", onNte}, {"!N", onN},     {"!S", onS},
-    {"!STE", onSte}, {"!FAMS", onFams}, {"!FAM", onFam}, {"!FAE", onFae},
+    {"!REP", onRep},
+    {"!ERR", onErr},
+    {"!FAN", onFan},
+    {"!TN", onTn},
+    {"!TF", onTf},
+    {"!VC", onVc},
+    {"!MT", onMt},
+    {"!MVC", onMvc},
+    {"!AT", onTestStart<TestKind::Khx>},
+    {"!ATE", onTestEnd<TestKind::Khx>},
+    {"!G", onTestPoint<TestKind::Khx, onG>},
+    {"!NTS", onTestStart<TestKind::Noise>},
+    {"!NTE", onTestEnd<TestKind::Noise>},
+    {"!N", onTestPoint<TestKind::Noise, onN>},
+    {"!S", onTestPoint<TestKind::Stb, onS>},
+    {"!STE", onTestEnd<TestKind::Stb>},
+    {"!FAMS", onTestStart<TestKind::Pfc>},
+    {"!FAM", onTestPoint<TestKind::Pfc, onFam>},
+    {"!FAE", onTestEnd<TestKind::Pfc>},
 }};
 
 Outcome dispatch(Program &program, const StandFrame &frame) {
@@ -271,6 +298,9 @@ QByteArray closingLine(Outcome outcome, QByteArrayView frame) {
         break;
     case Outcome::OutOfRange:
         line = "Point out of range, not stored: ";
+        break;
+    case Outcome::ValueOutOfRange:
+        line = "Value out of range, not stored: ";
         break;
     }
     line += frame;

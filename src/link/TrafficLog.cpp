@@ -5,7 +5,9 @@
 namespace korvane {
 
 TrafficLog::TrafficLog(Clock clock) : clock_(std::move(clock)) {
-    flushTimer_.setInterval(1000);
+    // A quiet line still reaches the disk: the timer runs from the first line not yet flushed.
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(FlushMs);
     connect(&flushTimer_, &QTimer::timeout, this, &TrafficLog::flush);
 }
 
@@ -30,21 +32,29 @@ bool TrafficLog::open(const QString &basePath) {
     file_.setFileName(folder + QLatin1Char('/') + fileNameFor(clock_()));
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     logOpen_ = true;
-    flushTimer_.start();
     return true;
 }
 
 void TrafficLog::writeLine(const QByteArray &text) {
     if (!file_.isOpen()) return;
-    QByteArray line = timeStamp(clock_());
+    const QDateTime now = clock_();
+    QByteArray line = timeStamp(now);
     line += ": ";
     line += text;
     line += "\r\n";
     file_.write(line);
-    dirty_ = true;
+    // A steady stream keeps the event loop busy; its lines must not wait for the timer alone.
+    if (dirty_ && dirtySince_.msecsTo(now) >= FlushMs) {
+        flush();
+    } else if (!dirty_) {
+        dirty_ = true;
+        dirtySince_ = now;
+        flushTimer_.start();
+    }
 }
 
 void TrafficLog::flush() {
+    flushTimer_.stop();
     if (logOpen_ && dirty_) file_.flush();
     dirty_ = false;
 }
@@ -52,6 +62,9 @@ void TrafficLog::flush() {
 void TrafficLog::close() {
     flushTimer_.stop();
     if (file_.isOpen()) file_.close();
+    // Closed means closed: a later open makes a new file instead of doing nothing.
+    logOpen_ = false;
+    dirty_ = false;
 }
 
 } // namespace korvane

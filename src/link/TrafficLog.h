@@ -10,11 +10,13 @@
 namespace korvane {
 
 // One text file per run in <program folder>/log, named after the time it was created.
-// Lines are buffered but reach the disk at least once a second and at close.
+// Lines are buffered but reach the disk at most a second after they were written, by the clock,
+// and at close.
 class TrafficLog : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
+    static constexpr int FlushMs = 1000;
     explicit TrafficLog(Clock clock = &QDateTime::currentDateTime);
     ~TrafficLog() override;
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -36,6 +38,7 @@ private:
     QFile file_;
     bool logOpen_ = false;
     bool dirty_ = false;
+    QDateTime dirtySince_; // when the oldest line not yet on disk was written
     QTimer flushTimer_;
 };
 

@@ -114,9 +114,19 @@ void SetAllClicked(Program &program) {
     }
 }
 
+// The screen shows what the stand holds: each channel as soon as its frame has gone out,
+// whatever the power limits say, since the stand already holds it.
 void LowLoadClicked(Program &program) {
+    constexpr uint8_t Low = 1;
     for (int n = 1; n <= ChannelCount; ++n) {
-        SendCommand(program, loadCurrentFrame(n, 1));
+        SendCommand(program, loadCurrentFrame(n, Low));
+        uint8_t &stored = loadOf(program.state.loads, n);
+        stored = Low;
+        // The slider's change handling takes a position equal to the stored current unchecked.
+        program.controls.setSliderPosition(sliderName(n), program.state.psu.maxCurrent(n) - Low);
+        stored = Low;
+        program.controls.setText(editName(n), QString::number(Low));
+        ShowEstimatedPower(program, n);
         ResponsiveDelay(FrameGapMs);
     }
 }

@@ -32,6 +32,6 @@ void LoadSliderChanged(Program &program, int n, int position); // PSUC<n>Bar mov
 void LoadEditEnter(Program &program, int n);                   // Enter in PSUC<n>Edit
 void SetLoadClicked(Program &program, int n);                  // bSet<n>
 void SetAllClicked(Program &program);                          // bSetAll
-void LowLoadClicked(Program &program);                         // bLowLoad
+void LowLoadClicked(Program &program);                         // bLowLoad: 1 A on every rail, shown as set
 
 } // namespace korvane

@@ -1,10 +1,9 @@
 #include "platform/IniFile.h"
 
 #include "core/Errors.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace korvane {
 
@@ -55,7 +54,11 @@ IniFile IniFile::load(const QString &path) {
     ini.path_ = path;
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        ini.unreadable_ = !file.isOpen() || file.error() != QFileDevice::NoError;
+        if (ini.unreadable_) bytes.clear();
+    }
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', pos);
@@ -146,16 +149,16 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 }
 
 void IniFile::save() const {
-    const Failure failure(QStringLiteral("Unable to write to %1").arg(path_));
-    // Renaming over a read-only file would succeed; refuse it as writing in place would.
-    const QFileInfo info(path_);
-    if (info.exists() && !info.isWritable()) throw failure;
+    // A file that could not be read would lose every line the program did not change.
+    if (unreadable_ || !saveFileContents(path_, text()))
+        throw Failure(QStringLiteral("Unable to write to %1").arg(path_));
+}
+
+QByteArray IniFile::text() const {
     QByteArray bytes;
     for (const Line &line : lines_)
         bytes += line.text + line.ending;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) throw failure;
-    if (file.write(bytes) != bytes.size() || !file.commit()) throw failure;
+    return bytes;
 }
 
 } // namespace korvane

@@ -12,8 +12,10 @@ namespace korvane {
 // byte. Text is UTF-8.
 class IniFile {
 public:
-    // A file that is missing or unreadable reads as empty.
+    // A missing file reads as empty. So does one that exists but cannot be read; it is marked
+    // unreadable and never saved over.
     static IniFile load(const QString &path);
+    bool unreadable() const { return unreadable_; }
 
     const QString &path() const { return path_; }
 
@@ -25,8 +27,9 @@ public:
     // or adds the section at the end of the file.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // Writes beside the file and renames over it, so a failure leaves the old file whole.
-    // Throws Failure("Unable to write to <path>").
+    // Writes beside the file and renames over it, so a failure leaves the old file whole (in place
+    // where only the file is writable). Throws Failure("Unable to write to <path>"), also for a
+    // file that was unreadable.
     void save() const;
 
 private:
@@ -48,6 +51,9 @@ private:
     QString path_;
     QList<Line> lines_;
     QByteArray newline_;
+    bool unreadable_ = false;
+
+    QByteArray text() const;
 };
 
 } // namespace korvane

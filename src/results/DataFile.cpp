@@ -1,9 +1,11 @@
 #include "results/DataFile.h"
 
 #include "graphs/RepaintGraphs.h"
+#include "platform/SaveFile.h"
+#include "platform/SaveName.h"
 
+#include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 namespace korvane {
 
@@ -17,14 +19,7 @@ QString withDataExtension(const QString &name) {
 }
 
 bool writeDataFile(const QString &path, const TestResultStore &store, const PsuProperties &psu) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = serialiseDataFile(store, psu);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFileContents(path, serialiseDataFile(store, psu));
 }
 
 bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu) {
@@ -34,9 +29,11 @@ bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &ps
 
 void SaveDataFile(Program &program) {
     ProgramState &s = program.state;
-    const auto chosen = program.prompts.saveFileName(DataFilter, s.lastDataFileName, true);
+    const auto chosen =
+        chooseSaveName(program.prompts, DataFilter, s.lastDataFileName, nullptr,
+                       [](const QString &name, const QString &) { return withDataExtension(name); });
     if (!chosen) return;
-    s.lastDataFileName = withDataExtension(*chosen);
+    s.lastDataFileName = *chosen;
     if (writeDataFile(s.lastDataFileName, s.store, s.psu))
         program.prompts.information(QStringLiteral("Data successfully saved."));
     else
@@ -48,9 +45,14 @@ void LoadDataFile(Program &program) {
     const auto chosen = program.prompts.openFileName(DataFilter, s.lastDataFileName);
     if (!chosen) return;
     s.lastDataFileName = *chosen;
-    if (!readDataFile(*chosen, s.store, s.psu))
+    if (!readDataFile(*chosen, s.store, s.psu)) {
+        // Nothing was taken, so the graphs stay as they are too (a cleared sheet stays cleared).
         program.prompts.error(QStringLiteral("Error"),
                               QStringLiteral("An error occured while loading data!"));
+        return;
+    }
+    // A file is a new unit, all of whose points count.
+    s.unit.loadFrom(s.store, parametersOf(s.settings.autoTest), QDateTime::currentMSecsSinceEpoch());
     RepaintGraphs(program, false);
 }
 

@@ -9,9 +9,10 @@ namespace korvane {
 // A chosen name without ".dat" anywhere in it (case-sensitive) gets ".dat" appended.
 QString withDataExtension(const QString &name);
 
-// Writes beside the target and renames over it, so a failed save leaves an old file as it was.
+// Writes beside the target and renames over it (in place where only the file is writable), so a
+// failed save leaves an old file as it was.
 bool writeDataFile(const QString &path, const TestResultStore &store, const PsuProperties &psu);
-// False when the file cannot be opened or ends before the last block (see readDataBlocks).
+// All or nothing: false, with store and record untouched, when the file cannot be opened or is short.
 bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu);
 
 // bKHXSave "Save Data" and bKHXLoad "Load Data".

@@ -1,5 +1,8 @@
 #include "results/DataFileFormat.h"
 
+#include "core/Windows1252.h"
+
+#include <QBuffer>
 #include <QtEndian>
 #include <bit>
 #include <cstring>
@@ -19,7 +22,7 @@ public:
     void u16(uint16_t v) { put(qToLittleEndian(v)); }
     void f32(float v) { put(qToLittleEndian(std::bit_cast<uint32_t>(v))); }
     void text(const QString &t) {
-        const QByteArray bytes = t.toLatin1().left(PsuTextLength);
+        const QByteArray bytes = toWindows1252(t).left(PsuTextLength);
         u8(static_cast<uint8_t>(bytes.size()));
         std::memcpy(p_, bytes.constData(), static_cast<size_t>(bytes.size()));
         std::memset(p_ + bytes.size(), 0, static_cast<size_t>(PsuTextLength - bytes.size()));
@@ -55,7 +58,7 @@ public:
     void text(QString &t) {
         uint8_t length;
         u8(length);
-        t = QString::fromLatin1(p_, std::min<qsizetype>(length, PsuTextLength));
+        t = fromWindows1252(QByteArrayView(p_, std::min<qsizetype>(length, PsuTextLength)));
         p_ += PsuTextLength;
     }
     template <size_t N> void raw(std::array<uint8_t, N> &bytes) {
@@ -125,7 +128,12 @@ QByteArray serialiseDataFile(const TestResultStore &store, const PsuProperties &
 }
 
 bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &psu) {
-    LittleEndianReader reader(device);
+    // Read and checked whole first: a short file must not leave the store half replaced.
+    QByteArray bytes = device.read(DataFileSize);
+    if (bytes.size() != DataFileSize) return false;
+    QBuffer whole(&bytes);
+    whole.open(QIODevice::ReadOnly);
+    LittleEndianReader reader(whole);
     return transfer(reader, store, psu);
 }
 

@@ -19,13 +19,12 @@ constexpr qsizetype DataFileSize = ChannelCount * (KhxBlockSize + NoiseBlockSize
                                    FanTempBlockSize + PsuRecordSize + StbBlockSize;
 static_assert(DataFileSize == 1323754);
 
-// Texts travel as a length byte and 30 Latin-1 bytes: characters outside Latin-1 become "?",
-// anything past 30 characters is cut, unused bytes are written as zeros.
+// Texts travel as a length byte and 30 Windows-1252 bytes: characters outside that code page
+// become "?", anything past 30 characters is cut, unused bytes are written as zeros.
 QByteArray serialiseDataFile(const TestResultStore &store, const PsuProperties &psu);
 
-// Reads the blocks in file order; each complete block replaces its part of the store or record at
-// once. Returns false at the first block the device cannot supply in full: what was read stays,
-// the rest keeps its values. Bytes after the last block are ignored.
+// Reads the whole layout, then replaces the store's arrays and the record. A device that cannot
+// supply it in full changes nothing and returns false. Bytes after the last block are ignored.
 bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &psu);
 
 } // namespace korvane

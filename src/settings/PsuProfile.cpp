@@ -1,5 +1,6 @@
 #include "settings/PsuProfile.h"
 
+#include "core/Errors.h"
 #include "settings/SettingFields.h"
 
 namespace korvane {
@@ -36,7 +37,14 @@ void writePsuSection(IniFile &ini, const PsuProperties &psu) {
 }
 
 void ReadPsuProfile(PsuProperties &psu, const QString &path) {
-    readPsuSection(IniFile::load(path), psu);
+    const IniFile ini = IniFile::load(path);
+    if (ini.unreadable()) throw Failure(QStringLiteral("Unable to read %1").arg(path));
+    readPsuSection(ini, psu);
+}
+
+QString withProfileExtension(const QString &name) {
+    if (name.isEmpty() || name.contains(QLatin1String(".ini"))) return name;
+    return name + QLatin1String(".ini");
 }
 
 void WritePsuProfile(const PsuProperties &psu, const QString &path) {

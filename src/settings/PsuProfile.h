@@ -8,8 +8,11 @@ namespace korvane {
 void readPsuSection(const IniFile &ini, PsuProperties &psu);
 void writePsuSection(IniFile &ini, const PsuProperties &psu);
 
-// Missing file, section, key or an unconvertible value: the default, no message.
+// Missing file, section, key or an unconvertible value: the default, no message. A file that
+// exists but cannot be read throws Failure("Unable to read <path>") and changes nothing.
 void ReadPsuProfile(PsuProperties &psu, const QString &path);
+// The profile save dialog's name rule: ".ini" appended unless the name contains it (case-sensitive).
+QString withProfileExtension(const QString &name);
 // Throws Failure("Unable to write to <path>"), leaving the file as it was.
 void WritePsuProfile(const PsuProperties &psu, const QString &path);
 

@@ -13,10 +13,12 @@ std::array<ColourValue, 3> defaultGuiColours() {
 }
 
 ChannelThreshold defaultThreshold(int channel) {
-    const float nominal = nominalVoltage(channel);
+    // Multiplied in double and narrowed once: the float product lands one step off the float
+    // nearest 3.465 or 12.6, and a reading of exactly the limit would then fail.
+    const double nominal = nominalVoltage(channel);
     ChannelThreshold t;
-    t.Vmin = 0.95f * nominal;
-    t.Vmax = 1.05f * nominal;
+    t.Vmin = static_cast<float>(0.95 * nominal);
+    t.Vmax = static_cast<float>(1.05 * nominal);
     t.Imax = 30.0f;
     t.Nmax = channel <= 3 ? 50 : 120;
     return t;
@@ -42,6 +44,12 @@ Settings defaultSettings() {
     for (int n = 1; n <= ChannelCount; ++n)
         s.thresholds[static_cast<size_t>(n - 1)] = defaultThreshold(n);
     return s;
+}
+
+QString pollIntervalTooShortText(int ms) {
+    return QStringLiteral("The polling interval must be at least %1 ms; %2 ms is too short")
+        .arg(MinPollIntervalMs)
+        .arg(ms);
 }
 
 } // namespace korvane

@@ -15,6 +15,9 @@ constexpr int BackgroundColour = 14; // Color14: graph background
 constexpr int DotShapeCount = 3;     // Rectangle, Circuit, Rhombus
 constexpr int MinDotSize = 1;        // DotWidth and DotHeight, pixels
 constexpr int MaxDotSize = 9;
+// Shortest poll interval the settings dialog takes: a QTimer of 0 never polls, and a few
+// milliseconds would flood the line faster than the stand answers.
+constexpr uint16_t MinPollIntervalMs = 10;
 
 struct StandCalibration {
     std::array<float, ChannelCount> M{}; // M3V3, M5V, M5Vstb, M12V1..M12V8
@@ -45,6 +48,14 @@ struct AutoTestLimits {
     uint16_t power_5vstb = 50;
 };
 
+// Limits of the unit checks that the channel thresholds do not cover (section Verdicts).
+struct VerdictLimits {
+    uint16_t PwrOkDelayMin = 100; // ms from switch-on to PWR_OK ("!TN")
+    uint16_t PwrOkDelayMax = 500;
+    uint16_t HoldUpMin = 16;      // ms of PWR_OK after switch-off ("!TF")
+    float MinPowerFactor = 0.90f; // at 50 % load
+};
+
 struct TransientChannel {
     uint8_t Current = 0;
     uint16_t Interval = 0;
@@ -59,6 +70,8 @@ struct Settings {
     bool WriteLog = false;
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
+    uint16_t TestIdleTimeout = 30; // seconds without a test's frames that end its run; 0 never
+    QString Operator;              // who tests, for the unit report
     std::array<ColourValue, 3> GUIColor{};
     // Connection
     uint8_t Port = 1;
@@ -79,6 +92,8 @@ struct Settings {
     std::array<ChannelThreshold, ChannelCount> thresholds{};
     // ATS
     AutoTestLimits autoTest;
+    // Verdicts
+    VerdictLimits verdicts;
     // Database
     DatabaseSettings database;
 
@@ -92,6 +107,8 @@ Settings defaultSettings();
 std::array<ColourValue, GraphColourCount> defaultGraphColours();
 std::array<ColourValue, 3> defaultGuiColours();
 ChannelThreshold defaultThreshold(int channel);
+// The settings dialog's refusal of a poll interval below MinPollIntervalMs.
+QString pollIntervalTooShortText(int ms);
 // Rail part of the calibration keys and edits of a channel: "3V3", "5V", "5Vstb", "12V1".."12V8".
 QString calibrationRail(int channel);
 

@@ -29,6 +29,8 @@ SettingFields settingsFields(Settings &s) {
     };
     for (int n = 1; n <= 3; ++n)
         colour(key("GUIColor", n), &s.GUIColor[static_cast<size_t>(n - 1)]);
+    f.push_back({section, "TestIdleTimeout", &s.TestIdleTimeout});
+    f.push_back({section, "Operator", &s.Operator});
 
     section = QStringLiteral("Connection");
     // Port 0 has no device name; 1..255 all have one.
@@ -71,6 +73,13 @@ SettingFields settingsFields(Settings &s) {
         // A whole number in general float form is the plain integer.
         f.push_back({section, key("Nmax", n), &t.Nmax});
     }
+
+    section = QStringLiteral("Verdicts");
+    VerdictLimits &v = s.verdicts;
+    f.push_back({section, "PwrOkDelayMin", &v.PwrOkDelayMin});
+    f.push_back({section, "PwrOkDelayMax", &v.PwrOkDelayMax});
+    f.push_back({section, "HoldUpMin", &v.HoldUpMin});
+    f.push_back({section, "MinPowerFactor", &v.MinPowerFactor, Form::FixedFloat});
 
     // No password key, ever: libpq takes it from its password file or environment.
     section = QStringLiteral("Database");
@@ -122,8 +131,15 @@ QString settingsPath(const ProgramState &state) {
     return state.basePath + QStringLiteral("settings.ini");
 }
 
+QString unreadableSettingsText(const QString &path) {
+    return QStringLiteral("Unable to read %1. The program runs with default settings and does not "
+                          "write over that file.")
+        .arg(path);
+}
+
 void LoadSettings(ProgramState &state) {
     const IniFile ini = IniFile::load(settingsPath(state));
+    state.settingsUnreadable = ini.unreadable();
     readPsuSection(ini, state.psu);
     Settings defaults = defaultSettings();
     readFields(ini, settingsFields(state.settings), settingsFields(defaults));

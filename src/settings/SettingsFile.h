@@ -7,8 +7,10 @@ namespace korvane {
 QString settingsPath(const ProgramState &state);
 
 // Sections PSU, General, Connection, Stand, Graph and Tresholds. Missing or unconvertible
-// values give their defaults without a message.
+// values give their defaults without a message. A file that exists but cannot be read gives
+// every default and sets settingsUnreadable; no save writes over it.
 void LoadSettings(ProgramState &state);
+QString unreadableSettingsText(const QString &path);
 // One read, all keys changed in memory, one write; Failure("Unable to write to <path>")
 // leaves the old file whole.
 void SaveSettings(const ProgramState &state);

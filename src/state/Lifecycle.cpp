@@ -29,6 +29,7 @@ void StartUp(Program &program) {
     LoadSettings(state);
     LoadTransientSettings(state);
     LoadAutoTestSettings(program);
+    if (state.settingsUnreadable) program.prompts.failure(unreadableSettingsText(settingsPath(state)));
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
@@ -39,8 +40,11 @@ void StartUp(Program &program) {
 
 void SaveOnExit(Program &program) {
     // Each step on its own, so a settings file that cannot be written still lets the log close.
-    RunHandler(program, [&] { SaveTransientSettings(program.state); });
-    RunHandler(program, [&] { SaveAutoTestSettings(program); });
+    // An unreadable one was reported at start-up: the defaults in memory must not replace it.
+    if (!program.state.settingsUnreadable) {
+        RunHandler(program, [&] { SaveTransientSettings(program.state); });
+        RunHandler(program, [&] { SaveAutoTestSettings(program); });
+    }
     program.state.log.close();
     program.port.close();
 }
@@ -48,7 +52,7 @@ void SaveOnExit(Program &program) {
 void PageChanged(Program &program) {
     Controls &c = program.controls;
     const int page = c.currentIndex(QStringLiteral("PC"));
-    if (page == TestingPage || page == DebugPage) {
+    if (page == TestingPage || page == DebugPage || page == ReportPage) {
         const QSize base = program.state.graphs.baseSize;
         c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(),
                               base.height() + FrameHeight));

@@ -18,6 +18,6 @@ void PageChanged(Program &program);
 void WindowResized(Program &program);
 
 // Page indexes of the main page control "PC".
-enum MainPage { TestingPage = 0, KhxPage, EfficiencyPage, NoisePage, StbPage, DebugPage };
+enum MainPage { TestingPage = 0, KhxPage, EfficiencyPage, NoisePage, StbPage, DebugPage, ReportPage };
 
 } // namespace korvane

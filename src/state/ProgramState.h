@@ -1,4 +1,5 @@
 #pragma once
+#include "autotest/RunningTests.h"
 #include "graphs/GraphState.h"
 #include "link/LinkState.h"
 #include "link/TrafficLog.h"
@@ -6,6 +7,7 @@
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
+#include "unit/UnitRuns.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,15 +23,20 @@ struct ProgramState {
     PsuProperties psu = defaultPsuProperties();
     LinkState link;
     ChannelReadings readings{};
-    QByteArray acPowerText; // fourth field of the last "!MVC", as received
+    QByteArray acPowerText;   // fourth field of the last "!MVC", as received
+    QByteArray acVoltageText; // its first field: the mains voltage shown
+    QByteArray standText;     // the stand's "!REP" greeting
     LoadCurrents loads{};
     TransientSettings transient{};
     TestResultStore store;
+    RunningTests tests;
+    UnitRuns unit; // which of the store's points this unit's runs reported
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;
-    QString lastDataFileName;  // the data-file dialogs keep the name for their next use
-    QString lastImageFileName; // likewise the image save dialog
+    QString lastDataFileName;        // the data-file dialogs keep the name for their next use
+    QString lastImageFileName;       // likewise the image save dialog
+    bool settingsUnreadable = false; // settings.ini existed but could not be read at start-up
 };
 
 } // namespace korvane

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/TrafficView.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,9 +27,14 @@ struct Window {
         return main->window().findChild<W *>(QLatin1String(name));
     }
     QString label(const char *name) { return find<QLabel>(name)->text(); }
-    QStringList memoLines() {
-        QTest::qWait(60); // traffic lines reach the view in batches
-        return find<QPlainTextEdit>("DebugMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
+    // The traffic view's lines once it shows at least `count`: lines reach it in batches.
+    QStringList memoLines(qsizetype count) {
+        const auto lines = [&] {
+            return find<TrafficView>("DebugMemo")->lines().shownText().split('\n', Qt::SkipEmptyParts);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() >= count; }, 10000))
+            << "the traffic view never showed " << count << " lines";
+        return lines();
     }
     void receive(const QString &text) {
         auto *edit = find<QLineEdit>("DebugEdit1");
@@ -58,7 +63,7 @@ TEST(MainWindow, DebugReceiveTakesThePathOfReceivedBytes) {
     w.receive("!REP;test;#");
     EXPECT_EQ(w.label("ConnectInfoLabel"), "Connected");
     EXPECT_EQ(w.find<QLabel>("ConnectInfoLabel")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    EXPECT_EQ(w.memoLines(), (QStringList{"Received: !REP;test;#", "Executed: !REP;test;#"}));
+    EXPECT_EQ(w.memoLines(2), (QStringList{"Received: !REP;test;#", "Executed: !REP;test;#"}));
 
     w.receive("!VC;0;3.31;2.5;10;60;#");
     EXPECT_EQ(w.label("V1Sensor"), "3.310 V");
@@ -68,20 +73,22 @@ TEST(MainWindow, DebugReceiveTakesThePathOfReceivedBytes) {
 
     w.receive("!VC;0;3.3");
     w.receive(";1;1;1;#");
-    EXPECT_EQ(w.memoLines().last(), "Executed: !VC;0;3.3;1;1;1;#");
+    EXPECT_EQ(w.memoLines(7).last(), "Executed: !VC;0;3.3;1;1;1;#");
     EXPECT_EQ(w.label("C1Sensor"), "1.00 A");
 
+    // Cleared, the view shows only what came after: nothing queued before reappears.
     QTest::mouseClick(w.find<QPushButton>("AdvGlowButton1"), Qt::LeftButton);
-    EXPECT_TRUE(w.memoLines().isEmpty());
+    w.receive("!ERR;0;#");
+    EXPECT_EQ(w.memoLines(2), (QStringList{"Received: !ERR;0;#", "Executed: !ERR;0;#"}));
 }
 
 TEST(MainWindow, AnUnguardedFailureShowsOneBoxAndTheProgramGoesOn) {
     Window w;
     w.receive("!N;x;1;2;#!ERR;3;#");
     EXPECT_EQ(w.prompts.failures, QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(w.label("ErrroLabel"), "Error #3"); // the rest of the chunk was handled
+    w.receive("!ERR;0;#");
     EXPECT_EQ(w.label("ErrroLabel"), "No errors");
-    w.receive("!ERR;3;#");
-    EXPECT_EQ(w.label("ErrroLabel"), "Error #3");
 }
 
 TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {
@@ -125,9 +132,6 @@ TEST(MainWindow, ShutdownSavesTheAutoTestBoxesAndTransientSettings) {
 TEST(MainWindow, TabChangesSizeTheWindow) {
     Window w;
     const QSize base = w.state->graphs.baseSize;
-    fprintf(stderr, "base %d %d pc %d %d win %d %d\n", base.width(), base.height(),
-            w.find<QWidget>("PC")->width(), w.find<QWidget>("PC")->height(), w.main->window().width(),
-            w.main->window().height());
     auto *pc = w.find<QTabWidget>("PC");
     pc->setCurrentIndex(1); // a graph page: the window fits the graph
     EXPECT_GT(w.main->window().width(), 1060);

@@ -180,8 +180,45 @@ TEST_F(SettingsDialogTest, TypingFiltersAndLengths) {
     EXPECT_EQ(dw->text(), "3");
     QTest::keyClick(dw, Qt::Key_Backspace);
     EXPECT_EQ(dw->text(), "");
-    EXPECT_EQ(edit("PSUPowerEdit")->maxLength(), 4);
-    EXPECT_EQ(edit("PSUC7Edit")->maxLength(), 2);
+    const struct {
+        const char *edit;
+        int limit;
+    } limits[] = {{"PSUPowerEdit", 4}, {"PSUC7Edit", 2}, {"DHEdit", 1}};
+    for (const auto &l : limits) {
+        QLineEdit *e = edit(l.edit);
+        e->clear();
+        QTest::keyClicks(e, "123456789");
+        EXPECT_EQ(e->text(), QString("123456789").left(l.limit)) << l.edit;
+    }
+}
+
+// The typing limits are for typing: what the program writes into a box stays whole, goes back
+// into the settings whole, and can still be shortened a character at a time.
+TEST_F(SettingsDialogTest, ValuesLongerThanTheTypingLimitStayWhole) {
+    state->psu.Power = 65535;
+    state->psu.MaxCurrent[10] = 300;
+    state->settings.DotWidth = 12;
+    state->settings.DotHeight = 10;
+    open();
+    const std::pair<const char *, const char *> shown[] = {
+        {"PSUPowerEdit", "65535"}, {"PSUC11Edit", "300"}, {"DWEdit", "12"}, {"DHEdit", "10"}};
+    for (const auto &[name, text] : shown)
+        EXPECT_EQ(edit(name)->text(), text) << name;
+    click("bOk");
+    EXPECT_EQ(state->psu.Power, 65535);
+    EXPECT_EQ(state->psu.MaxCurrent[10], 300);
+    EXPECT_EQ(state->settings.DotWidth, 12);
+    EXPECT_EQ(state->settings.DotHeight, 10);
+    EXPECT_EQ(saved("PSU", "MaxCurrent11"), "300");
+
+    open();
+    QLineEdit *power = edit("PSUPowerEdit");
+    power->setFocus();
+    power->end(false);
+    QTest::keyClick(power, Qt::Key_Backspace);
+    EXPECT_EQ(power->text(), "6553");
+    QTest::keyClicks(power, "9");
+    EXPECT_EQ(power->text(), "6553");
 }
 
 TEST_F(SettingsDialogTest, SettingsShownInTheirForms) {
@@ -219,6 +256,10 @@ struct ConversionCase {
     const char *edit, *text, *message;
 };
 
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+    *os << c.edit << " " << c.text;
+}
+
 class SettingsDialogConversion : public SettingsDialogTest,
                                  public ::testing::WithParamInterface<ConversionCase> {};
 
@@ -235,17 +276,23 @@ TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
     EXPECT_TRUE(state->settings.WriteLog); // taken before the failure
     EXPECT_FALSE(settingsFileExists());
     EXPECT_TRUE(port.writes.isEmpty());
+    click("bCancel"); // what the failed "OK" took is not kept
+    EXPECT_FALSE(state->settings.WriteLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SettingsDialogConversion,
-    ::testing::Values(ConversionCase{"GVTimerEdit", "10.5", "'10.5' is not a valid integer value"},
-                      ConversionCase{"LVRatioEdit", "", "'' is not a valid floating point value"},
-                      ConversionCase{"GVTimerEdit", "70000", "'70000' is not a valid integer value"},
-                      ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
-                      ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
-                      ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
-                      ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}));
+    ::testing::Values(
+        ConversionCase{"GVTimerEdit", "10.5", "'10.5' is not a valid integer value"},
+        ConversionCase{"LVRatioEdit", "", "'' is not a valid floating point value"},
+        ConversionCase{"GVTimerEdit", "70000", "'70000' is not a valid integer value"},
+        ConversionCase{"GVTimerEdit", "0", "The polling interval must be at least 10 ms; 0 ms is too short"},
+        ConversionCase{"GVTimerEdit", "9", "The polling interval must be at least 10 ms; 9 ms is too short"},
+        ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
+        ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
+        ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
+        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}),
+    korvane::test::RowName());
 
 TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {
     open();
@@ -325,11 +372,26 @@ TEST_F(SettingsDialogTest, OkSendsLoadRatioOnlyWhenConnected) {
     }
 }
 
-TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsTheFile) {
+TEST_F(SettingsDialogTest, ShortestPollIntervalIsTaken) {
+    open();
+    edit("GVTimerEdit")->setText("10");
+    click("bOk");
+    EXPECT_TRUE(prompts.failures.isEmpty());
+    EXPECT_EQ(saved("General", "GVTimeout"), "10");
+}
+
+// Cancel after "Calibrate" keeps only what the stand received; a later "OK" writes nothing
+// else of that session.
+TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsOnlyThem) {
     port.opened = true;
+    state->psu.Power = 500;
     open();
     edit("M3V3Edit")->setText("1.5");
     list("MdacList")->setCurrentIndex(1);
+    edit("Vmin1")->setText("1.000");
+    edit("GVTimerEdit")->setText("250");
+    edit("PSUPowerEdit")->setText("650");
+    picker("ColorBox1")->setColour(0x010203);
     showPage(Stand);
     click("bCalibrate");
     ASSERT_EQ(port.writes.size(), 27);
@@ -342,6 +404,19 @@ TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsTheFile) {
     EXPECT_FALSE(settingsFileExists());
     EXPECT_EQ(state->settings.calibration.M[0], 1.5f);
     EXPECT_EQ(state->settings.calibration.MDAC, 1);
+    const Settings defaults = defaultSettings();
+    EXPECT_EQ(state->settings.threshold(1).Vmin, defaults.threshold(1).Vmin);
+    EXPECT_EQ(state->settings.GVTimeout, defaults.GVTimeout);
+    EXPECT_EQ(state->settings.Color[0], defaults.Color[0]);
+    EXPECT_EQ(state->psu.Power, 500);
+
+    open();
+    EXPECT_EQ(edit("M3V3Edit")->text(), "1.500");
+    EXPECT_EQ(edit("Vmin1")->text(), "3.135");
+    click("bOk");
+    EXPECT_EQ(saved("Tresholds", "Vmin1"), "3.13499999046326");
+    EXPECT_EQ(saved("General", "GVTimeout"), "100");
+    EXPECT_EQ(saved("Stand", "M3V3"), "1.500");
 }
 
 TEST_F(SettingsDialogTest, CalibrateWithABadFieldSendsNothing) {
@@ -388,6 +463,15 @@ TEST_F(SettingsDialogTest, ProfileLoadAndSaveGoThroughThePage) {
         click("bSavePSU");
         EXPECT_EQ(IniFile::load(folder.filePath(n.written)).value("PSU", "Power", ""), "650") << n.written;
     }
+    // psu600.ini exists now: typed without its extension, it is still asked about.
+    edit("PSUPowerEdit")->setText("700");
+    prompts.fileNames = {folder.filePath("psu600"), QString()};
+    prompts.answers = {false};
+    click("bSavePSU");
+    EXPECT_EQ(prompts.questions,
+              QStringList{"Confirm Save As: psu600.ini already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(IniFile::load(folder.filePath("psu600.ini")).value("PSU", "Power", ""), "650");
+    edit("PSUPowerEdit")->setText("650");
     prompts.fileNames = {QString()}; // cancelled
     click("bSavePSU");
     click("bCancel");

@@ -5,18 +5,21 @@
 #include "app/MainWindowLayout.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace korvane;
 
@@ -160,15 +164,15 @@ TEST_F(WindowControls, DebugLinesKeepTheirOrderThroughBatching) {
     }
     EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n')); // queued lines count as shown
     controls.flushDebugLines();
-    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), sent.join('\n'));
+    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), sent.join('\n'));
 }
 
 TEST_F(WindowControls, QueuedDebugLinesReachTheViewByThemselves) {
     controls.appendDebugLine("Received: !REP;ok;#");
     controls.appendDebugLine("Executed: !REP;ok;#");
-    auto *memo = child<QPlainTextEdit>("DebugMemo");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->blockCount() == 2; }));
-    EXPECT_EQ(memo->toPlainText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
+    TrafficModel &memo = child<TrafficView>("DebugMemo")->lines();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo.rowCount() == 2; }));
+    EXPECT_EQ(memo.shownText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
 }
 
 TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
@@ -178,7 +182,7 @@ TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
     controls.setText("DebugMemo", QString());
     controls.appendDebugLine("three");
     controls.flushDebugLines();
-    EXPECT_EQ(child<QPlainTextEdit>("DebugMemo")->toPlainText(), "three");
+    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), "three");
 }
 
 TEST(GraphImageView, ReportsThePointerInImagePixelsAndScrolls) {
@@ -256,15 +260,45 @@ TEST(MainWindowShell, AboutBoxIsMadeOnce) {
     EXPECT_EQ(window.aboutBox(), first);
 }
 
-// Runs `answer` on the next modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *)> answer) {
+// Runs `answer` on the next modal dialog as soon as it is shown. A dialog that does not come
+// within the bound, or that the answer leaves open, fails the test and is closed, so a test
+// never hangs on it.
+void whenModal(std::function<void(QWidget *)> answer, int boundMs = 10000) {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
+    struct Watch {
+        QElapsedTimer clock;
+        bool answered = false;
+        QPointer<QWidget> dialog;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->clock.start();
+    auto done = [poll] {
+        poll->stop();
+        poll->deleteLater();
+    };
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!watch->answered) {
+            if (modal) {
+                watch->answered = true;
+                watch->dialog = modal;
+                watch->clock.restart();
+                answer(modal);
+            } else if (watch->clock.elapsed() > boundMs) {
+                ADD_FAILURE() << "no modal dialog came within " << boundMs << " ms";
+                done();
+            }
+            return;
+        }
+        if (!watch->dialog || modal != watch->dialog) return done();
+        if (watch->clock.elapsed() > boundMs) {
+            ADD_FAILURE() << "the modal dialog was still open " << boundMs << " ms after its answer";
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            done();
         }
     });
     poll->start();
@@ -327,7 +361,8 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
     const auto name =
         prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
     ASSERT_TRUE(name.has_value());
-    EXPECT_TRUE(name->endsWith("graph"));
+    // The dialog adds the chosen filter's extension, so its own overwrite question sees it.
+    EXPECT_EQ(*name, "/tmp/graph.png");
     EXPECT_FALSE(confirms);
     EXPECT_EQ(filters, QStringList({"Bitmap files (*.bmp)", "PNG files (*.png)"}));
     EXPECT_EQ(selected, "PNG files (*.png)");

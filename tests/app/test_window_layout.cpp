@@ -2,16 +2,17 @@
 #include "app/ControlTables.h"
 #include "app/GraphImageView.h"
 #include "app/MainWindowLayout.h"
+#include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "core/Channels.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSet>
 #include <QSlider>
 #include <QTabBar>
@@ -146,6 +147,11 @@ std::vector<StartState> startStates() {
         {"bDebugSend", "Send"},
         {"AdvGlowButton1", "<- Clear"},
         {"DebugMemo", ""},
+        {"DebugFilter", ""},
+        {"DebugFollow", "Follow"},
+        {"DebugPause", "Pause"},
+        {"DebugTimes", "Time stamps"},
+        {"bDebugSave", "Save..."},
     };
     for (int n = 1; n <= ChannelCount; ++n) {
         const QString k = QString::number(n);
@@ -208,7 +214,7 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i)
         tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug"}));
+    EXPECT_EQ(tabs, QStringList({"Testing", "KHX", "Efficiency", "Noise", "+5Vstb test", "Debug", "Report"}));
     EXPECT_EQ(pages->currentIndex(), 0);
 }
 
@@ -299,10 +305,9 @@ TEST(WindowLayout, DistinctiveStartLooks) {
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->maxVisibleItems(), 10);
 
-    auto *memo = child<QPlainTextEdit>(window, "DebugMemo");
-    EXPECT_TRUE(memo->isReadOnly());
-    // Bounded, and still room for the traffic of a whole cross-load run.
-    EXPECT_GE(memo->maximumBlockCount(), 12000);
+    auto *memo = child<TrafficView>(window, "DebugMemo");
+    EXPECT_TRUE(memo->following());
+    EXPECT_TRUE(child<QCheckBox>(window, "DebugFollow")->isChecked());
     EXPECT_EQ(child(window, "DebugPanel")->width(), 185);
 }
 

@@ -36,6 +36,10 @@ struct StartCase {
     bool marksAllFail;
 };
 
+void PrintTo(const StartCase &c, std::ostream *os) {
+    *os << c.frame;
+}
+
 class TestStart : public ::testing::TestWithParam<StartCase> {
 protected:
     TestStart() {
@@ -85,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartCase{TestKind::Khx, StartKhx, "!ATS;0300;1200;1500;2;0;#", true},
                       StartCase{TestKind::Pfc, StartPfc, "!FAMC;0200;1500;1200;0300;0;#", false},
                       StartCase{TestKind::Noise, StartNoise, "!NTS;0300;1200;1500;2;0;#", true},
-                      StartCase{TestKind::Stb, StartStb, "!STS;0050;0200;#", true}));
+                      StartCase{TestKind::Stb, StartStb, "!STS;0050;0200;#", true}),
+    korvane::test::RowName());
 
 TEST(TestStartBoxes, CheckedInTheirOrder) {
     EXPECT_EQ(startBoxes(TestKind::Khx),
@@ -102,11 +107,10 @@ TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
     for (int i = 0; i < 7; ++i)
         h.controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
     StartKhx(h.program);
-    StartKhx(h.program);
     StartPfc(h.program);
     StartStb(h.program);
-    EXPECT_EQ(h.port.writes, (QList<QByteArray>{"!ATS;0005;0012;0009;3;1;#", "!ATS;0005;0012;0009;3;1;#",
-                                                "!FAMC;0050;0009;0012;0005;1;#", "!STS;0005;0050;#"}));
+    EXPECT_EQ(h.port.writes, (QList<QByteArray>{"!ATS;0005;0012;0009;3;1;#", "!FAMC;0050;0009;0012;0005;1;#",
+                                                "!STS;0005;0050;#"}));
 }
 
 } // namespace

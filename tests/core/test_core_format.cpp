@@ -1,6 +1,7 @@
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "core/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ struct FixedCase {
     int p, d;
     const char *expected;
 };
+
+void PrintTo(const FixedCase &c, std::ostream *os) {
+    *os << c.expected << " p " << c.p << " d " << c.d;
+}
 
 class FormatFixedTable : public ::testing::TestWithParam<FixedCase> {};
 
@@ -31,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, FormatFixedTable,
                                            FixedCase{-0.0001, 7, 3, "0.000"},
                                            FixedCase{0.0006, 7, 3, "0.001"}, FixedCase{99.96, 3, 1, "100.0"},
                                            FixedCase{123456.0, 3, 1, "1.23E+005"},
-                                           FixedCase{0.125, 7, 2, "0.12"}, FixedCase{0.375, 7, 2, "0.38"}));
+                                           FixedCase{0.125, 7, 2, "0.12"}, FixedCase{0.375, 7, 2, "0.38"}),
+                         korvane::test::RowName());
 
 TEST(Rounding, HalvesGoToEven) {
     EXPECT_EQ(roundHalfEven(2.5), 2);
@@ -59,4 +65,38 @@ TEST(Numbers, ReadsIntegersAndReals) {
     EXPECT_FALSE(parseReal(""));
     EXPECT_EQ(invalidIntegerText("10.5").toStdString(), "'10.5' is not a valid integer value");
     EXPECT_EQ(invalidFloatText("").toStdString(), "'' is not a valid floating point value");
+}
+
+struct CodePageCase {
+    const char16_t *text;
+    const char *bytes;
+};
+
+class Windows1252Table : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(Windows1252Table, WritesTheCodePageByte) {
+    const CodePageCase c = GetParam();
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(toWindows1252(text), QByteArray(c.bytes)) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Windows1252Table,
+    ::testing::Values(CodePageCase{u"Acme 500W", "Acme 500W"}, CodePageCase{u"\u20ac", "\x80"},
+                      CodePageCase{u"Kr\u00e4ft\u2122", "Kr\xe4"
+                                                        "ft\x99"},
+                      CodePageCase{u"\u0152\u0178", "\x8c\x9f"}, CodePageCase{u"\u00ff\u00a0", "\xff\xa0"},
+                      CodePageCase{u"\u03a9", "?"},       // Greek: not in the code page
+                      CodePageCase{u"\U0001F600x", "?x"}, // one "?" for a character outside the BMP
+                      CodePageCase{u"\u0080", "?"}));     // a control character the code page maps elsewhere
+
+TEST(Windows1252, EveryByteReadsAndWritesBackUnchanged) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const QString text = fromWindows1252(all);
+    EXPECT_EQ(text.size(), 256);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x99], QChar(0x2122));
+    EXPECT_EQ(toWindows1252(text), all);
 }

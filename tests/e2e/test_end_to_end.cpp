@@ -3,6 +3,7 @@
 #include "support/WindowBench.h"
 
 #include <QAbstractButton>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -20,19 +21,30 @@ bool everyPointMeasured(const TestResultStore &store, int channel) {
     return true;
 }
 
+// Whether a voltage read-out ("5.012 V") shows a value within `tolerance` of `nominal`.
+bool shows(const QString &readout, double nominal, double tolerance) {
+    if (!readout.endsWith(" V")) return false;
+    bool ok = false;
+    const double volts = readout.chopped(2).toDouble(&ok);
+    return ok && std::abs(volts - nominal) <= tolerance;
+}
+
 TEST(EndToEnd, ConnectPollAndSwitchThePsu) {
     Bench b;
     ASSERT_TRUE(b.connect()) << b.prompts.failures.join("; ").toStdString();
     EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
     // The poll brings live readings; the standby rail is up even with the PSU off.
-    ASSERT_TRUE(waitUntil([&] { return b.label("V3Sensor") != "0 V"; }));
+    ASSERT_TRUE(waitUntil([&] { return shows(b.label("V3Sensor"), 5.0, 0.25); }))
+        << b.label("V3Sensor").toStdString();
+    EXPECT_TRUE(shows(b.label("V4Sensor"), 0.0, 0.1)) << b.label("V4Sensor").toStdString();
     ASSERT_TRUE(waitUntil(
         [&] { return b.label("ErrroLabel") == "No errors" && b.label("ACPLabel").startsWith("Power: "); }));
 
     b.click("bPSUON");
     ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
     EXPECT_TRUE(waitUntil([&] { return b.label("TimerLabel") == "00:00:01"; }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return b.label("V4Sensor").startsWith("12."); }));
+    EXPECT_TRUE(waitUntil([&] { return shows(b.label("V4Sensor"), 12.0, 0.6); }))
+        << b.label("V4Sensor").toStdString();
 
     b.click("bDisconnect");
     EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");

@@ -5,9 +5,7 @@
 #include "support/WindowBench.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -46,7 +44,7 @@ const FaultRun Runs[] = {
     {"split", {"--split"}, {}, true, true, false, 0, true, -1},
     {"join", {"--join", "7"}, {}, true, true, false, 0, true, -1},
     {"split_and_join", {"--split", "--join", "5"}, {}, true, true, false, 0, true, -1},
-    {"garble", {"--garble", "101"}, "GVTimeout=0\n", true, false, true, 0, true, -1},
+    {"garble", {"--garble", "101", "--verbose"}, "GVTimeout=0\n", true, false, true, 0, true, -1},
     {"out_of_range", {"--out-of-range"}, {}, true, true, false, 3, true, -1},
     {"silent", {"--silent-after", "12"}, {}, false, false, false, 0, false, -1},
     {"vanish", {"--vanish-after", "3000"}, {}, true, false, false, 0, false, 3000},
@@ -110,30 +108,21 @@ protected:
         return channels;
     }
     // Waits for the end of the test or of the line; the first error box freezes a picture of
-    // what was stored by then.
+    // what was stored by then. A conversion failure drops the rest of its chunk, which may hold
+    // the end reply: once the stand has sent its end, the answer to a poll sent after it shows
+    // that every frame before has been handled.
     bool runCrossLoad() {
         b.click("bATStart");
         if (!waitUntil([&] { return b.state->store.KhxRunning || !b.state->link.PortOpen; })) return false;
-        return waitUntil(
+        const bool ended = waitUntil(
             [&] {
                 if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty())
                     beforeFirstBox = presence(b.state->store);
-                return !b.state->store.KhxRunning || !b.state->link.PortOpen || quietAfterABox();
+                return !b.state->store.KhxRunning || !b.state->link.PortOpen || b.sim.traced("-> !ATE;#");
             },
             240000);
-    }
-    // A conversion failure drops the rest of its chunk, which may hold the end reply; the run is
-    // then over once the line has stayed quiet for a while (the log reaches the disk every second).
-    bool quietAfterABox() {
-        if (b.prompts.failures.isEmpty()) return false;
-        const QDir folder(b.folder.filePath("log"));
-        const QFileInfoList files = folder.entryInfoList({"*.txt"}, QDir::Files);
-        const qint64 size = files.isEmpty() ? 0 : files.first().size();
-        if (size != lastLogSize || !quietSince.isValid()) {
-            lastLogSize = size;
-            quietSince.start();
-        }
-        return quietSince.elapsed() > 5000;
+        if (!ended) return false;
+        return !b.state->store.KhxRunning || !b.state->link.PortOpen || standAnswers();
     }
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {
@@ -148,8 +137,6 @@ protected:
     WindowBench b;
     long polls = 0;
     Presence beforeFirstBox;
-    qint64 lastLogSize = -1;
-    QElapsedTimer quietSince;
 };
 
 TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {

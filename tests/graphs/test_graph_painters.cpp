@@ -5,6 +5,7 @@
 #include "graphs/GridGraphs.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -150,6 +151,10 @@ struct SummaryCase {
     float rail1, rail2;
     int colour;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *os) {
+    *os << c.rails << " rails at " << c.rail1 << " and " << c.rail2;
+}
 class SummaryMean : public Painters, public ::testing::WithParamInterface<SummaryCase> {};
 TEST_P(SummaryMean, DividesByConfiguredRailCount) {
     const SummaryCase c = GetParam();
@@ -164,7 +169,8 @@ TEST_P(SummaryMean, DividesByConfiguredRailCount) {
 INSTANTIATE_TEST_SUITE_P(Rails, SummaryMean,
                          ::testing::Values(SummaryCase{2, 12.0f, 12.2f, 8}, SummaryCase{1, 12.0f, 12.2f, 13},
                                            SummaryCase{2, 2.0f, 1.0f, BackgroundColour},
-                                           SummaryCase{9, 12.0f, 12.0f, 1}));
+                                           SummaryCase{9, 12.0f, 12.0f, 1}),
+                         korvane::test::RowName());
 
 TEST_F(Painters, SummaryWithoutRailsDrawsNothing) {
     paint.rails = 0;
@@ -266,6 +272,27 @@ TEST_F(Painters, StbVoltageWindowAndScale) {
     EXPECT_TRUE(hasText(texts, 230, 20, "+5Vstb test", 10, true));
 }
 
+// Where a +5Vstb voltage is drawn: inside the window on its scale, beyond it at the nearest edge.
+struct StbPointCase {
+    float voltage;
+    int ticks; // above the axis, DH pixels each
+};
+class StbVoltageEdges : public Painters, public ::testing::WithParamInterface<StbPointCase> {};
+TEST_P(StbVoltageEdges, DrawnWhereTheOperatorSeesIt) {
+    const StbPointCase c = GetParam();
+    for (auto &p : store->StbResults)
+        p = {5.0f, 1};
+    store->StbResults[100].Voltage = c.voltage;
+    QImage image = surfaceFor(GraphKind::Stb);
+    ASSERT_TRUE(PaintStbGraph(image, paint));
+    EXPECT_EQ(at(image, 61 + 100 * 5, 580 - c.ticks * 5), colour(17)) << c.voltage;
+}
+INSTANTIATE_TEST_SUITE_P(Voltages, StbVoltageEdges,
+                         ::testing::Values(StbPointCase{5.0f, 50}, StbPointCase{5.5f, 100},
+                                           StbPointCase{5.6f, 100}, StbPointCase{12.0f, 100},
+                                           StbPointCase{4.5f, 0}, StbPointCase{4.0f, 0},
+                                           StbPointCase{0.0f, 0}));
+
 TEST_F(Painters, CurveGraphsStopOnEmptyOrBadScaleBeforeDrawing) {
     QImage image = surfaceFor(GraphKind::Fan);
     const QImage before = image;
@@ -283,6 +310,11 @@ TEST_F(Painters, CurveGraphsStopOnEmptyOrBadScaleBeforeDrawing) {
 struct BadCase {
     uint8_t shape, dotWidth, dotHeight;
 };
+
+void PrintTo(const BadCase &c, std::ostream *os) {
+    *os << "shape " << int(c.shape) << " dot " << int(c.dotWidth) << " x " << int(c.dotHeight);
+}
+
 class BadInput : public Painters, public ::testing::WithParamInterface<BadCase> {};
 TEST_P(BadInput, PaintersFinish) {
     const BadCase c = GetParam();
@@ -305,32 +337,59 @@ TEST_P(BadInput, PaintersFinish) {
     for (GraphKind kind :
          {GraphKind::Khx, GraphKind::Noise, GraphKind::Pfc, GraphKind::Fan, GraphKind::Stb}) {
         GraphState graphs;
-        QImage &image = GraphSurface(graphs, 1, {}, graphFrame(kind, c.dotWidth, c.dotHeight).extent());
-        EXPECT_LE(image.width(), MaxSurfaceSide);
-        EXPECT_LE(image.height(), MaxSurfaceSide);
+        const GraphFrame frame = graphFrame(kind, c.dotWidth, c.dotHeight);
+        QImage &image = GraphSurface(graphs, 1, {}, frame.extent());
+        const QSize size = image.size();
+        EXPECT_LE(size.width(), MaxSurfaceSide);
+        EXPECT_LE(size.height(), MaxSurfaceSide);
+        // Each painter draws its name after its dots and curves: it ran to its end.
+        DrawnTexts texts;
+        QStringList names;
         switch (kind) {
-        case GraphKind::Khx:
-            PaintKhxGraph(image, paint, 11);
-            PaintKhxSummaryGraph(image, paint);
-            break;
-        case GraphKind::Noise:
-            PaintNoiseGraph(image, paint, 14);
-            break;
-        case GraphKind::Pfc:
-            PaintPfcGraph(image, paint);
-            break;
-        case GraphKind::Fan:
-            PaintFanTempGraph(image, paint);
-            break;
-        case GraphKind::Stb:
-            PaintStbGraph(image, paint);
+        case GraphKind::Khx: {
+            PaintKhxGraph(image, paint, 11, &texts);
+            // The huge values lie far outside the band, above and below: the outer colours. Looked
+            // at in the middle of the dots (1, 1) and (2, 2), where a drawn dot always covers.
+            const int x = 61 + c.dotWidth + c.dotWidth / 2,
+                      y = frame.Bottom - 2 * c.dotHeight + c.dotHeight / 2;
+            const bool dotsShow = c.shape <= 2 && c.dotWidth > 1 && c.dotHeight > 1 &&
+                                  image.rect().contains(x + c.dotWidth, y - c.dotHeight);
+            if (dotsShow) {
+                EXPECT_EQ(at(image, x, y), colour(13));
+                EXPECT_EQ(at(image, x + c.dotWidth, y - c.dotHeight), colour(1));
+            }
+            EXPECT_TRUE(PaintKhxSummaryGraph(image, paint, &texts));
+            names << railName(11) << "+12V Summary";
             break;
         }
+        case GraphKind::Noise:
+            PaintNoiseGraph(image, paint, 14, &texts);
+            names << QStringLiteral("+3.3V Noise");
+            break;
+        case GraphKind::Pfc:
+            EXPECT_TRUE(PaintPfcGraph(image, paint, &texts));
+            names << "PFC / Efficiency";
+            break;
+        case GraphKind::Fan:
+            EXPECT_TRUE(PaintFanTempGraph(image, paint, &texts));
+            names << "Temperature / Fans";
+            break;
+        case GraphKind::Stb:
+            EXPECT_TRUE(PaintStbGraph(image, paint, &texts));
+            names << "+5Vstb test";
+            break;
+        }
+        for (const QString &name : names)
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DrawnText &t) {
+                return t.text == name;
+            })) << name.toStdString();
+        EXPECT_EQ(image.size(), size);
     }
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, BadInput,
                          ::testing::Values(BadCase{0, 0, 0}, BadCase{1, 9, 9}, BadCase{2, 9, 1},
-                                           BadCase{7, 5, 5}, BadCase{0, 255, 255}));
+                                           BadCase{7, 5, 5}, BadCase{0, 255, 255}),
+                         korvane::test::RowName());
 
 TEST_F(Painters, UnknownDotShapeLeavesTheGridInBackground) {
     paint.dotShape = 3;

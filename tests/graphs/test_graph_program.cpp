@@ -44,6 +44,10 @@ struct FitCase {
     int w, h;
     QSize window, placed;
 };
+
+void PrintTo(const FitCase &c, std::ostream *os) {
+    *os << "graph " << c.w << " x " << c.h;
+}
 class FitTable : public GraphProgram, public ::testing::WithParamInterface<FitCase> {};
 TEST_P(FitTable, SizesWindowAndImage) {
     const FitCase c = GetParam();
@@ -57,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, FitTable,
                                            FitCase{1060, 580, {1333, 960}, {1152, 686}},
                                            FitCase{100, 80, {1091, 794}, {1152, 520}},
                                            FitCase{818, 414, {1091, 794}, {1152, 520}},
-                                           FitCase{819, 415, {1092, 795}, {1152, 521}}));
+                                           FitCase{819, 415, {1092, 795}, {1152, 521}}),
+                         korvane::test::RowName());
 
 struct DispatchCase {
     int page;
@@ -67,6 +72,11 @@ struct DispatchCase {
     bool paintedBefore;
     int drawn; // image drawn, 0 for none
 };
+
+void PrintTo(const DispatchCase &c, std::ostream *os) {
+    *os << "page " << c.page << " " << c.sheetControl << " tag " << c.tag
+        << (c.onlyPainted ? " only painted" : "") << (c.paintedBefore ? " painted before" : "");
+}
 class Dispatch : public GraphProgram, public ::testing::WithParamInterface<DispatchCase> {};
 TEST_P(Dispatch, DrawsVisibleSheet) {
     const DispatchCase c = GetParam();
@@ -93,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{1, "KHX_GPC", 0, false, false, 0}, DispatchCase{2, "Eff_GPC", 12, false, false, 12},
         DispatchCase{2, "Eff_GPC", 13, false, false, 13}, DispatchCase{2, "Eff_GPC", 13, true, false, 0},
         DispatchCase{3, "Noise_GPC", 16, false, false, 16}, DispatchCase{3, "Noise_GPC", 13, false, false, 0},
-        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}));
+        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}),
+    korvane::test::RowName());
 
 TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
     state->settings.DotWidth = state->settings.DotHeight = 9;
@@ -160,8 +171,20 @@ TEST_F(GraphProgram, ClearGraphsFillsSurfacesAndEmptiesStoreKeepingFlags) {
     for (const QPoint p :
          {QPoint(0, 0), QPoint(61, 379), QPoint(60, 200), QPoint(image.width() - 1, image.height() - 1)})
         EXPECT_EQ(image.pixelColor(p), background) << p.x() << "," << p.y();
-    EXPECT_EQ(controls.changedImages, QList<int>{4});
-    EXPECT_TRUE(graphs().images[5].isNull());
+    // Images never drawn are filled too, at the window's size, and save as such.
+    QList<int> all;
+    for (int n = 1; n <= GraphImageCount; ++n) {
+        all << n;
+        const QImage &other = graphs().images[static_cast<size_t>(n)];
+        EXPECT_EQ(other.pixelColor(0, 0), background) << n;
+        EXPECT_EQ(other.pixelColor(other.width() - 1, other.height() - 1), background) << n;
+    }
+    EXPECT_EQ(controls.changedImages, all);
+    EXPECT_EQ(graphs().images[5].size(), controls.window);
+    QTemporaryDir dir;
+    prompts.fileNames = {dir.filePath("cleared")};
+    SaveGraphImage(program, 26);
+    EXPECT_EQ(QImage(dir.filePath("cleared.bmp")).pixelColor(5, 5), background);
     EXPECT_EQ(store().khx(4, 0, 0).Voltage, 0.0f);
     EXPECT_EQ(store().StbResults[7].Voltage, 0.0f);
     EXPECT_TRUE(graphs().isPainted(4));
@@ -175,6 +198,11 @@ struct LocateCase {
     int bottom;
     std::optional<std::pair<int, int>> ij;
 };
+
+void PrintTo(const LocateCase &c, std::ostream *os) {
+    *os << "at " << c.x << " " << c.y << " dot " << c.dot << " rows " << c.rows
+        << (c.painted ? "" : " unpainted");
+}
 class Locate : public ::testing::TestWithParam<LocateCase> {};
 TEST_P(Locate, FindsDotUnderPointer) {
     const LocateCase c = GetParam();
@@ -199,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{1061, 80, true, 5, 60, 380, {}}, LocateCase{61, 79, true, 5, 60, 380, {}},
                       LocateCase{61, 379, false, 5, 60, 380, {}},
                       LocateCase{61, 80, true, 5, 100, 580, std::pair{100, 1}},
-                      LocateCase{60, 80, true, 0, 60, 80, {}}, LocateCase{60, 80, true, 0, 100, 80, {}}));
+                      LocateCase{60, 80, true, 0, 60, 80, {}}, LocateCase{60, 80, true, 0, 100, 80, {}}),
+    korvane::test::RowName());
 
 class Readouts : public GraphProgram {
 protected:
@@ -254,6 +283,39 @@ TEST_F(Readouts, SummaryRailBoxProblems) {
     EXPECT_TRUE(prompts.failures.isEmpty());
 }
 
+// A box per pixel of mouse movement would bury the window: each message once per paint.
+struct MessageCase {
+    const char *rails; // text of "12V rails:"
+    const char *message;
+};
+
+class SummaryMessages : public Readouts, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(SummaryMessages, OncePerPaintOfTheSheet) {
+    const MessageCase &c = GetParam();
+    controls.texts["ATEdit4"] = c.rails;
+    for (int x = 66; x < 76; ++x)
+        GraphMouseMove(program, 25, x, 374);
+    EXPECT_EQ(prompts.informations, QStringList{c.message});
+
+    // Another sheet's read-outs have their own allowance; the summary's stays spent.
+    GraphMouseMove(program, 4, 66, 374);
+    GraphMouseMove(program, 25, 66, 374);
+    EXPECT_EQ(prompts.informations.size(), 1);
+
+    prompts.informations.clear();
+    RunHandler(program, [&] { PaintKhxSummaryGraph(program); });
+    graphs().painted[25] = true; // a refused paint leaves the earlier drawing under the pointer
+    for (int x = 66; x < 76; ++x)
+        GraphMouseMove(program, 25, x, 374);
+    const QStringList once{c.message};
+    // The paint itself says "12V Rails = 0", and that counts for the read-outs too.
+    EXPECT_EQ(prompts.informations, once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readouts, SummaryMessages,
+                         ::testing::Values(MessageCase{"0", "12V Rails = 0"}, MessageCase{"x", "i:=2 j=2"}));
+
 TEST_F(Readouts, CurveAndNoiseGroups) {
     store().PfcResults[0] = {95, 80};
     store().FanTempResults[199] = {45.5f, 3000, 2500};
@@ -296,6 +358,10 @@ struct NameCase {
     const char *written;
     bool png;
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) {
+    *os << c.chosen << " as " << c.filter;
+}
 class ImageNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(ImageNames, ExtensionAddedWhenMissing) {
     const auto [name, png] = ImageFileName(GetParam().chosen, GetParam().filter);
@@ -309,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ImageNames,
                                            NameCase{"x.bmp.old", "Bitmap files (*.bmp)", "x.bmp.old", false},
                                            NameCase{"a", "PNG files (*.png)", "a.png", true},
                                            NameCase{"a.png", "PNG files (*.png)", "a.png", true},
-                                           NameCase{"a.bmp", "PNG files (*.png)", "a.bmp.png", true}));
+                                           NameCase{"a.bmp", "PNG files (*.png)", "a.bmp.png", true}),
+                         korvane::test::RowName());
 
 TEST_F(GraphProgram, SaveImageWritesBitmapThatReadsBack) {
     QTemporaryDir dir;
@@ -345,6 +412,40 @@ TEST_F(GraphProgram, SaveImageCancelledNeverDrawnOrUnwritable) {
     RunHandler(program, [&] { SaveGraphImage(program, 9); });
     ASSERT_EQ(prompts.failures.size(), 1);
     EXPECT_TRUE(prompts.failures[0].startsWith("Cannot create file")) << prompts.failures[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The final name, extension added, is what the overwrite question is about.
+TEST_F(GraphProgram, SaveImageAsksBeforeReplacingAnExistingFile) {
+    QTemporaryDir dir;
+    PaintKhxGraph(program, 4);
+    for (const char *existing : {"graph.bmp", "graph.png"}) {
+        QFile old(dir.filePath(existing));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const auto contents = [&](const char *name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    prompts.fileNames = {dir.filePath("graph"), QString()};
+    prompts.answers = {false};
+    SaveGraphImage(program, 4);
+    EXPECT_EQ(prompts.questions,
+              QStringList{"Confirm Save As: graph.bmp already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(prompts.fileDialogs.size(), 2); // "No" shows the dialog again
+    EXPECT_EQ(contents("graph.bmp"), "old");
+
+    prompts.fileNames = {dir.filePath("graph")};
+    prompts.selectedFilter = "PNG files (*.png)";
+    prompts.answers = {true};
+    SaveGraphImage(program, 4);
+    EXPECT_EQ(prompts.questions.value(1),
+              "Confirm Save As: graph.png already exists.\nDo you want to replace it?");
+    EXPECT_FALSE(QImage(dir.filePath("graph.png"), "PNG").isNull());
 }
 
 } // namespace

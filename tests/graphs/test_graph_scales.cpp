@@ -5,6 +5,7 @@
 #include "graphs/GridGraphs.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -13,6 +14,10 @@ struct ColourCase {
     double value;
     int colour;
 };
+
+void PrintTo(const ColourCase &c, std::ostream *os) {
+    *os << (c.value < 0 ? "minus " : "") << std::abs(c.value);
+}
 
 class DeviationScale : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(DeviationScale, GivesColourOfBand) {
@@ -27,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DeviationScale,
                                            ColourCase{3.99, 11}, ColourCase{3.995, 12}, ColourCase{-4.99, 2},
                                            ColourCase{4.99, 12}, ColourCase{4.995, 13}, ColourCase{-5, 1},
                                            ColourCase{5, 13}, ColourCase{101.7, 13}, ColourCase{-100, 1},
-                                           ColourCase{1e300, 13}, ColourCase{std::nan(""), 7}));
+                                           ColourCase{1e300, 13}, ColourCase{std::nan(""), 7}),
+                         korvane::test::RowName());
 
 class NoiseScale : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(NoiseScale, GivesColourOfBand) {
@@ -40,13 +46,19 @@ INSTANTIATE_TEST_SUITE_P(Bounds, NoiseScale,
                                            ColourCase{125, 24}, ColourCase{126, 25}, ColourCase{150, 25},
                                            ColourCase{151, 26}, ColourCase{175, 26}, ColourCase{176, 27},
                                            ColourCase{200, 27}, ColourCase{201, 28}, ColourCase{399, 28},
-                                           ColourCase{65535, 28}));
+                                           ColourCase{65535, 28}),
+                         korvane::test::RowName());
 
 struct ExtentCase {
     GraphKind kind;
     int dot;
     int right, bottom, x0, ny;
 };
+
+void PrintTo(const ExtentCase &c, std::ostream *os) {
+    static const char *const kinds[] = {"Khx", "Noise", "Pfc", "Fan", "Stb"};
+    *os << kinds[static_cast<int>(c.kind)] << " dot " << c.dot;
+}
 class Extents : public ::testing::TestWithParam<ExtentCase> {};
 TEST_P(Extents, FollowDotSize) {
     const ExtentCase c = GetParam();
@@ -63,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Extents,
                                            ExtentCase{GraphKind::Fan, 5, 1100, 580, 100, 100},
                                            ExtentCase{GraphKind::Stb, 5, 1060, 580, 60, 100},
                                            ExtentCase{GraphKind::Khx, 9, 1860, 620, 60, 60},
-                                           ExtentCase{GraphKind::Fan, 0, 100, 80, 100, 100}));
+                                           ExtentCase{GraphKind::Fan, 0, 100, 80, 100, 100}),
+                         korvane::test::RowName());
 
 TEST(LoadLabels, RoundHalvesToEvenAndTruncateCurrents) {
     EXPECT_EQ(LowLoadLabels("300"), QStringList({"50", "100", "150", "200", "250", "300"}));
@@ -103,6 +116,10 @@ TEST(GridDot, RectangleFillsItsBoxOnly) {
 struct RhombusCase {
     int dw, dh, hw, hh;
 };
+
+void PrintTo(const RhombusCase &c, std::ostream *os) {
+    *os << c.dw << " x " << c.dh;
+}
 class Rhombus : public ::testing::TestWithParam<RhombusCase> {};
 TEST_P(Rhombus, CornersAtHalfSizesRoundedToEven) {
     const RhombusCase c = GetParam();
@@ -117,7 +134,8 @@ TEST_P(Rhombus, CornersAtHalfSizesRoundedToEven) {
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, Rhombus,
                          ::testing::Values(RhombusCase{5, 5, 2, 2}, RhombusCase{7, 7, 4, 4},
-                                           RhombusCase{9, 5, 4, 2}));
+                                           RhombusCase{9, 5, 4, 2}),
+                         korvane::test::RowName());
 
 TEST(GridDot, OtherShapesDrawNothing) {
     for (int shape : {3, 255}) {
@@ -138,6 +156,22 @@ TEST(GridDot, EllipseStaysInsideItsBox) {
     EXPECT_EQ(image.pixelColor(70, 31), Qt::white);
 }
 
+// A box one pixel wide or high: the ellipse covers the whole box, and nothing beyond it.
+class ThinEllipse : public ::testing::TestWithParam<std::pair<int, int>> {};
+TEST_P(ThinEllipse, CoversItsBox) {
+    const auto [dw, dh] = GetParam();
+    const int bottom = 40, left = 61 + dw, top = bottom - dh; // column 1, row 0
+    const QImage image = drawnDot(1, dw, dh, 1, 0, bottom);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBox = x >= left && x < left + dw && y >= top && y < bottom;
+            ASSERT_EQ(image.pixelColor(x, y), inBox ? QColor(Qt::red) : QColor(Qt::white))
+                << dw << "x" << dh << " at " << x << "," << y;
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, ThinEllipse,
+                         ::testing::Values(std::pair{1, 1}, std::pair{1, 5}, std::pair{5, 1}));
+
 // The stamped map must be exactly what DrawGridDot draws, dot by dot.
 class StampMatchesDrawGridDot : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 TEST_P(StampMatchesDrawGridDot, AtSeveralPlaces) {
@@ -154,7 +188,8 @@ TEST_P(StampMatchesDrawGridDot, AtSeveralPlaces) {
 }
 INSTANTIATE_TEST_SUITE_P(Shapes, StampMatchesDrawGridDot,
                          ::testing::Combine(::testing::Values(0, 1, 2, 7), ::testing::Values(1, 2, 5, 9),
-                                            ::testing::Values(1, 5, 8)));
+                                            ::testing::Values(1, 5, 8)),
+                         korvane::test::RowName());
 
 TEST(GridDot, StampIsClippedToTheImage) {
     const DotStamp stamp(0, 9, 9);

@@ -15,6 +15,10 @@ struct AssemblyCase {
     QByteArray pending;
 };
 
+void PrintTo(const AssemblyCase &c, std::ostream *os) {
+    *os << c.why;
+}
+
 QByteArrayList assemble(const QByteArrayList &chunks, QByteArray &pending) {
     QByteArrayList frames;
     FrameAssembler assembler(pending);
@@ -50,12 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{"trailing noise alone stays pending", {"!ERR;0;#zz"}, {"!ERR;0;#"}, "zz"},
         AssemblyCase{"no start character: nothing cut", {"abc#"}, {}, "abc#"},
         AssemblyCase{"a leading # never ends a frame", {"#!TF;5;#"}, {"!TF;5;#"}, ""},
+        AssemblyCase{"# right after a frame starts the next one", {"!A;##!B;#"}, {"!A;#", "#!B;#"}, ""},
         AssemblyCase{"text between frames starts the next frame", {"!A;#xx!B;#"}, {"!A;#", "xx!B;#"}, ""},
         AssemblyCase{"unfinished frame waits", {"!VC;0;3.3"}, {}, "!VC;0;3.3"},
         AssemblyCase{
             "NUL bytes are ordinary bytes", {QByteArray("!E\0R;#", 6)}, {QByteArray("!E\0R;#", 6)}, ""},
         AssemblyCase{"empty chunk changes nothing", {"!A", "", ";#"}, {"!A;#"}, ""},
-        AssemblyCase{"# right after ! ends a two-character frame", {"!#"}, {"!#"}, ""}));
+        AssemblyCase{"# right after ! ends a two-character frame", {"!#"}, {"!#"}, ""}),
+    korvane::test::RowName());
 
 TEST(FrameAssembly, PendingTextIsBounded) {
     QByteArray pending;
@@ -115,6 +121,10 @@ struct FieldCase {
     bool closed;
 };
 
+void PrintTo(const FieldCase &c, std::ostream *os) {
+    *os << c.frame << " field " << c.k;
+}
+
 class StandFrameTable : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(StandFrameTable, ReadsTagAndFields) {
@@ -133,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, StandFrameTable,
                                            FieldCase{"!FAN;1200;1300#", "!FAN", 1, "1200", true},
                                            FieldCase{"!ERR;;#", "!ERR", 1, "", true},
                                            FieldCase{"!VC;11;11.95;#", "!VC", 2, "11.95", true},
-                                           FieldCase{"!VC;0#", "!VC", 1, "", false}));
+                                           FieldCase{"!VC;0#", "!VC", 1, "", false}),
+                         korvane::test::RowName());
 
 TEST(StandFrame, FrameWithoutStartHasNoTag) {
     EXPECT_FALSE(StandFrame("xx!B;#").hasTag());

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 using namespace korvane;
 using korvane::test::ProgramFixture;
 
@@ -22,6 +25,10 @@ struct LabelCase {
     const char *text;
 };
 
+void PrintTo(const LabelCase &c, std::ostream *os) {
+    *os << c.frame << " " << c.label;
+}
+
 class ReplyLabels : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
@@ -39,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"!ERR;12;#", "ErrroLabel", "Error #12"},
                       LabelCase{"!ERR;;#", "ErrroLabel", "Error #"},
                       LabelCase{"!FAN;1200;1300;#", "FANLabel2", "FAN2 speed, RPM: 1300"},
-                      LabelCase{"!FAN;70000;1;#", "FANLabel1", "FAN1 speed, RPM: 4464"},
+                      LabelCase{"!FAN;65535;0;#", "FANLabel1", "FAN1 speed, RPM: 65535"},
                       LabelCase{"!TN;451;#", "PWRONLabel", "PWR_OK ON, ms: 451"},
                       LabelCase{"!TF;12;#", "PWROFFLabel", "PWR_OK OFF, ms: 12"},
                       LabelCase{"!VC;11;11.95;#", "AuxSensor1", "-12V voltage: -11.950 V"},
@@ -50,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACVLabel", "Voltage: 230.1 V"},
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACCLabel", "Current: 0.9 A"},
                       LabelCase{"!MVC;230.1;0.9;50;207;#", "ACFLabel", "Frequency: 50 Hz"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}));
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}),
+    korvane::test::RowName());
 
 TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
     Dispatch d;
@@ -148,6 +156,9 @@ TEST(ReplyDispatcher, CrossLoadPointsFillTheirGridCell) {
         EXPECT_FLOAT_EQ(d.state->store.khx(c, 1, 1).Voltage, 0.5f + c);
         EXPECT_FLOAT_EQ(d.state->store.khx(c, 1, 1).Current, static_cast<float>(c));
     }
+    d.receive(gridFrame("!G", 200, 11));
+    EXPECT_FLOAT_EQ(d.state->store.khx(11, 1, 0).Voltage, 11.5f);
+    EXPECT_FLOAT_EQ(d.state->store.khx(11, 0, 1).Voltage, 0.0f);
     d.receive(gridFrame("!G", 11999, 10));
     EXPECT_FLOAT_EQ(d.state->store.khx(10, 59, 199).Voltage, 10.5f);
     EXPECT_FLOAT_EQ(d.state->store.khx(11, 59, 199).Voltage, 0.0f);
@@ -156,16 +167,25 @@ TEST(ReplyDispatcher, CrossLoadPointsFillTheirGridCell) {
 
 TEST(ReplyDispatcher, NoiseAndSeriesPoints) {
     Dispatch d;
-    d.receive("!N;200;1;2;3;4;5;6;7;8;9;10;70000;#");
+    d.receive("!N;200;1;2;3;4;5;6;7;8;9;10;65535;#");
     EXPECT_EQ(d.state->store.noise(1, 1, 0), 1);
-    EXPECT_EQ(d.state->store.noise(11, 1, 0), 4464);
+    EXPECT_EQ(d.state->store.noise(11, 1, 0), 65535);
+    // A channel value that does not convert ends the reply quietly, keeping the channels before it.
+    d.receive("!N;200;7;x;#");
+    EXPECT_EQ(d.state->store.noise(1, 1, 0), 7);
+    EXPECT_EQ(d.state->store.noise(2, 1, 0), 2);
+    EXPECT_EQ(d.lines().last(), "Executed: !N;200;7;x;#");
 
-    d.receive("!FAM;5;300;87;41.5;1200;1300;#");
-    EXPECT_EQ(d.state->store.PfcResults[5].PowerFactor, 44);
+    d.receive("!FAM;5;95;87;41.5;1200;1300;#");
+    EXPECT_EQ(d.state->store.PfcResults[5].PowerFactor, 95);
     EXPECT_EQ(d.state->store.PfcResults[5].Efficiency, 87);
     EXPECT_FLOAT_EQ(d.state->store.FanTempResults[5].Temperature, 41.5f);
     EXPECT_EQ(d.state->store.FanTempResults[5].Fan1Rpm, 1200);
     EXPECT_EQ(d.state->store.FanTempResults[5].Fan2Rpm, 1300);
+
+    // Unlike those of "!S", a step number of "!FAM" that does not convert is guarded.
+    d.receive("!FAM;x;95;87;41.5;1200;1300;#");
+    EXPECT_EQ(d.lines().last(), "Executed: !FAM;x;95;87;41.5;1200;1300;#");
 
     d.receive("!FAM;6;95;x;41.5;1200;1300;#");
     EXPECT_EQ(d.state->store.PfcResults[6].PowerFactor, 95);
@@ -189,25 +209,58 @@ TEST(ReplyDispatcher, OutOfRangePointsAreNeverStoredButLogged) {
     EXPECT_TRUE(d.prompts.failures.isEmpty());
 }
 
+// A number that would be kept wrapped in its unsigned place refuses its whole frame.
+class ValuesThatDoNotFit : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ValuesThatDoNotFit, AreNeitherStoredNorShownButLogged) {
+    const char *frame = GetParam();
+    Dispatch d;
+    d.receive(frame);
+    EXPECT_EQ(d.lines().last(), "Value out of range, not stored: " + QString::fromLatin1(frame));
+    EXPECT_TRUE(d.controls.texts.isEmpty()) << d.controls.texts.keys().join(", ").toStdString();
+    EXPECT_TRUE(d.controls.timers.isEmpty());
+    const auto fresh = std::make_unique<TestResultStore>();
+    const auto same = [](const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const TestResultStore &store = d.state->store;
+    EXPECT_TRUE(same(store.NoiseResults, fresh->NoiseResults));
+    EXPECT_TRUE(same(store.PfcResults, fresh->PfcResults));
+    EXPECT_TRUE(same(store.FanTempResults, fresh->FanTempResults));
+    for (const ChannelReading &r : d.state->readings)
+        EXPECT_EQ(r.Voltage, 0.0f);
+    EXPECT_TRUE(d.prompts.failures.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ValuesThatDoNotFit,
+                         ::testing::Values("!FAN;70000;1;#", "!FAN;1;-1;#", "!TN;65636;#", "!TN;-1;#",
+                                           "!TF;65536;#", "!VC;0;3.3;1.5;70000;1;#", "!VC;0;3.3;1.5;1;-5;#",
+                                           "!N;200;1;2;3;4;5;6;7;8;9;10;70000;#", "!N;200;-1;#",
+                                           "!FAM;5;300;87;41.5;1200;1300;#", "!FAM;5;95;256;41.5;1;1;#",
+                                           "!FAM;5;95;87;41.5;1200;65536;#"));
+
 struct FailureCase {
     const char *chunk;
     const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) {
+    *os << c.chunk;
+}
+
 class UnguardedFailures : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(UnguardedFailures, EndTheChunkWithOneErrorBox) {
+TEST_P(UnguardedFailures, EndOnlyTheirFrameAndShowOneErrorBox) {
     const FailureCase &c = GetParam();
     Dispatch d;
-    d.receive(QByteArray(c.chunk) + "!ERR;5;#!ERR;");
+    d.receive(QByteArray(c.chunk) + "!ERR;5;#!G;0;1.5;2;#!ERR;");
     ASSERT_EQ(d.prompts.failures.size(), 1);
     EXPECT_EQ(d.prompts.failures.first().toStdString(), c.message);
-    // Nothing of the failed reply or of the rest of the chunk was shown or kept.
-    EXPECT_FALSE(d.lines().last().startsWith("Executed: "));
-    EXPECT_EQ(d.text("ErrroLabel"), "");
-    EXPECT_TRUE(d.state->link.RxPending.isEmpty());
-    // Reception goes on with the next chunk.
-    d.receive("!ERR;0;#");
+    // The failed reply showed nothing and is logged with its reason; the rest of the chunk is handled.
+    EXPECT_FALSE(d.lines().contains("Executed: " + QString::fromLatin1(c.chunk)));
+    EXPECT_TRUE(d.lines().contains("Not executed: " + QString::fromLatin1(c.chunk) + " (" + c.message + ")"));
+    EXPECT_EQ(d.text("ErrroLabel"), "Error #5");
+    EXPECT_FLOAT_EQ(d.state->store.khx(1, 0, 0).Voltage, 1.5f);
+    EXPECT_EQ(d.state->link.RxPending, "!ERR;");
+    d.receive("0;#");
     EXPECT_EQ(d.text("ErrroLabel"), "No errors");
 }
 
@@ -216,11 +269,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"!N;x;1;2;#", "'x' is not a valid integer value"},
                       FailureCase{"!FAN;1200;1300#", "'' is not a valid integer value"},
                       FailureCase{"!FAN;;1300;#", "'' is not a valid integer value"},
+                      FailureCase{"!FAN;;1;#", "'' is not a valid integer value"},
                       FailureCase{"!TN;9999999999;#", "'9999999999' is not a valid integer value"},
                       FailureCase{"!TF;;#", "'' is not a valid integer value"},
                       FailureCase{"!MT;1;2;x;4;#", "'x' is not a valid floating point value"},
                       FailureCase{"!G;;1;1;#", "'' is not a valid integer value"},
-                      FailureCase{"!S;a;1;1;#", "'a' is not a valid integer value"}));
+                      FailureCase{"!S;a;1;1;#", "'a' is not a valid integer value"}),
+    korvane::test::RowName());
+
+TEST(ReplyDispatcher, RepeatedBadFramesOpenOneBoxAndAreCountedMeanwhile) {
+    Dispatch d;
+    // Two in one chunk: one box after the chunk, the second failure counted.
+    d.receive("!FAN;;1;#!S;1;5;1;#!FAN;;2;#");
+    EXPECT_EQ(d.prompts.failures.size(), 1);
+    EXPECT_FLOAT_EQ(d.state->store.StbResults[1].Voltage, 5.0f);
+    EXPECT_EQ(d.text("StatusPanel2"), "More errors: 1");
+    EXPECT_EQ(d.lines().filter("Not executed: ").size(), 2);
+
+    // More arrive while a box is open (events run under a modal box): logged and counted only.
+    int nested = 0;
+    d.prompts.whileFailureShown = [&] {
+        if (nested++ > 0) return;
+        for (int i = 0; i < 3; ++i)
+            d.receive("!TN;;#!ERR;7;#");
+        EXPECT_EQ(d.text("StatusPanel2"), "More errors: 3");
+    };
+    d.receive("!TF;x;#");
+    EXPECT_EQ(d.prompts.failures.size(), 2);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(d.text("ErrroLabel"), "Error #7");
+    EXPECT_EQ(d.lines().filter("Not executed: !TN;;# ").size(), 3);
+    EXPECT_FALSE(d.state->link.FailureBoxOpen);
+
+    // Once the box is closed the next failure opens a box again and the count starts afresh.
+    d.prompts.whileFailureShown = nullptr;
+    d.receive("!TN;;#");
+    EXPECT_EQ(d.prompts.failures.size(), 3);
+    EXPECT_EQ(d.text("StatusPanel2"), "");
+}
 
 TEST(ReplyDispatcher, FailedTemperaturesShowNothing) {
     Dispatch d;

@@ -11,13 +11,14 @@ using korvane::test::ProgramFixture;
 
 namespace {
 
-void expectDisconnectedView(const korvane::test::RecordingControls &c) {
+// The status bar is emptied, or tells of the test runs the disconnection ended.
+void expectDisconnectedView(const korvane::test::RecordingControls &c, const QString &status = {}) {
     EXPECT_EQ(c.text("ConnectInfoLabel"), "Disconnected");
     EXPECT_EQ(c.fontColours["ConnectInfoLabel"], Black);
     EXPECT_TRUE(c.enabled["bConnect"]);
     EXPECT_FALSE(c.enabled["bDisconnect"]);
     EXPECT_FALSE(c.timers["GVTimer"].enabled);
-    EXPECT_EQ(c.statusText, "");
+    EXPECT_EQ(c.statusText, status);
 }
 
 struct Link : ProgramFixture {
@@ -61,26 +62,33 @@ TEST(SerialLink, WritingOnAClosedPortDisconnectsAndReports) {
     expectDisconnectedView(l.controls);
 }
 
-TEST(SerialLink, DisconnectLeavesReadingsFlagsAndPendingText) {
+// A cross-load run whose end reply can no longer arrive ends with the link, so the poll
+// comes back at the next connection.
+TEST(SerialLink, DisconnectEndsTheCrossLoadRunAndLeavesReadingsAndPendingText) {
     Link l;
     l.run([&] { Connect(l.program); });
-    l.state->link.StandConnected = true;
-    l.state->store.KhxRunning = true;
+    l.run([&] { ReceiveText(l.program, "!REP;ok;#!AT;#"); });
+    ASSERT_TRUE(l.state->store.KhxRunning);
     l.state->link.RxPending = "!VC;0";
     l.state->readings[0].Voltage = 3.3f;
     Disconnect(l.program);
     EXPECT_FALSE(l.port.isOpen());
     EXPECT_FALSE(l.state->link.PortOpen);
     EXPECT_FALSE(l.state->link.StandConnected);
-    EXPECT_TRUE(l.state->store.KhxRunning);
+    EXPECT_FALSE(l.state->store.KhxRunning);
     EXPECT_EQ(l.state->link.RxPending, "!VC;0");
     EXPECT_FLOAT_EQ(l.state->readings[0].Voltage, 3.3f);
-    expectDisconnectedView(l.controls);
+    expectDisconnectedView(l.controls, "KHX test interrupted by Disconnect after 0 points");
 }
 
 struct PollCase {
     bool portOpen, connected, khxRunning, sends;
 };
+
+void PrintTo(const PollCase &c, std::ostream *os) {
+    *os << (c.portOpen ? "open" : "closed") << (c.connected ? " connected" : "")
+        << (c.khxRunning ? " cross-load running" : "");
+}
 
 class PollTable : public ::testing::TestWithParam<PollCase> {};
 
@@ -100,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(States, PollTable,
                                            PollCase{true, false, false, false},
                                            PollCase{true, true, false, true},
                                            PollCase{true, true, true, false},
-                                           PollCase{false, true, false, false}));
+                                           PollCase{false, true, false, false}),
+                         korvane::test::RowName());
 
 TEST(SerialLink, DataEventsGoThroughTheFrameAssembler) {
     Link l;
@@ -155,8 +164,10 @@ TEST(SerialLinkOnPty, GreetingPollAndDisconnect) {
 
     Disconnect(l.program);
     RunHandler(l.program, [&] { PollTick(l.program); });
-    EXPECT_EQ(l.pty.read(1, 200), "");
     EXPECT_FALSE(l.port.isOpen());
+    // Connecting again sends the greeting request first: no poll went out meanwhile.
+    RunHandler(l.program, [&] { Connect(l.program); });
+    EXPECT_EQ(l.pty.read(5), "!!!;#");
 }
 
 TEST(SerialLinkOnPty, AMissingDeviceIsReportedWithTheSystemText) {

@@ -1,10 +1,9 @@
 #include "link/Link.h"
 #include "support/ProgramFixture.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -60,6 +59,25 @@ TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {
                              "2010-12-14 13:05:32: Executed: !ERR;1;#\r\n");
 }
 
+TEST(TrafficLog, ClosedLogOpensAgainWithANewFile) {
+    Logging l;
+    OpenLog(l.program);
+    ReceiveText(l.program, "!ERR;0;#");
+    l.state->log.close();
+    EXPECT_FALSE(l.state->log.isOpen());
+    l.now = l.now.addSecs(5);
+    OpenLog(l.program);
+    EXPECT_TRUE(l.state->log.isOpen());
+    ReceiveText(l.program, "!ERR;1;#");
+    l.state->log.close();
+    QFile second(l.state->basePath + "log/2010-12-14 13-05-27.txt");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), "2010-12-14 13:05:27: Received: !ERR;1;#\r\n"
+                                "2010-12-14 13:05:27: Executed: !ERR;1;#\r\n");
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Received: !ERR;0;#\r\n"
+                             "2010-12-14 13:05:22: Executed: !ERR;0;#\r\n");
+}
+
 TEST(TrafficLog, AFolderThatCannotBeMadeIsReportedAndRetriedLater) {
     Logging l;
     QFile blocker(l.state->basePath + "log");
@@ -78,16 +96,31 @@ TEST(TrafficLog, AFolderThatCannotBeMadeIsReportedAndRetriedLater) {
 TEST(TrafficLog, LinesReachTheDiskWithinASecond) {
     Logging l;
     OpenLog(l.program);
-    ReceiveText(l.program, "!ERR;0;#");
     QFile f(l.state->basePath + "log/2010-12-14 13-05-22.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray seen;
-    for (int i = 0; i < 40 && seen.isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        QThread::msleep(50);
-        seen = f.readAll();
-    }
-    EXPECT_TRUE(seen.contains("Executed: !ERR;0;#"));
+    // A steady stream: the log's clock says when a second has passed.
+    ReceiveText(l.program, "!ERR;0;#");
+    l.now = created.addMSecs(999);
+    ReceiveText(l.program, "!ERR;1;#");
+    l.now = created.addMSecs(1000);
+    ReceiveText(l.program, "!ERR;2;#");
+    // Everything up to the line that found the oldest one a second old.
+    QByteArray stream = f.readAll();
+    EXPECT_TRUE(stream.startsWith("2010-12-14 13:05:22: Received: !ERR;0;#\r\n"
+                                  "2010-12-14 13:05:22: Executed: !ERR;0;#\r\n"
+                                  "2010-12-14 13:05:22: Received: !ERR;1;#\r\n"
+                                  "2010-12-14 13:05:22: Executed: !ERR;1;#\r\n"
+                                  "2010-12-14 13:05:23: Received: !ERR;2;#\r\n"))
+        << stream.toStdString();
+
+    // The line after it, with nothing after that, still gets there.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            stream += f.readAll();
+            return stream.endsWith("2010-12-14 13:05:23: Executed: !ERR;2;#\r\n");
+        },
+        10000))
+        << stream.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "core/Numbers.h"
 #include "measure/ChannelDisplay.h"
 #include "measure/ChannelTexts.h"
+#include "settings/Settings.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,10 @@ struct ReadoutCase {
     ChannelReading reading;
     const char *current, *voltage, *power, *noiseLevel, *noiseFrequency;
 };
+
+void PrintTo(const ReadoutCase &c, std::ostream *os) {
+    *os << c.voltage << " " << c.current;
+}
 
 class ReadoutTexts : public ::testing::TestWithParam<ReadoutCase> {};
 
@@ -30,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadoutCase{{3.3f, 12.5f, 35, 65}, "12.50 A", "3.300 V", "41.25 W", "35 mV", "65 kHz"},
                       ReadoutCase{{}, "0.00 A", "0.000 V", "0.00 W", "0 mV", "0 kHz"},
                       ReadoutCase{
-                          {11.95f, -0.5f, 65535, 0}, "-0.50 A", "11.950 V", "-5.97 W", "65535 mV", "0 kHz"}));
+                          {11.95f, -0.5f, 65535, 0}, "-0.50 A", "11.950 V", "-5.97 W", "65535 mV", "0 kHz"}),
+    korvane::test::RowName());
 
 struct VerdictCase {
     const char *why;
@@ -38,6 +45,10 @@ struct VerdictCase {
     float voltage, current;
     bool pass;
 };
+
+void PrintTo(const VerdictCase &c, std::ostream *os) {
+    *os << c.why;
+}
 
 class Verdict : public ::testing::TestWithParam<VerdictCase> {};
 
@@ -57,7 +68,35 @@ INSTANTIATE_TEST_SUITE_P(Limits, Verdict,
                                            VerdictCase{"below Vmin", 50, 11.39f, 10.0f, false},
                                            VerdictCase{"above Vmax", 50, 12.61f, 10.0f, false},
                                            VerdictCase{"above Imax", 50, 12.0f, 20.01f, false},
-                                           VerdictCase{"above Nmax", 121, 12.0f, 10.0f, false}));
+                                           VerdictCase{"above Nmax", 121, 12.0f, 10.0f, false}),
+                         korvane::test::RowName());
+
+struct DefaultLimitCase {
+    int channel;
+    const char *vmin, *vmax; // as the settings dialog's "Default" shows them
+};
+
+class DefaultLimits : public ::testing::TestWithParam<DefaultLimitCase> {};
+
+// A reading of exactly the limit the operator sees passes; one digit beyond it fails.
+TEST_P(DefaultLimits, PassReadingsEqualToTheShownLimit) {
+    const DefaultLimitCase c = GetParam();
+    const ChannelThreshold limits = defaultThreshold(c.channel);
+    const float vmin = toFloat(QByteArrayView(c.vmin)), vmax = toFloat(QByteArrayView(c.vmax));
+    EXPECT_EQ(limits.Vmin, vmin);
+    EXPECT_EQ(limits.Vmax, vmax);
+    EXPECT_TRUE(channelPasses(limits, 0, vmin, 0));
+    EXPECT_TRUE(channelPasses(limits, 0, vmax, 0));
+    EXPECT_FALSE(channelPasses(limits, 0, vmax + 0.001f, 0));
+    EXPECT_FALSE(channelPasses(limits, 0, vmin - 0.001f, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, DefaultLimits,
+                         ::testing::Values(DefaultLimitCase{1, "3.135", "3.465"},
+                                           DefaultLimitCase{2, "4.75", "5.25"},
+                                           DefaultLimitCase{3, "4.75", "5.25"},
+                                           DefaultLimitCase{4, "11.4", "12.6"},
+                                           DefaultLimitCase{11, "11.4", "12.6"}));
 
 struct SummaryCase {
     const char *why;
@@ -65,6 +104,10 @@ struct SummaryCase {
     QByteArray ac;
     std::array<const char *, 4> texts;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *os) {
+    *os << c.why;
+}
 
 class Summary : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -104,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Output, Summary,
                                                        {{4, {12.0f, 10.0f, 0, 0}}},
                                                        "207.5",
                                                        {"Low voltage power: 0 W", "High voltage power: 120 W",
-                                                        "Total power: 120 W", "Efficiency: 57.83 %"}}));
+                                                        "Total power: 120 W", "Efficiency: 57.83 %"}}),
+                         korvane::test::RowName());
 
 TEST(EstimatedPower, UsesNominalVoltage) {
     EXPECT_EQ(estimatedPowerText(4, 8).toStdString(), "96.00 W");

@@ -17,6 +17,10 @@ struct LimitCase {
     bool accepted;
 };
 
+void PrintTo(const LimitCase &c, std::ostream *os) {
+    *os << c.why;
+}
+
 class PowerCheck : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(PowerCheck, AcceptsUpToTheLimit) {
@@ -31,13 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"LV 100: 33 W + 70 W", {10}, 2, 14, {100, 1200}, false},
         LimitCase{"LV 100: 33 W + 65 W", {10}, 2, 13, {100, 1200}, true},
         LimitCase{"LV 100: +3.3V checked against +5V", {0, 14}, 1, 10, {100, 1200}, false},
+        LimitCase{"LV 100: +5V at 20 A, equality", {}, 2, 20, {100, 1200}, true},
+        LimitCase{"LV 100: +3.3V next to +5V at 20 A, equality", {0, 20}, 1, 0, {100, 1200}, true},
         LimitCase{"+5Vstb never refused", {}, 3, 250, {0, 0}, true},
         LimitCase{"+5Vstb outside both sums", {0, 0, 200}, 1, 20, {66, 1200}, true},
         LimitCase{"HV 240: one rail at 20 A, equality", {}, 4, 20, {300, 240}, true},
         LimitCase{"HV 240: one rail at 21 A", {}, 11, 21, {300, 240}, false},
         LimitCase{"HV 240: +12V2 next to +12V1 at 10 A", {0, 0, 0, 10}, 5, 10, {300, 240}, true},
         LimitCase{"HV 240: +12V2 next to +12V1 at 10 A, 11 A", {0, 0, 0, 10}, 5, 11, {300, 240}, false},
-        LimitCase{"own old value not counted", {0, 0, 0, 0, 20}, 5, 20, {300, 240}, true}));
+        LimitCase{"own old value not counted", {0, 0, 0, 0, 20}, 5, 20, {300, 240}, true}),
+    korvane::test::RowName());
 
 TEST(PowerLimitBox, EmptyGivesFallbackAndTextMustBeANumber) {
     EXPECT_EQ(readPowerLimit("", 300), 300);
@@ -204,16 +211,33 @@ TEST_F(ManualLoad, SetAllSendsEveryChannelInOrder) {
     EXPECT_EQ(load(1), 5);
 }
 
-TEST_F(ManualLoad, LowLoadSendsOneAmpereWithoutRecordingIt) {
+// The stand holds 1 A afterwards, so sliders, boxes and estimated power say so, also where
+// the power limits would not have let the operator choose it.
+TEST_F(ManualLoad, LowLoadSendsOneAmpereAndShowsIt) {
     drag(4, 8);
+    c.texts["ATEdit2"] = "50"; // eight +12 V rails at 1 A are 96 W
     LowLoadClicked(h.program);
     QList<QByteArray> expected;
     for (int w = 0; w <= 10; ++w)
         expected << "!SC;" + QByteArray::number(w) + ";01;#";
     EXPECT_EQ(h.port.writes, expected);
+    for (int n = 1; n <= ChannelCount; ++n) {
+        EXPECT_EQ(load(n), 1) << n;
+        EXPECT_EQ(c.sliderPosition(bar(n)), h.state->psu.maxCurrent(n) - 1) << n;
+        EXPECT_EQ(c.text(edit(n)), "1") << n;
+    }
+    EXPECT_EQ(c.text("EstPower4"), "12.00 W");
+    EXPECT_EQ(c.text("EstPower1"), "3.30 W");
+    EXPECT_TRUE(h.prompts.failures.isEmpty());
+}
+
+TEST_F(ManualLoad, LowLoadOnAClosedPortChangesNothing) {
+    drag(4, 8);
+    h.port.opened = false;
+    RunHandler(h.program, [&] { LowLoadClicked(h.program); });
+    EXPECT_EQ(h.prompts.failures.size(), 1);
     EXPECT_EQ(load(4), 8);
     EXPECT_EQ(c.text(edit(4)), "8");
-    EXPECT_EQ(c.text("EstPower4"), "96.00 W");
 }
 
 } // namespace

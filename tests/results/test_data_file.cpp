@@ -1,6 +1,7 @@
 #include "results/DataFile.h"
 #include "results/RandomResults.h"
 #include "support/ProgramHarness.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,13 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
+#include <deque>
+#include <vector>
 
 using namespace korvane;
 
@@ -82,8 +78,8 @@ protected:
         FillRandomResults(h.state->store, random);
         PsuProperties &psu = h.state->psu;
         psu.Vendor = QStringLiteral("Kr\u00e4ft\u2122"); // the trade mark sign is outside Latin-1
+        psu.Code = QStringLiteral("\u20ac\u03a9");       // the euro sign is in the code page, omega is not
         psu.Model = QStringLiteral("M").repeated(40);
-        psu.Code = QString();
         psu.SN = QStringLiteral("SN-0042");
         psu.Power = 650;
         psu.unused = {1, 2, 3, 4, 5, 0xFF};
@@ -107,8 +103,8 @@ TEST_F(DataFile, SaveWritesTheLayoutByteForByte) {
     save("golden.dat");
     const QByteArray expected = expectedFile(h.state->store,
                                              {"Kr\xe4"
-                                              "ft?",
-                                              QByteArray(30, 'M'), "", "SN-0042"},
+                                              "ft\x99",
+                                              QByteArray(30, 'M'), "\x80?", "SN-0042"},
                                              h.state->psu);
     ASSERT_EQ(expected.size(), 1323754);
     const QByteArray written = readAll(path("golden.dat"));
@@ -129,7 +125,8 @@ TEST_F(DataFile, LoadRestoresEverythingAndResaveIsIdentical) {
     h.state->psu = defaultPsuProperties();
     load("a.dat");
     EXPECT_TRUE(h.prompts.errors.isEmpty());
-    EXPECT_EQ(h.state->psu.Vendor, QStringLiteral("Kr\u00e4ft?"));
+    EXPECT_EQ(h.state->psu.Vendor, QStringLiteral("Kr\u00e4ft\u2122"));
+    EXPECT_EQ(h.state->psu.Code, QStringLiteral("\u20ac?"));
     EXPECT_EQ(h.state->psu.Model, QStringLiteral("M").repeated(30));
     EXPECT_EQ(h.state->psu.Power, 650);
     EXPECT_EQ(h.state->psu.unused, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 0xFF}));
@@ -169,112 +166,140 @@ TEST_F(DataFile, CancelledDialogsDoNothing) {
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-// A short file: the blocks read completely are taken, everything after keeps its value.
-class TruncatedLoad : public DataFile {
-protected:
-    void loadPrefix(qsizetype size) {
-        save("full.dat");
-        writeAll(path("short.dat"), readAll(path("full.dat")).left(size));
-        saved = std::make_unique<TestResultStore>(h.state->store);
-        savedPsu = h.state->psu;
-        MersenneRandom other(7);
-        FillRandomResults(h.state->store, other);
-        h.state->psu = defaultPsuProperties();
-        before = std::make_unique<TestResultStore>(h.state->store);
-        load("short.dat");
-    }
-    static bool same(const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; }
-
-    std::unique_ptr<TestResultStore> saved, before;
-    PsuProperties savedPsu;
+struct OverwriteCase {
+    const char *why;
+    const char *existing;            // file already in the folder, or ""
+    std::vector<const char *> typed; // names typed into successive dialogs
+    std::deque<bool> answers;        // to the program's overwrite question
+    const char *written;             // file that holds the data afterwards, or ""
+    int questions;
 };
 
-TEST_F(TruncatedLoad, HundredThousandBytesReplaceChannelOneOnly) {
-    loadPrefix(100000);
+class SaveOverwrite : public DataFile, public ::testing::WithParamInterface<OverwriteCase> {};
+
+// The dialog asks about the name it returns; a file that exists only under the final name, with
+// the extension added, is asked about too.
+TEST_P(SaveOverwrite, AsksBeforeReplacingTheFinalName) {
+    const OverwriteCase &c = GetParam();
+    if (*c.existing) writeAll(path(c.existing), "old contents");
+    for (const char *name : c.typed)
+        h.prompts.fileNames.push_back(path(name));
+    h.prompts.answers = c.answers;
+    SaveDataFile(h.program);
+    EXPECT_EQ(h.prompts.questions.size(), c.questions) << c.why;
+    if (c.questions > 0) {
+        EXPECT_EQ(
+            h.prompts.questions.first(),
+            QStringLiteral("Confirm Save As: %1 already exists.\nDo you want to replace it?").arg(c.existing))
+            << c.why;
+    }
+    if (*c.written) {
+        EXPECT_EQ(readAll(path(c.written)), serialiseDataFile(h.state->store, h.state->psu)) << c.why;
+        EXPECT_EQ(h.state->lastDataFileName, path(c.written)) << c.why;
+    }
+    if (*c.existing && std::strcmp(c.existing, c.written) != 0) {
+        EXPECT_EQ(readAll(path(c.existing)), "old contents") << c.why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveOverwrite,
+    ::testing::Values(
+        OverwriteCase{"new name", "", {"x"}, {}, "x.dat", 0},
+        OverwriteCase{"existing final name, No, dialog cancelled", "x.dat", {"x"}, {false}, "", 1},
+        OverwriteCase{"existing final name, Yes", "x.dat", {"x"}, {true}, "x.dat", 1},
+        OverwriteCase{"existing final name, No, another name", "x.dat", {"x", "y"}, {false}, "y.dat", 1},
+        OverwriteCase{"upper-case extension gets .dat", "x.DAT.dat", {"x.DAT"}, {true}, "x.DAT.dat", 1},
+        OverwriteCase{"name as returned: the dialog asked", "x.dat", {"x.dat"}, {}, "x.dat", 0}));
+
+// A short or missing file changes nothing: not the store, not the PSU record, not the graphs.
+class FailedLoad : public DataFile, public ::testing::WithParamInterface<qsizetype> {
+protected:
+    static bool same(const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+};
+
+TEST_P(FailedLoad, ChangesNothingAndSaysSo) {
+    save("full.dat");
+    if (GetParam() >= 0) writeAll(path("short.dat"), readAll(path("full.dat")).left(GetParam()));
+    MersenneRandom other(7);
+    FillRandomResults(h.state->store, other);
+    h.state->psu = defaultPsuProperties();
+    h.state->psu.Vendor = QStringLiteral("Before");
+    const auto before = std::make_unique<TestResultStore>(h.state->store);
+    // The first sheet of the KHX page is shown, so a repaint would draw image 1.
+    h.controls.indexes["PC"] = 1;
+    h.controls.sheetTags["KHX_GPC"] = 1;
+
+    load("short.dat");
     EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while loading data!"});
-    EXPECT_TRUE(same(h.state->store.KhxResults[0], saved->KhxResults[0]));
-    EXPECT_TRUE(same(h.state->store.KhxResults[1], before->KhxResults[1]));
-    EXPECT_FALSE(same(h.state->store.KhxResults[1], saved->KhxResults[1]));
-    EXPECT_TRUE(same(h.state->store.NoiseResults, before->NoiseResults));
-    EXPECT_TRUE(same(h.state->store.StbResults, before->StbResults));
-    EXPECT_EQ(h.state->psu.Vendor, QString());
+    const TestResultStore &store = h.state->store;
+    EXPECT_TRUE(same(store.KhxResults, before->KhxResults));
+    EXPECT_TRUE(same(store.NoiseResults, before->NoiseResults));
+    EXPECT_TRUE(same(store.PfcResults, before->PfcResults));
+    EXPECT_TRUE(same(store.FanTempResults, before->FanTempResults));
+    EXPECT_TRUE(same(store.StbResults, before->StbResults));
+    EXPECT_EQ(h.state->psu.Vendor, "Before");
     EXPECT_EQ(h.state->psu.MaxCurrent, defaultMaxCurrents());
+    EXPECT_TRUE(h.controls.changedImages.isEmpty());
+
+    // The same page after a good load is redrawn.
+    load("full.dat");
+    EXPECT_EQ(h.controls.changedImages, QList<int>{1});
+    EXPECT_EQ(h.state->psu.SN, "SN-0042");
 }
 
-TEST_F(TruncatedLoad, MissingStbBlockKeepsOnlyStbResults) {
-    loadPrefix(1322154);
-    EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while loading data!"});
-    EXPECT_TRUE(same(h.state->store.KhxResults, saved->KhxResults));
-    EXPECT_TRUE(same(h.state->store.NoiseResults, saved->NoiseResults));
-    EXPECT_TRUE(same(h.state->store.PfcResults, saved->PfcResults));
-    EXPECT_TRUE(same(h.state->store.FanTempResults, saved->FanTempResults));
-    EXPECT_TRUE(same(h.state->store.StbResults, before->StbResults));
-    EXPECT_EQ(h.state->psu.SN, savedPsu.SN);
-    EXPECT_EQ(h.state->psu.MaxCurrent, savedPsu.MaxCurrent);
-}
+// -1: no file of that name at all.
+INSTANTIATE_TEST_SUITE_P(Sizes, FailedLoad,
+                         ::testing::Values(qsizetype{-1}, qsizetype{0}, qsizetype{100000}, qsizetype{1322154},
+                                           DataFileSize - 1));
 
-TEST_F(DataFile, LongerFileLoadsAndMissingFileFails) {
+TEST_F(DataFile, LongerFileLoads) {
     save("full.dat");
     writeAll(path("long.dat"), readAll(path("full.dat")) + "trailing bytes");
     ClearResults(h.state->store);
     load("long.dat");
     EXPECT_TRUE(h.prompts.errors.isEmpty());
     EXPECT_EQ(serialiseDataFile(h.state->store, h.state->psu), readAll(path("full.dat")));
-    load("missing.dat");
-    EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while loading data!"});
 }
 
-// A folder nothing may be created in, even by root: read-only, made immutable where root ignores that.
-class LockedFolder {
-public:
-    explicit LockedFolder(const QString &path) : path_(path) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (!creatable()) return;
-#ifdef __linux__
-        const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0) ::close(fd);
-#endif
-    }
-    ~LockedFolder() {
-#ifdef __linux__
-        if (immutable_) {
-            const int fd = ::open(path_.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) ::close(fd);
-        }
-#endif
-        QFile::setPermissions(path_,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool creatable() const {
-        QFile probe(path_ + "/probe");
-        const bool made = probe.open(QIODevice::WriteOnly);
-        if (made) probe.remove();
-        return made;
-    }
-
-private:
-    QString path_;
-    bool immutable_ = false;
+struct SaveAccessCase {
+    const char *why;
+    unsigned folderMode, fileMode;
+    bool saved;
 };
 
-TEST_F(DataFile, FailedSaveLeavesTheOldFileAsItWas) {
+class SaveAccess : public DataFile, public ::testing::WithParamInterface<SaveAccessCase> {};
+
+// Run as an unprivileged user, so the permission bits really hold.
+TEST_P(SaveAccess, WritesWhereTheFileCanBeWrittenAndOtherwiseLeavesIt) {
+    const SaveAccessCase &c = GetParam();
     writeAll(path("old.dat"), "old contents");
-    LockedFolder locked(dir.path());
-    if (locked.creatable()) GTEST_SKIP() << "cannot make a folder read-only here";
-    save("old.dat");
-    EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while saving data!"});
-    EXPECT_TRUE(h.prompts.informations.isEmpty());
-    EXPECT_EQ(readAll(path("old.dat")), "old contents");
+    ASSERT_TRUE(test::setMode(path("old.dat"), c.fileMode));
+    ASSERT_TRUE(test::setMode(dir.path(), c.folderMode));
+    {
+        test::UnprivilegedFiles nobody;
+        ASSERT_TRUE(nobody.active()) << "cannot drop to an unprivileged user here";
+        ASSERT_EQ(test::canCreateIn(dir.path()), (c.folderMode & 0222) != 0) << c.why;
+        save("old.dat");
+    }
+    test::setMode(dir.path(), 0700);
+    test::setMode(path("old.dat"), 0600);
+    if (c.saved) {
+        EXPECT_EQ(h.prompts.informations, QStringList{"Data successfully saved."}) << c.why;
+        EXPECT_EQ(readAll(path("old.dat")), serialiseDataFile(h.state->store, h.state->psu)) << c.why;
+    } else {
+        EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while saving data!"}) << c.why;
+        EXPECT_TRUE(h.prompts.informations.isEmpty());
+        EXPECT_EQ(readAll(path("old.dat")), "old contents") << c.why;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.dat"}) << c.why; // no stray temporary
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, SaveAccess,
+    ::testing::Values(SaveAccessCase{"all writable", 0777, 0666, true},
+                      SaveAccessCase{"read-only folder, writable file: written in place", 0555, 0666, true},
+                      SaveAccessCase{"read-only file in a writable folder", 0777, 0444, false},
+                      SaveAccessCase{"read-only folder and file", 0555, 0444, false}));
 
 } // namespace

@@ -15,6 +15,10 @@ struct FrameCase {
     const char *frame;
 };
 
+void PrintTo(const FrameCase &c, std::ostream *os) {
+    *os << c.frame;
+}
+
 class CalibrationFrameTable : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(CalibrationFrameTable, Bytes) {
@@ -32,12 +36,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, CalibrationFrameTable,
                                            FrameCase{22, 0.0f, "!STR;22;0000;0000;#"},
                                            FrameCase{23, 0.05f, "!STR;23;0000;0050;#"},
                                            // No sign on the wire: negative values go out as zero.
-                                           FrameCase{24, -1.5f, "!STR;24;0000;0000;#"}));
+                                           FrameCase{24, -1.5f, "!STR;24;0000;0000;#"}),
+                         korvane::test::RowName());
 
 struct RatioCase {
     float ratio;
     const char *frame;
 };
+
+void PrintTo(const RatioCase &c, std::ostream *os) {
+    *os << c.frame;
+}
 
 class LoadRatioTable : public ::testing::TestWithParam<RatioCase> {};
 
@@ -48,7 +57,8 @@ TEST_P(LoadRatioTable, Bytes) {
 INSTANTIATE_TEST_SUITE_P(Examples, LoadRatioTable,
                          ::testing::Values(RatioCase{0.8f, "!SLC;080;#"}, RatioCase{1.0f, "!SLC;100;#"},
                                            RatioCase{0.05f, "!SLC;005;#"}, RatioCase{12.5f, "!SLC;1250;#"},
-                                           RatioCase{0.0f, "!SLC;000;#"}, RatioCase{-0.5f, "!SLC;000;#"}));
+                                           RatioCase{0.0f, "!SLC;000;#"}, RatioCase{-0.5f, "!SLC;000;#"}),
+                         korvane::test::RowName());
 
 TEST(Calibration, MdacFrames) {
     EXPECT_EQ(mdacFrame(0), "!STR;25;0000;0000;#");

@@ -1,12 +1,11 @@
 #include "core/Errors.h"
 #include "platform/IniFile.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace korvane;
 
@@ -57,7 +56,7 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndMissingThingsGiveTheDefault) {
 TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
     write(HandWritten);
     IniFile ini = IniFile::load(path());
-    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place, spelling and blanks before the value kept
+    ini.setValue("GENERAL", "LVRATIO", "0.800"); // in place; the key's spelling and the blanks before it kept
     ini.setValue("General", "GVTimeout", "100"); // new key after the section's last line
     ini.setValue("graph", "DotWidth", "5");      // new key in the unterminated last section
     ini.setValue("Tresholds", "Vmin1", "3.13499999046326"); // new section at the end
@@ -78,6 +77,14 @@ TEST_F(IniFileTest, WritingChangesOnlyTheValuesWritten) {
                                      "DotWidth=5\r\n"
                                      "[Tresholds]\r\n"
                                      "Vmin1=3.13499999046326\r\n"));
+}
+
+TEST_F(IniFileTest, ARewrittenLineKeepsItsOwnEndingAndTheBlanksAroundTheEqualsSign) {
+    write("[A]\r\nx = 1\n[B]\ny=2");
+    IniFile ini = IniFile::load(path());
+    ini.setValue("A", "x", "3");
+    ini.save();
+    EXPECT_EQ(contents(), QByteArray("[A]\r\nx = 3\n[B]\ny=2"));
 }
 
 TEST_F(IniFileTest, NewFileAndUtf8TextsRoundTrip) {
@@ -110,25 +117,48 @@ TEST_F(IniFileTest, PathThatCannotBeCreatedFails) {
     }
 }
 
-TEST_F(IniFileTest, UnwritableFolderOrFileFailsAndLeavesTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    write("[General]\nWriteLog=0\n");
-    const QByteArray before = contents();
-    IniFile ini = IniFile::load(path());
-    ini.setValue("General", "WriteLog", "1");
+struct AccessCase {
+    const char *why;
+    unsigned folderMode, fileMode;
+    bool saved;
+};
 
-    QFile::setPermissions(path(), QFileDevice::ReadOwner);
-    try {
-        ini.save();
-        ADD_FAILURE() << "read-only file was written";
-    } catch (const Failure &failure) {
-        EXPECT_EQ(failure.text(), "Unable to write to " + path());
+class IniFileAccess : public IniFileTest, public ::testing::WithParamInterface<AccessCase> {};
+
+// Run as an unprivileged user, so the permission bits really hold.
+TEST_P(IniFileAccess, SavesWhereTheFileCanBeWrittenAndNeverOverAnUnreadableFile) {
+    const AccessCase &c = GetParam();
+    const QByteArray before = "; kept\n[General]\nWriteLog=0\n[Other]\nKey=1\n";
+    write(before);
+    ASSERT_TRUE(test::setMode(path(), c.fileMode));
+    ASSERT_TRUE(test::setMode(dir.path(), c.folderMode));
+    {
+        test::UnprivilegedFiles nobody;
+        ASSERT_TRUE(nobody.active()) << "cannot drop to an unprivileged user here";
+        ASSERT_EQ(test::canCreateIn(dir.path()), (c.folderMode & 0222) != 0) << c.why;
+        IniFile ini = IniFile::load(path());
+        EXPECT_EQ(ini.unreadable(), (c.fileMode & 0444) == 0) << c.why;
+        ini.setValue("General", "WriteLog", "1");
+        try {
+            ini.save();
+            EXPECT_TRUE(c.saved) << c.why << ": written";
+        } catch (const Failure &failure) {
+            EXPECT_FALSE(c.saved) << c.why << ": " << failure.text().toStdString();
+            EXPECT_EQ(failure.text(), "Unable to write to " + path());
+        }
     }
-    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
-    EXPECT_THROW(ini.save(), Failure);
-    chmod(QFile::encodeName(dir.path()).constData(), 0700);
-    EXPECT_EQ(contents(), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"}); // no stray temporary
+    test::setMode(dir.path(), 0700);
+    test::setMode(path(), 0600);
+    EXPECT_EQ(contents(), c.saved ? QByteArray("; kept\n[General]\nWriteLog=1\n[Other]\nKey=1\n") : before)
+        << c.why;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"})
+        << c.why; // no stray temporary
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, IniFileAccess,
+    ::testing::Values(AccessCase{"all writable", 0777, 0666, true},
+                      AccessCase{"read-only folder, writable file: written in place", 0555, 0666, true},
+                      AccessCase{"read-only file in a writable folder", 0777, 0444, false},
+                      AccessCase{"read-only folder and file", 0555, 0444, false},
+                      AccessCase{"file that cannot be read", 0777, 0222, false}));

@@ -2,7 +2,9 @@
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsFile.h"
+#include "state/Lifecycle.h"
 #include "support/ProgramFixture.h"
+#include "support/UnprivilegedFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +54,7 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
 }
 
 TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
+    state->settings.calibration.M[0] = 1234.567f; // M3V3, seven significant digits
     SaveSettings(*state);
     // Section order and the first keys of each, straight from the file's lines.
     QStringList sections, keys;
@@ -62,17 +65,18 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
-                                     "[Tresholds]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 6 + 7 + 31 + 31 + 44 + 6);
-    // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(135), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
-    EXPECT_EQ(keys.mid(16, 7), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
-                                            "GUIColor3", "Port"}));
-    EXPECT_EQ(keys.mid(29, 2), QStringList({"M3V3", "M5V"}));
-    EXPECT_EQ(keys.mid(40, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(51, 9),
+                                     "[Tresholds]", "[Verdicts]", "[Database]"}));
+    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4 + 6);
+    EXPECT_EQ(keys.mid(16, 9), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
+                                            "GUIColor3", "TestIdleTimeout", "Operator", "Port"}));
+    EXPECT_EQ(keys.mid(31, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(42, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(53, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
-    EXPECT_EQ(keys.mid(91, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(93, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(137, 4), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
+    // Where unit records go, and never a password.
+    EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
 
     const struct {
         const char *section, *key, *text;
@@ -80,9 +84,10 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"General", "WriteLog", "0"},
         {"General", "LVRatio", "0.800"},
         {"General", "GUIColor1", "15135487"},
+        {"General", "TestIdleTimeout", "30"},
         {"Connection", "Parity", "none"},
         {"Connection", "Device", ""},
-        {"Stand", "M3V3", "15.916"},
+        {"Stand", "M3V3", "1234.567"},
         {"Stand", "C12V8", "5.700"},
         {"Stand", "MT4", "0.000"},
         {"Stand", "AREF", "3.300"},
@@ -92,7 +97,13 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Imax1", "30"},
         {"Tresholds", "Nmax1", "50"},
         {"Tresholds", "Nmax5", "120"},
-        {"Tresholds", "Vmax4", "12.5999994277954"},
+        {"Tresholds", "Vmax1", "3.46499991416931"},
+        {"Tresholds", "Vmax4", "12.6000003814697"},
+        {"General", "Operator", ""},
+        {"Verdicts", "PwrOkDelayMin", "100"},
+        {"Verdicts", "PwrOkDelayMax", "500"},
+        {"Verdicts", "HoldUpMin", "16"},
+        {"Verdicts", "MinPowerFactor", "0.900"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
         {"Database", "Driver", "sqlite"},
@@ -111,6 +122,10 @@ struct ReadCase {
     double expected;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *os) {
+    *os << c.line;
+}
+
 class SettingsReadTable : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadTable, ValueAsStored) {
@@ -123,10 +138,12 @@ TEST_P(SettingsReadTable, ValueAsStored) {
 
 const auto port = [](const ProgramState &s) { return double(s.settings.Port); };
 const auto vmin1 = [](const ProgramState &s) { return double(s.settings.threshold(1).Vmin); };
+const auto nmax1 = [](const ProgramState &s) { return double(s.settings.threshold(1).Nmax); };
 const auto nmax5 = [](const ProgramState &s) { return double(s.settings.threshold(5).Nmax); };
 const auto dotWidth = [](const ProgramState &s) { return double(s.settings.DotWidth); };
 const auto writeLog = [](const ProgramState &s) { return double(s.settings.WriteLog); };
 const auto gvTimeout = [](const ProgramState &s) { return double(s.settings.GVTimeout); };
+const auto testIdleTimeout = [](const ProgramState &s) { return double(s.settings.TestIdleTimeout); };
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, SettingsReadTable,
@@ -138,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  -9600},
         ReadCase{"Tresholds|Vmin1=abc", vmin1, double(3.135f)},
         ReadCase{"Tresholds|Vmin1=3.13499999046326", vmin1, double(3.135f)},
-        ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax5=120.5", nmax5, 120},
+        ReadCase{"Tresholds|Vmin1=2.5e0", vmin1, 2.5}, ReadCase{"Tresholds|Nmax1=120.5", nmax1, 50},
         ReadCase{"Tresholds|Nmax5=99", nmax5, 99},
         ReadCase{"Graph|DotShape=7", [](const ProgramState &s) { return double(s.settings.DotShape); }, 0},
         ReadCase{"Graph|DotWidth=0", dotWidth, 5}, ReadCase{"Graph|DotWidth=200", dotWidth, 5},
@@ -150,12 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"General|WriteLog=2", writeLog, 1}, ReadCase{"General|WriteLog=yes", writeLog, 0},
         ReadCase{"General|GVTimeout=-5", gvTimeout, 100},
         ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
+        ReadCase{"General|TestIdleTimeout=45", testIdleTimeout, 45},
+        ReadCase{"General|TestIdleTimeout=-1", testIdleTimeout, 30},
         ReadCase{"General|LVRatio=1e40", [](const ProgramState &s) { return double(s.settings.LVRatio); },
                  double(0.8f)},
         ReadCase{"Stand|MDAC=2", [](const ProgramState &s) { return double(s.settings.calibration.MDAC); },
                  0},
+        ReadCase{"Verdicts|PwrOkDelayMax=250",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.PwrOkDelayMax); }, 250},
+        ReadCase{"verdicts|HOLDUPMIN=x",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.HoldUpMin); }, 16},
+        ReadCase{"Verdicts|MinPowerFactor=0.95",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.MinPowerFactor); },
+                 double(0.95f)},
         ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
-                 20}));
+                 20}),
+    RowName());
 
 TEST_F(SettingsFileTest, HandWrittenFileKeepsEverythingButTheValues) {
     write("; stand in room 2\n"
@@ -299,4 +326,39 @@ TEST_F(SettingsFileTest, ProfileSavedIntoSettingsReplacesOnlyItsSection) {
     psu.Vendor = "New";
     WritePsuProfile(psu, file());
     EXPECT_TRUE(contents().startsWith("[General]\nLVRatio=0.5\n[PSU]\nVendor=New\nExtra=1\nModel=\n"));
+}
+
+// A settings.ini that exists but cannot be read: said once at start-up, never written over,
+// neither at exit nor by the settings dialog. Run as an unprivileged user so the bits hold.
+TEST_F(SettingsFileTest, UnreadableFileIsReportedOnceAndNeverWrittenOver) {
+    const QByteArray before =
+        "[General]\r\nLVRatio=0.500\r\n[Connection]\r\nPort=4\r\n[TR]\r\nCurrent1=7\r\n";
+    write(before);
+    ASSERT_TRUE(setMode(file(), 0222));
+    ASSERT_TRUE(setMode(folder.path(), 0777));
+    {
+        UnprivilegedFiles nobody;
+        ASSERT_TRUE(nobody.active()) << "cannot drop to an unprivileged user here";
+        StartUp(program);
+        EXPECT_EQ(prompts.failures, QStringList{unreadableSettingsText(file())});
+        EXPECT_EQ(state->settings.Port, 1);
+        state->settings.Port = 9;
+        controls.setText("ATEdit1", "321");
+        run([&] { SaveSettings(*state); });
+        EXPECT_EQ(prompts.failures.value(1), "Unable to write to " + file());
+        SaveOnExit(program);
+        EXPECT_EQ(prompts.failures.size(), 2);
+        // A PSU profile that cannot be read changes nothing either.
+        state->psu.Vendor = "Kept";
+        EXPECT_THROW(ReadPsuProfile(state->psu, file()), Failure);
+        EXPECT_EQ(state->psu.Vendor, "Kept");
+    }
+    setMode(file(), 0600);
+    EXPECT_EQ(contents(), before);
+
+    // Readable again, the next start reads it and says nothing.
+    prompts.failures.clear();
+    StartUp(program);
+    EXPECT_TRUE(prompts.failures.isEmpty());
+    EXPECT_EQ(state->settings.Port, 4);
 }

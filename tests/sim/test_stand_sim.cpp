@@ -45,7 +45,8 @@ class StandSim {
 public:
     explicit StandSim(QStringList options = {}) {
         link_ = dir_.filePath("stand");
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // With --verbose the simulator traces every frame on its error channel; the test reads it.
+        if (!options.contains("--verbose")) process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(KORVANE_STAND_SIM, options << "--link" << link_ << "--seed"
                                                   << "7");
         if (!process_.waitForReadyRead(AnswerWaitMs)) throw std::runtime_error("simulator printed no path");
@@ -100,12 +101,23 @@ public:
         }
     }
 
-    // Everything that arrives within waitMs.
-    QList<QByteArray> readFor(int waitMs) {
+    // Whether the simulator's trace shows `line` within waitMs (needs --verbose).
+    bool traced(const QByteArray &line, int waitMs = AnswerWaitMs) {
+        process_.setReadChannel(QProcess::StandardError);
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < waitMs)
-            readSome(20);
+        for (;;) {
+            trace_ += process_.readAllStandardError();
+            if (("\n" + trace_).contains("\n" + line + "\n")) return true;
+            if (clock.elapsed() > waitMs) return false;
+            process_.waitForReadyRead(50);
+        }
+    }
+
+    // Whatever has arrived and was not read yet, without waiting.
+    QList<QByteArray> readNow() {
+        while (readSome(0)) {
+        }
         return std::exchange(queued_, {});
     }
 
@@ -129,6 +141,7 @@ private:
     int fd_ = -1;
     QByteArray pending_;
     QList<QByteArray> queued_;
+    QByteArray trace_;
 };
 
 // ---------------------------------------------------------------- single answers
@@ -140,6 +153,10 @@ struct AnswerCase {
     QByteArray reply; // exact reply, or "!tag;" when bounds are given for its first field
     int least = 0, most = 0;
 };
+
+void PrintTo(const AnswerCase &c, std::ostream *os) {
+    *os << c.why;
+}
 
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -169,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"own greeting", {"--greeting", "Stand 1"}, "!!!;#", "!REP;Stand 1;#"},
                       AnswerCase{"a healthy PSU signals PWR_OK in time", {}, "!PN;#", "!TN;", 100, 450},
                       AnswerCase{"a slow PSU on demand", {"--pwr-ok-ms", "600"}, "!PN;#", "!TN;600;#"},
-                      AnswerCase{"hold-up time after switching off", {}, "!PN;#!PF;#", "!TF;", 10, 40}));
+                      AnswerCase{"hold-up time after switching off", {}, "!PN;#!PF;#", "!TF;", 10, 40}),
+    korvane::test::RowName());
 
 // ---------------------------------------------------------------- live readings
 
@@ -254,6 +272,10 @@ struct RunCase {
     void (*inspect)(const QMap<int, QByteArray> &points) = nullptr;
 };
 
+void PrintTo(const RunCase &c, std::ostream *os) {
+    *os << c.why;
+}
+
 class TestRuns : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(TestRuns, StartPointsEnd) {
@@ -321,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(StandSim, TestRuns,
                                            RunCase{"PFC with 50 steps", "!FAMC;0050;1500;1200;0300;0;#",
                                                    "!FAMS", "!FAM", 50, 7, "!FAE"},
                                            RunCase{"+5Vstb with 37 steps", "!STS;0050;0037;#", "", "!S", 37,
-                                                   4, "!STE"}));
+                                                   4, "!STE"}),
+                         korvane::test::RowName());
 
 TEST(StandSim, PollIsAnsweredBetweenTestPoints) {
     StandSim sim({"--pace", "5"});
@@ -364,12 +387,15 @@ TEST_P(ShapedLine, BurstStillArrivesWhole) {
 
 INSTANTIATE_TEST_SUITE_P(StandSim, ShapedLine,
                          ::testing::Values(QStringList{"--split"}, QStringList{"--join", "4"},
-                                           QStringList{"--split", "--join", "3"}));
+                                           QStringList{"--split", "--join", "3"}),
+                         korvane::test::RowName());
 
 TEST(StandSim, GarbleSpoilsOneFrameInN) {
     StandSim sim({"--garble", "17"});
     sim.send("!GV;#");
-    const QList<QByteArray> burst = sim.readFor(500);
+    sim.send("!!!;#"); // its answer is the eighteenth frame, after the whole burst
+    const QList<QByteArray> burst = sim.readUntil("!REP");
+    ASSERT_EQ(burst.last(), "!REP;Korvane stand simulator;#");
     // 17 frames per poll, the seventeenth garbled: "!ERR;0;#" comes out damaged.
     EXPECT_EQ(burst.count("!ERR;0;#"), 0);
     EXPECT_EQ(std::count_if(burst.begin(), burst.end(), [](const QByteArray &f) { return Tag(f) == "!VC"; }),
@@ -388,11 +414,13 @@ TEST(StandSim, OutOfRangeStepsComeOnTopOfTheValidOnes) {
 }
 
 TEST(StandSim, SilentAfterStopsAnswering) {
-    StandSim sim({"--silent-after", "1"});
+    StandSim sim({"--silent-after", "1", "--verbose"});
     sim.send("!!!;#");
     EXPECT_EQ(sim.readUntil("!REP").last(), "!REP;Korvane stand simulator;#");
     sim.send("!GV;#");
-    EXPECT_TRUE(sim.readFor(300).isEmpty());
+    // Once the simulator has taken the poll in and kept quiet, no answer is on its way.
+    ASSERT_TRUE(sim.traced("<- !GV;#  (silent)"));
+    EXPECT_TRUE(sim.readNow().isEmpty());
 }
 
 TEST(StandSim, VanishAfterClosesTheLineMidTest) {
@@ -402,8 +430,8 @@ TEST(StandSim, VanishAfterClosesTheLineMidTest) {
     QElapsedTimer clock;
     clock.start();
     while (!sim.process().waitForFinished(10) && clock.elapsed() < AnswerWaitMs)
-        frames += sim.readFor(10);
-    frames += sim.readFor(10);
+        frames += sim.readNow();
+    frames += sim.readNow();
     ASSERT_EQ(sim.process().state(), QProcess::NotRunning);
     EXPECT_EQ(sim.process().exitCode(), 0);
     EXPECT_FALSE(QFileInfo(sim.link()).isSymLink());

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace korvane::test {
 
@@ -11,7 +12,10 @@ class ScriptedPrompts : public Prompts {
 public:
     void information(const QString &text) override { informations << text; }
     void error(const QString &caption, const QString &text) override { errors << caption + ": " + text; }
-    void failure(const QString &text) override { failures << text; }
+    void failure(const QString &text) override {
+        failures << text;
+        if (whileFailureShown) whileFailureShown();
+    }
     bool question(const QString &caption, const QString &text) override;
     std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
@@ -24,6 +28,8 @@ public:
     std::deque<bool> answers;      // for question(); No when empty
     std::deque<QString> fileNames; // for the file dialogs; a null string or none left cancels
     QString selectedFilter;        // reported by saveFileName when not empty
+    // Runs while the failure box is "open", as the window's events run under a modal box.
+    std::function<void()> whileFailureShown;
 };
 
 } // namespace korvane::test

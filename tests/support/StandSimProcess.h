@@ -1,5 +1,6 @@
 #pragma once
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,11 +14,16 @@ public:
     ~StandSimProcess();
     QString link() const { return link_; }
     QProcess &process() { return process_; }
+    // Whether the simulator has traced `line` ("-> !ATE;#" for a frame sent) by now; it traces
+    // only when started with --verbose.
+    bool traced(const QByteArray &line);
 
 private:
     QTemporaryDir dir_;
     QString link_;
     QProcess process_;
+    QByteArray partialLine_;
+    QSet<QByteArray> traceLines_;
 };
 
 // Runs the event loop until done() holds or timeoutMs pass; returns done().

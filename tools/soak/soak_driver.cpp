@@ -4,6 +4,7 @@
 // code is 0 when the log is complete and no error box was shown.
 #include "SoakLogCheck.h"
 #include "app/MainWindow.h"
+#include "app/TrafficView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
     poll->stop();
     runFor(2000);
     const bool stillConnected = state->link.StandConnected;
-    const int memoBlocks = window.findChild<QPlainTextEdit *>(QStringLiteral("DebugMemo"))->blockCount();
+    const int memoBlocks = window.findChild<TrafficView *>(QStringLiteral("DebugMemo"))->lines().rowCount();
     click("bDisconnect");
     const QString disconnected = label("ConnectInfoLabel");
     rss << residentKiB();
@@ -150,7 +150,7 @@ int main(int argc, char **argv) {
     std::printf("frames cut from the received chunks: %lld, first mismatch: %lld\n", f.framesAssembled,
                 f.firstMismatch);
     std::printf("frames handled: %lld\n", f.executedLines + f.unknownLines + f.outOfRangeLines);
-    std::printf("DebugMemo blocks at the end: %d; error boxes: %d; connected until the end: %d; after "
+    std::printf("DebugMemo lines at the end: %d; error boxes: %d; connected until the end: %d; after "
                 "Disconnect: %s\n",
                 memoBlocks, prompts.shown, int(stillConnected), qPrintable(disconnected));
     const bool pass = f.complete() && prompts.shown == 0 && stillConnected && f.unknownLines == 0;

@@ -50,6 +50,8 @@ std::array<RailOutput, RailCount> Regulate(const RailAmps &amps, const Ratings &
         }
         out[w].volts = NominalVolts[w] * (1 + (twelve ? twelveDeviation : lowDeviation)) -
                        amps[w] * (twelve ? TwelveRailOhms : LowRailOhms);
+        if (w == ratings.sagRail)
+            out[w].volts -= NominalVolts[w] * 0.10 * std::max(0.0, ((twelve ? y : x) - 0.8) / 0.2);
         out[w].noiseMv = twelve ? 18 + 62 * y + cross * 40 * x * y : 8 + 28 * x + cross * 14 * x * y;
         out[w].noiseKhz = twelve ? 120 - 30 * std::min(y, 1.5) : 300;
     }
@@ -58,8 +60,8 @@ std::array<RailOutput, RailCount> Regulate(const RailAmps &amps, const Ratings &
 
 RailOutput Standby(double amps, const Ratings &ratings) {
     const double f = Fraction(5 * amps, ratings.standbyWatts);
-    // Flat until near its rating, then the small flyback folds back fast.
-    const double knee = std::max(0.0, (f - 0.9) / 0.1);
+    // Flat up to its rating, then the small flyback folds back fast.
+    const double knee = std::max(0.0, (f - 1.0) / 0.1);
     return {5 * (1 + 0.010 - 0.030 * f - 0.05 * knee * knee), 10 + 25 * f, 65};
 }
 

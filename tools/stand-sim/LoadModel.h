@@ -23,6 +23,8 @@ struct Ratings {
     // Group regulation (one loop for +5V and +12V, the older design) shows strong
     // cross-regulation; DC-DC designs keep the rails nearly independent.
     bool groupRegulated = true;
+    // A faulty unit: this wire channel drops up to 10 % below nominal as its group nears full load.
+    int sagRail = -1;
 };
 
 struct RailOutput {

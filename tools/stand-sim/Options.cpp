@@ -42,6 +42,7 @@ Options ParseOptions(const QStringList &arguments) {
         {"out-of-range", "Send some test points with numbers outside 0..11999 / 0..199."},
         {"silent-after", "Stop answering after n frames were received.", "n"},
         {"vanish-after", "Close the pty, remove the link and exit after n test points.", "n"},
+        {"sag-rail", "Let this rail (+3.3V, +5V, +12V1 ... +12V8) sag out of limits at high load.", "rail"},
     };
     parser.addOptions(all);
     parser.process(arguments);
@@ -67,6 +68,13 @@ Options ParseOptions(const QStringList &arguments) {
     options.outOfRange = parser.isSet("out-of-range");
     if (parser.isSet("silent-after")) options.silentAfter = Count(parser, "silent-after", 0);
     if (parser.isSet("vanish-after")) options.vanishAfter = Count(parser, "vanish-after", 0);
+    if (parser.isSet("sag-rail")) {
+        static const QStringList rails = {"+3.3V", "+5V",   "+5Vstb", "+12V1", "+12V2", "+12V3",
+                                          "+12V4", "+12V5", "+12V6",  "+12V7", "+12V8"};
+        options.sagRail = int(rails.indexOf(parser.value("sag-rail")));
+        if (options.sagRail < 0 || options.sagRail == 2)
+            Fail(QStringLiteral("--sag-rail names one of +3.3V, +5V, +12V1 ... +12V8"));
+    }
     return options;
 }
 

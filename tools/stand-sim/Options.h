@@ -24,6 +24,7 @@ struct Options {
     bool outOfRange = false;
     int silentAfter = -1;
     int vanishAfter = -1;
+    int sagRail = -1; // wire channel 0..10 that sags out of limits at high load
 };
 
 // Parses the command line; prints help or an error and exits the process on --help or bad input.

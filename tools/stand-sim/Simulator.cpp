@@ -34,7 +34,9 @@ Rng MakeRng(const Options &options) {
 
 Simulator::Simulator(const Options &options, PtyLink &link, int wakeFd)
     : options_(options), link_(link), wakeFd_(wakeFd), rng_(MakeRng(options)),
-      writer_(link.fd(), options, rng_), reader_(IsCommandTag) {}
+      writer_(link.fd(), options, rng_), reader_(IsCommandTag) {
+    stand_.ratings.sagRail = options.sagRail;
+}
 
 void Simulator::trace(const char *direction, QByteArrayView text, const char *note) const {
     if (options_.verbose)

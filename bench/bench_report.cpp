@@ -1,0 +1,85 @@
+#include "report/ReportCsv.h"
+#include "report/ReportPdf.h"
+#include "results/RandomResults.h"
+#include "unit/UnitChecks.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace korvane;
+
+namespace {
+
+// A unit whose four runs each reported every point: the store full of demonstration data.
+struct FullUnit {
+    QTemporaryDir dir;
+    std::unique_ptr<TestResultStore> store = std::make_unique<TestResultStore>();
+    UnitRuns runs;
+    Settings settings = defaultSettings();
+    PsuProperties psu = defaultPsuProperties();
+
+    FullUnit() {
+        MersenneRandom random(1);
+        FillRandomResults(*store, random);
+        psu.Vendor = "Vendor";
+        psu.Model = "Model";
+        psu.SN = "BENCH-1";
+        psu.Power = 1400;
+        const TestParameters p = parametersOf(settings.autoTest);
+        for (TestKind test : AllTests) {
+            runs.startSent(test, p, 0);
+            runs.testStarted(test, 0, p);
+            for (int n = 0; n < storePoints(test); ++n)
+                runs.pointArrived(test, n, 1, p);
+            runs.testEnded(test, RunState::Ended, 2);
+        }
+    }
+    UnitReport report() const { return ComputeUnitReport({*store, runs, settings, psu.Power, "230"}); }
+};
+
+void VerdictOverAFullStore(benchmark::State &state) {
+    FullUnit unit;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unit.report());
+}
+BENCHMARK(VerdictOverAFullStore)->Unit(benchmark::kMillisecond);
+
+// Graphs painted and the whole PDF written, as "Save Report..." does.
+void PdfOfAFullUnit(benchmark::State &state) {
+    FullUnit unit;
+    const QString path = unit.dir.filePath("report.pdf");
+    for (auto _ : state) {
+        const ReportDocument doc{
+            unit.psu,      "Operator",
+            "Stand",       QDateTime::currentDateTime(),
+            unit.report(), reportGraphs(*unit.store, unit.runs, unit.settings, unit.psu)};
+        writeReportPdf(path, doc);
+    }
+    state.counters["graphs"] = double(reportGraphs(*unit.store, unit.runs, unit.settings, unit.psu).size());
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(PdfOfAFullUnit)->Unit(benchmark::kMillisecond);
+
+void CsvOfAFullUnit(benchmark::State &state) {
+    FullUnit unit;
+    const QString path = unit.dir.filePath("unit.csv");
+    for (auto _ : state)
+        writeFilesWhole(csvFiles(path, unit.report(), unit.runs, *unit.store));
+}
+BENCHMARK(CsvOfAFullUnit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Text needs a GUI application; offscreen so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "app/UnitReportView.h"
+
+#include "report/ReportActions.h"
+#include "unit/RunProgress.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr int RefreshMs = 250;
+
+template <typename W> W *child(QObject &root, const char *name) {
+    W *w = root.findChild<W *>(QLatin1String(name));
+    Q_ASSERT_X(w, "UnitReportView", name);
+    return w;
+}
+
+QColor verdictColour(UnitVerdict v) {
+    return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
+           : v == UnitVerdict::Fail ? QColor(200, 0, 0)
+                                    : QColor(128, 128, 128);
+}
+
+} // namespace
+
+UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(window), program_(program) {
+    timer_.setInterval(RefreshMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+void UnitReportView::bind() {
+    auto *sn = child<QLineEdit>(window_, "ReportSN");
+    auto *op = child<QLineEdit>(window_, "ReportOperator");
+    const auto run = [this](auto action) { RunHandler(program_, action); };
+    connect(sn, &QLineEdit::editingFinished, this,
+            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
+    // Enter moves on, so a barcode scanner that ends with Enter fills the box and goes to the next.
+    connect(sn, &QLineEdit::returnPressed, op, [op] { op->setFocus(); });
+    connect(op, &QLineEdit::editingFinished, this,
+            [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
+    connect(child<QAbstractButton>(window_, "bSaveReport"), &QAbstractButton::clicked, this,
+            [this, run] { run([&] { SaveReportClicked(program_); }); });
+    connect(child<QAbstractButton>(window_, "bExportCsv"), &QAbstractButton::clicked, this,
+            [this, run] { run([&] { ExportCsvClicked(program_); }); });
+    connect(child<QTabWidget>(window_, "PC"), &QTabWidget::currentChanged, this, [this] { refresh(true); });
+    timer_.start();
+    refresh(true);
+}
+
+void UnitReportView::refresh(bool force) {
+    showProgress();
+    showReport(force);
+}
+
+void UnitReportView::showProgress() {
+    auto *bar = child<QProgressBar>(window_, "TestProgress");
+    const UnitRuns &unit = program_.state.unit;
+    const auto test = progressTest(unit);
+    if (!test) {
+        bar->setVisible(false);
+        return;
+    }
+    const RunProgress p = runProgress(*unit.run(*test), QDateTime::currentMSecsSinceEpoch());
+    bar->setMaximum(std::max(1, p.expected));
+    bar->setValue(std::min(p.received, bar->maximum()));
+    bar->setFormat(p.text);
+    bar->setVisible(true);
+}
+
+void UnitReportView::showReport(bool force) {
+    const ProgramState &s = program_.state;
+    // The unit's boxes follow the PSU record (loaded files and the settings dialog change it),
+    // but never while the operator is typing in them.
+    auto *sn = child<QLineEdit>(window_, "ReportSN");
+    auto *op = child<QLineEdit>(window_, "ReportOperator");
+    if (!sn->hasFocus() && sn->text() != s.psu.SN) sn->setText(s.psu.SN);
+    if (!op->hasFocus() && op->text() != s.settings.Operator) op->setText(s.settings.Operator);
+    child<QLabel>(window_, "ReportVendor")->setText(s.psu.Vendor);
+    child<QLabel>(window_, "ReportModel")->setText(s.psu.Model);
+    child<QLabel>(window_, "ReportCode")->setText(s.psu.Code);
+    child<QLabel>(window_, "ReportPower")
+        ->setText(s.psu.Power > 0 ? QStringLiteral("%1 W").arg(s.psu.Power) : QStringLiteral("not set"));
+
+    auto *pages = child<QTabWidget>(window_, "PC");
+    auto *page = child<QWidget>(window_, "TSReport");
+    if (!force && pages->currentWidget() != page) return;
+    const UnitReport report = currentUnitReport(s);
+    if (shownOnce_ && report == shown_) return;
+    shown_ = report;
+    shownOnce_ = true;
+
+    auto *verdict = child<QLabel>(window_, "ReportVerdict");
+    verdict->setText(report.verdictText());
+    QPalette palette = verdict->palette();
+    palette.setColor(QPalette::Window, verdictColour(report.verdict));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    verdict->setPalette(palette);
+
+    auto *table = child<QTableWidget>(window_, "ReportChecks");
+    table->setRowCount(int(report.checks.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const CheckRow &c = report.checks[size_t(r)];
+        const QString cells[] = {c.test, c.name, c.limit, c.measured, c.resultText()};
+        for (int col = 0; col < 5; ++col) {
+            auto *item = new QTableWidgetItem(cells[col]);
+            if (c.result == CheckResult::Fail) {
+                item->setBackground(QColor(255, 215, 215));
+                if (col == 4) {
+                    QFont f = item->font();
+                    f.setBold(true);
+                    item->setFont(f);
+                    item->setForeground(QColor(200, 0, 0));
+                }
+            }
+            table->setItem(r, col, item);
+        }
+    }
+    table->resizeRowsToContents();
+}
+
+} // namespace korvane

@@ -1,0 +1,23 @@
+#pragma once
+#include "state/Program.h"
+#include "unit/UnitReport.h"
+
+namespace korvane {
+
+// The unit's checks and verdict as they stand now.
+UnitReport currentUnitReport(const ProgramState &state);
+
+// "Save Report...": the PDF of this unit; "Export CSV...": the checks and each run's points.
+// Without a rated power for a PFC run that has points, the operator is told and nothing is written.
+void SaveReportClicked(Program &program);
+void ExportCsvClicked(Program &program);
+
+// The Report page's boxes: the serial number is the PSU record's (cut as the PSU Info box cuts it)
+// and the operator is kept in [General] Operator; both are written to settings.ini at once.
+void ReportSerialNumberEdited(Program &program, const QString &text);
+void ReportOperatorEdited(Program &program, const QString &text);
+
+// Default file name for a report of this unit: its serial number, else "unit".
+QString reportBaseName(const ProgramState &state);
+
+} // namespace korvane

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+// 80 PLUS efficiency levels, lowest first.
+enum class PlusLevel { None, Standard, Bronze, Silver, Gold, Platinum, Titanium };
+enum class MainsTable { V115, V230 }; // 115 V internal, 230 V EU internal
+
+constexpr std::array<int, 4> PlusLoadPercents{10, 20, 50, 100};
+using LoadValues = std::array<std::optional<double>, 4>; // at 10, 20, 50, 100 % load
+
+QString plusLevelName(PlusLevel level);   // "none", "80 PLUS", "80 PLUS Bronze", ...
+QString mainsTableName(MainsTable table); // "115 V internal", "230 V EU internal"
+// Efficiency in percent each load point needs; 0 where the level does not ask.
+std::array<int, 4> plusRequirement(MainsTable table, PlusLevel level);
+// The 230 V table when the AC voltage shown is above 180 V, else the 115 V table.
+MainsTable mainsTableFor(QByteArrayView acVoltageText);
+// The highest level all of whose points are measured and met.
+PlusLevel highestPlusLevel(MainsTable table, const LoadValues &efficiency);
+
+// A value at load share num / den of the run's steps, the first step being 1 / steps: step
+// index num / den - 1, linear between the nearest steps that arrived on either side. Points are
+// (step index, value), ascending. None outside the steps that arrived.
+std::optional<double> valueAtStep(const std::vector<std::pair<int, double>> &points, int64_t num,
+                                  int64_t den);
+
+} // namespace korvane

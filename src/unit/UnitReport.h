@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace korvane {
+
+enum class CheckResult { Pass, Fail, NotRun };
+enum class UnitVerdict { Pass, Fail, Incomplete };
+
+// One line of the unit's checks, as the Report page, the files and the history show it.
+struct CheckRow {
+    QString test;     // "KHX", "PFC", "Noise", "+5Vstb", "PSU"
+    QString name;     // "Cross-load regulation +12V1", ...
+    QString limit;    // the limit as text
+    QString measured; // what the unit did, as text
+    CheckResult result = CheckResult::NotRun;
+
+    QString resultText() const;
+    bool operator==(const CheckRow &) const = default;
+};
+
+struct UnitReport {
+    UnitVerdict verdict = UnitVerdict::Incomplete;
+    std::vector<CheckRow> checks;
+
+    QString verdictText() const;
+    bool operator==(const UnitReport &) const = default;
+};
+
+QString checkResultText(CheckResult result);  // "PASS", "FAIL", "NOT RUN"
+QString unitVerdictText(UnitVerdict verdict); // "PASS", "FAIL", "INCOMPLETE"
+
+// FAIL when a check fails; INCOMPLETE when none fails but a test's check did not run (the PSU's
+// switching times are reported by the stand when it switches, and do not hold a unit back);
+// PASS otherwise.
+UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks);
+
+} // namespace korvane

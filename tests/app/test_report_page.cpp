@@ -1,0 +1,128 @@
+#include "app/MainWindow.h"
+#include "link/Link.h"
+#include "platform/IniFile.h"
+#include "settings/SettingsFile.h"
+#include "support/ScriptedPrompts.h"
+#include "support/StandSimProcess.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::waitUntil;
+
+namespace {
+
+// The main window offscreen; replies typed into the program as if the stand sent them.
+struct ReportWindow : ::testing::Test {
+    ReportWindow() {
+        state->basePath = folder.path() + "/";
+        main = std::make_unique<MainWindow>(*state, &prompts);
+        state->psu.SN = "A-1"; // as if typed in PSU Info after start-up
+        main->window().show();
+    }
+    template <typename W = QWidget> W *find(const char *name) {
+        return main->window().findChild<W *>(QLatin1String(name));
+    }
+    void receive(const QByteArray &frames) { ReceiveText(main->program(), frames); }
+    void showReport() { find<QTabWidget>("PC")->setCurrentWidget(find("TSReport")); }
+    QString verdict() { return find<QLabel>("ReportVerdict")->text(); }
+    QString ini(const char *section, const char *key) {
+        return IniFile::load(settingsPath(*state)).value(section, key, "<missing>");
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    korvane::test::ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(ReportWindow, ThePageComesAfterDebugWithTheUnitAndAnIncompleteVerdict) {
+    auto *pages = find<QTabWidget>("PC");
+    EXPECT_EQ(pages->indexOf(find("TSReport")), pages->indexOf(find("DebugTab")) + 1);
+    showReport();
+    EXPECT_EQ(find<QLineEdit>("ReportSN")->text(), "A-1");
+    EXPECT_EQ(find<QLabel>("ReportPower")->text(), "not set");
+    EXPECT_EQ(verdict(), "INCOMPLETE");
+    EXPECT_EQ(find<QLabel>("ReportVerdict")->palette().color(QPalette::Window), QColor(128, 128, 128));
+    EXPECT_EQ(find<QTableWidget>("ReportChecks")->rowCount(), 6); // four tests not run, two switching times
+    EXPECT_EQ(find<QTableWidget>("ReportChecks")->horizontalHeaderItem(3)->text(), "Measured");
+    EXPECT_FALSE(find<QProgressBar>("TestProgress")->isVisible());
+}
+
+TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterMovesOn) {
+    showReport();
+    auto *sn = find<QLineEdit>("ReportSN");
+    sn->setFocus();
+    sn->selectAll();
+    // A scanner types the code and Enter.
+    QTest::keyClicks(sn, "SN-0123456789-0123456789-0123456789");
+    QTest::keyClick(sn, Qt::Key_Return);
+    EXPECT_EQ(main->window().focusWidget(), find("ReportOperator"));
+    EXPECT_EQ(state->psu.SN, "SN-0123456789-0123456789-01234"); // 30 characters, as PSU Info cuts
+    EXPECT_EQ(ini("PSU", "SN"), state->psu.SN);
+    auto *op = find<QLineEdit>("ReportOperator");
+    QTest::keyClicks(op, "J. Doe");
+    QTest::keyClick(op, Qt::Key_Return);
+    EXPECT_EQ(state->settings.Operator, "J. Doe");
+    EXPECT_EQ(ini("General", "Operator"), "J. Doe");
+}
+
+TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
+    showReport();
+    receive("!AT;#!G;0;3.0;1.0;#!ATE;#"); // +3.3V far below its limit
+    ASSERT_TRUE(waitUntil([&] { return verdict() == "FAIL"; }));
+    EXPECT_EQ(find<QLabel>("ReportVerdict")->palette().color(QPalette::Window), QColor(200, 0, 0));
+    auto *table = find<QTableWidget>("ReportChecks");
+    ASSERT_EQ(table->item(1, 1)->text(), "Cross-load regulation +3.3V");
+    EXPECT_EQ(table->item(1, 4)->text(), "FAIL");
+    EXPECT_EQ(table->item(1, 0)->background().color(), QColor(255, 215, 215));
+    EXPECT_EQ(table->item(0, 0)->background().style(), Qt::NoBrush); // the run row did not fail
+}
+
+TEST_F(ReportWindow, TheProgressBarFollowsTheRunAndSaysHowItEnded) {
+    auto *bar = find<QProgressBar>("TestProgress");
+    receive("!NTS;#!N;0;10;#!N;1;10;#");
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->value() == 2; }));
+    EXPECT_EQ(bar->maximum(), 12000);
+    EXPECT_TRUE(bar->format().startsWith("Noise: 2 of 12000 points, 0:0")) << bar->format().toStdString();
+    state->unit.testEnded(TestKind::Noise, RunState::Interrupted, QDateTime::currentMSecsSinceEpoch());
+    EXPECT_TRUE(waitUntil([&] { return bar->format().contains("interrupted after"); }));
+}
+
+TEST_F(ReportWindow, NoRatedPowerForAPfcRunIsToldAndNothingIsWritten) {
+    receive("!FAMS;#!FAM;0;95;88;40.0;1000;1000;#!FAE;#");
+    prompts.fileNames = {folder.filePath("r.pdf"), folder.filePath("r.csv")};
+    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
+    QTest::mouseClick(find("bExportCsv"), Qt::LeftButton);
+    EXPECT_EQ(
+        prompts.informations,
+        QStringList(2, QString::fromUtf8(
+                           "Set the PSU's rated power in Settings \u2192 PSU Info to rate efficiency")));
+    EXPECT_TRUE(QDir(folder.path()).entryList({"r*"}).isEmpty());
+}
+
+TEST_F(ReportWindow, SaveAndExportWriteBesideTheChosenNameOrShowTheFailure) {
+    receive("!AT;#!G;0;3.3;1.0;#!ATE;#");
+    prompts.fileNames = {folder.filePath("unit 1"), folder.filePath("unit 1.csv"),
+                         folder.filePath("no/such.pdf")};
+    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
+    QTest::mouseClick(find("bExportCsv"), Qt::LeftButton);
+    EXPECT_EQ(QDir(folder.path()).entryList({"unit 1*"}),
+              QStringList({"unit 1-KHX.csv", "unit 1.csv", "unit 1.pdf"}));
+    EXPECT_EQ(prompts.fileDialogs.first(), "save PDF files (*.pdf) A-1.pdf");
+    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
+    ASSERT_EQ(prompts.failures.size(), 1);
+    EXPECT_TRUE(prompts.failures.first().contains("no/such.pdf")) << prompts.failures.first().toStdString();
+}
+
+} // namespace

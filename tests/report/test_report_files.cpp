@@ -1,0 +1,171 @@
+#include "core/Errors.h"
+#include "graphs/GraphFrame.h"
+#include "report/ReportCsv.h"
+#include "report/ReportPdf.h"
+#include "unit/UnitChecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace korvane;
+
+namespace {
+
+struct LineCase {
+    QStringList fields;
+    const char *line;
+};
+
+class CsvLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CsvLines, QuoteOnlyWhatNeedsIt) {
+    EXPECT_EQ(csvLine(GetParam().fields), QByteArray(GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rfc4180, CsvLines,
+                         ::testing::Values(LineCase{{"a", "b c", ""}, "a,b c,\r\n"},
+                                           LineCase{{"1 of 2, worst"}, "\"1 of 2, worst\"\r\n"},
+                                           LineCase{{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
+                                           LineCase{{"two\nlines", "x\ry"}, "\"two\nlines\",\"x\ry\"\r\n"},
+                                           LineCase{{QString::fromUtf8("\u2264 50 mV")},
+                                                    "\xe2\x89\xa4 50 mV\r\n"}));
+
+TEST(CsvNumbers, FewestDigitsThatReadBackAndAlwaysADot) {
+    // The test program runs with a German default locale.
+    EXPECT_EQ(csvNumber(12.03f), "12.03");
+    EXPECT_EQ(csvNumber(5.0998f), "5.0998");
+    EXPECT_EQ(csvNumber(0.0f), "0");
+    EXPECT_EQ(csvNumber(-3.5f), "-3.5");
+    EXPECT_EQ(csvNumber(12.0f), "12");
+}
+
+// A unit with two points of a cross-load run (+12V1 only) and two +5Vstb steps, one of them old.
+class ReportFiles : public ::testing::Test {
+protected:
+    ReportFiles() {
+        psu.Vendor = "Acme";
+        psu.Model = "PX-500";
+        psu.Code = "A1";
+        psu.SN = "SN-0042-XY";
+        psu.Power = 500;
+        const TestParameters p{300, 1200, 1500, 1, 0, 200, 25};
+        runs.startSent(TestKind::Khx, p, 0);
+        runs.testStarted(TestKind::Khx, 0, p);
+        store->khx(4, 0, 0) = {12.03f, 1.5f};
+        store->khx(4, 59, 199) = {11.2f, 25.0f}; // out of limits
+        runs.pointArrived(TestKind::Khx, 0, 1, p);
+        runs.pointArrived(TestKind::Khx, 11999, 1, p);
+        store->khx(4, 1, 1) = {12.0f, 1.0f}; // an old point: not this run's
+        runs.testEnded(TestKind::Khx, RunState::Ended, 2);
+        runs.startSent(TestKind::Stb, p, 3);
+        store->StbResults[0] = {5.01f, 0.125f};
+        store->StbResults[5] = {4.9f, 1.0f};
+        runs.pointArrived(TestKind::Stb, 0, 4, p);
+        runs.testEnded(TestKind::Stb, RunState::Ended, 5);
+        report = ComputeUnitReport({*store, runs, settings, psu.Power, "230"});
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    static QByteArray read(const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestResultStore> store = std::make_unique<TestResultStore>();
+    UnitRuns runs;
+    Settings settings = defaultSettings();
+    PsuProperties psu = defaultPsuProperties();
+    UnitReport report;
+};
+
+TEST_F(ReportFiles, ChecksTableWithTheVerdictLast) {
+    const QList<QByteArray> lines = checksCsv(report).split('\n');
+    EXPECT_EQ(lines[0], "Test,Check,Limit,Measured,Result\r");
+    EXPECT_EQ(lines[1], "KHX,Run,12000 points,2 of 12000 points,NOT RUN\r");
+    EXPECT_EQ(lines[2],
+              QString::fromUtf8("KHX,Cross-load regulation +12V1,11.400 V \u2026 12.600 V,\"1 of 2 points "
+                                "outside; worst -6.67 % at 300 W +3.3/+5, 1200 W +12\",FAIL\r")
+                  .toUtf8());
+    EXPECT_EQ(lines[lines.size() - 2], "Unit,Verdict,,,FAIL\r");
+}
+
+TEST_F(ReportFiles, RunFilesHoldOnlyThisRunsPointsWithUnits) {
+    const QList<QByteArray> khx = runCsv(*runs.run(TestKind::Khx), *store).split('\n');
+    ASSERT_EQ(khx.size(), 4); // header, two points, nothing after the last line end
+    EXPECT_TRUE(khx[0].startsWith(
+        "Point,Row,Column,Load +3.3/+5 (W),Load +12 (W),+3.3V Voltage (V),+3.3V Current (A),"));
+    EXPECT_TRUE(khx[0].endsWith(",+12V8 Voltage (V),+12V8 Current (A)\r"));
+    EXPECT_EQ(khx[1], "0,0,0,5.0,6.0,0,0,0,0,0,0,12.03,1.5,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r");
+    EXPECT_TRUE(khx[2].startsWith("11999,59,199,300.0,1200.0,0,0,0,0,0,0,11.2,25,"));
+
+    EXPECT_EQ(runCsv(*runs.run(TestKind::Stb), *store), "Step,Voltage (V),Current (A)\r\n0,5.01,0.125\r\n");
+}
+
+TEST_F(ReportFiles, ExportWritesTheChecksAndOneFilePerTestBesideThem) {
+    const auto files = csvFiles(path("unit 7.csv"), report, runs, *store);
+    QStringList names;
+    for (const CsvFile &f : files)
+        names << QFileInfo(f.path).fileName();
+    EXPECT_EQ(names, QStringList({"unit 7.csv", "unit 7-KHX.csv", "unit 7-5Vstb.csv"}));
+    writeFilesWhole(files);
+    EXPECT_EQ(read(path("unit 7-5Vstb.csv")), files[2].bytes);
+    EXPECT_EQ(read(path("unit 7.csv")), checksCsv(report));
+}
+
+TEST_F(ReportFiles, AnUnwritableTargetWritesNothing) {
+    std::vector<CsvFile> files = csvFiles(path("unit.csv"), report, runs, *store);
+    files[1].path = path("missing-folder/unit-KHX.csv");
+    EXPECT_THROW(writeFilesWhole(files), Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    ReportDocument doc{psu, "Op", "Stand 1", QDateTime(), report, {}};
+    EXPECT_THROW(writeReportPdf(path("missing-folder/r.pdf"), doc), Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(ReportFiles, GraphsOfEveryRailThatHasPoints) {
+    const auto graphs = reportGraphs(*store, runs, settings, psu);
+    QStringList titles;
+    for (const ReportGraph &g : graphs) {
+        titles << g.title;
+        EXPECT_FALSE(g.image.isNull());
+    }
+    EXPECT_EQ(titles, QStringList({"KHX +12V1", "KHX +12V Summary", "+5Vstb test"}));
+    // Drawn in the graph colours, not left blank: the out-of-limit point's dot at row 59, column 199.
+    const GraphFrame f = graphFrame(GraphKind::Khx, settings.DotWidth, settings.DotHeight);
+    EXPECT_EQ(graphs[0].image.pixel(61 + 199 * f.DW + 1, f.Bottom - 60 * f.DH + 1),
+              toQColor(settings.graphColour(1)).rgb());
+}
+
+TEST_F(ReportFiles, ThePdfIsA4WithTheSerialNumberAndVerdictAsText) {
+    ReportDocument doc{psu,
+                       "J. Doe",
+                       "Korvane stand 3",
+                       QDateTime(QDate(2026, 12, 15), QTime(10, 30)),
+                       report,
+                       reportGraphs(*store, runs, settings, psu)};
+    writeReportPdf(path("r.pdf"), doc);
+    ASSERT_TRUE(read(path("r.pdf")).startsWith("%PDF"));
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", path("r.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"SN-0042-XY", "FAIL", "Acme", "PX-500", "500 W", "J. Doe", "Korvane stand 3",
+                                 "2026-12-15 10:30", "Cross-load regulation", "KHX +12V Summary"})
+        EXPECT_TRUE(words.contains(QLatin1String(expected))) << expected << "\n" << words.toStdString();
+
+    QProcess info;
+    info.start("pdfinfo", {path("r.pdf")});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains("pts (A4)")) << infoText.toStdString();
+}
+
+} // namespace
