@@ -69,8 +69,9 @@ void InsertRecordSqlite(benchmark::State &state) {
 }
 BENCHMARK(InsertRecordSqlite)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// 100 000 units over a year, 20 stands, a few operators and models; data files stand in as a
-// few hundred bytes each, since the list never reads them (they live in their own table).
+// 100 000 units over a year, 20 stands, a few operators and models. Data files stand in as 1 kB
+// each (a real one is larger): enough to spread the rows over many pages, which the list must
+// not read, since its index holds every column it shows.
 struct HundredThousand {
     QTemporaryDir dir;
     std::optional<ResultsDatabase> db;
@@ -79,14 +80,14 @@ struct HundredThousand {
         QSqlDatabase &c = db->connection();
         QSqlQuery(c).exec("PRAGMA synchronous = OFF");
         c.transaction();
-        QSqlQuery unit(c), data(c), check(c);
+        QSqlQuery unit(c), check(c);
         unit.prepare("INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power,"
-                     " operator, stand, program_version, verdict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        data.prepare("INSERT INTO unit_data (unit_id, data) VALUES (?, ?)");
+                     " operator, stand, program_version, verdict, data)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         check.prepare("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
                       " VALUES (?, ?, 'KHX', '+12V1 regulation', '11.40 .. 12.60 V', '12.02 V', 'PASS')");
         const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
-        const QByteArray blob(300, 'x');
+        const QByteArray blob(1000, 'x');
         const char *verdicts[] = {"PASS", "PASS", "PASS", "PASS", "PASS", "PASS", "FAIL", "INCOMPLETE"};
         for (int i = 0; i < 100000; ++i) {
             unit.bindValue(0, QStringLiteral("uid-%1").arg(i));
@@ -100,10 +101,8 @@ struct HundredThousand {
             unit.bindValue(8, QStringLiteral("stand%1, /dev/ttyS0").arg(i % 20));
             unit.bindValue(9, "1.0.0.1");
             unit.bindValue(10, verdicts[i % 8]);
+            unit.bindValue(11, blob);
             unit.exec();
-            data.bindValue(0, i + 1);
-            data.bindValue(1, blob);
-            data.exec();
             for (int k = 0; k < 5; ++k) {
                 check.bindValue(0, i + 1);
                 check.bindValue(1, k);

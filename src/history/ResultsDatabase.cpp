@@ -95,12 +95,12 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     QSqlQuery q(db_);
     q.prepare(QStringLiteral(
         "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-        " stand, program_version, verdict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
         " ON CONFLICT (record_uid) DO NOTHING RETURNING id"));
     for (const QVariant &v :
          {textValue(r.uid), QVariant(recordedAtText(r.recordedAt)), textValue(r.serial), textValue(r.vendor),
           textValue(r.model), textValue(r.code), QVariant(r.ratedPower), textValue(r.operatorName),
-          textValue(r.stand), textValue(r.programVersion), textValue(r.verdict)})
+          textValue(r.stand), textValue(r.programVersion), textValue(r.verdict), QVariant(r.data)})
         q.addBindValue(v);
     if (!q.exec()) abandon(q.lastError());
     if (!q.next()) {
@@ -109,11 +109,6 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     }
     const qint64 id = q.value(0).toLongLong();
     q.finish();
-    QSqlQuery d(db_);
-    d.prepare(QStringLiteral("INSERT INTO unit_data (unit_id, data) VALUES (?, ?)"));
-    d.addBindValue(id);
-    d.addBindValue(r.data);
-    if (!d.exec()) abandon(d.lastError());
     QSqlQuery c(db_);
     c.prepare(QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
                              " VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -153,8 +148,7 @@ UnitRecord ResultsDatabase::load(qint64 id) {
     q.setForwardOnly(true);
     q.prepare(
         QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-                       " stand, program_version, verdict, data FROM units"
-                       " JOIN unit_data ON unit_data.unit_id = units.id WHERE id = ?"));
+                       " stand, program_version, verdict, data FROM units WHERE id = ?"));
     q.addBindValue(id);
     if (!q.exec()) fail(q.lastError());
     if (!q.next())
@@ -202,8 +196,7 @@ int ResultsDatabase::count() {
 
 void ResultsDatabase::remove(qint64 id) {
     if (!db_.transaction()) fail(db_.lastError());
-    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM unit_data WHERE unit_id = ?",
-                            "DELETE FROM units WHERE id = ?"}) {
+    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
         QSqlQuery q(db_);
         q.prepare(QLatin1String(sql));
         q.addBindValue(id);

@@ -19,7 +19,7 @@ bool isPostgres(const QSqlDatabase &db) {
 // spells its own way; {KEY} and {BYTES} stand for them.
 const std::vector<QStringList> &migrations() {
     static const std::vector<QStringList> steps = {
-        // 1: units, their data files and checks, and the indexes the history list and serial look-ups use.
+        // 1: units with their data files, checks, and the indexes the history list and serial look-ups use.
         {QStringLiteral("CREATE TABLE units ("
                         "id {KEY},"
                         " record_uid TEXT NOT NULL UNIQUE,"
@@ -32,11 +32,7 @@ const std::vector<QStringList> &migrations() {
                         " operator TEXT NOT NULL,"
                         " stand TEXT NOT NULL,"
                         " program_version TEXT NOT NULL,"
-                        " verdict TEXT NOT NULL)"),
-         // The data file apart from the identity: in SQLite a large value in the row itself would
-         // spread the rows over a page each and make every scan of the list read them all.
-         QStringLiteral("CREATE TABLE unit_data ("
-                        "unit_id BIGINT NOT NULL PRIMARY KEY REFERENCES units(id) ON DELETE CASCADE,"
+                        " verdict TEXT NOT NULL,"
                         " data {BYTES} NOT NULL)"),
          QStringLiteral("CREATE TABLE checks ("
                         "unit_id BIGINT NOT NULL REFERENCES units(id) ON DELETE CASCADE,"
@@ -48,7 +44,10 @@ const std::vector<QStringList> &migrations() {
                         " result TEXT NOT NULL,"
                         " PRIMARY KEY (unit_id, seq))"),
          QStringLiteral("CREATE INDEX units_serial ON units (serial)"),
-         QStringLiteral("CREATE INDEX units_recorded_at ON units (recorded_at)")},
+         // Holds every column the list shows, so a filtered list walks this index newest first and
+         // never reads the rows: in SQLite a row with its data file fills most of a page.
+         QStringLiteral("CREATE INDEX units_recorded_at ON units"
+                        " (recorded_at, id, serial, vendor, model, operator, verdict)")},
     };
     return steps;
 }

@@ -52,7 +52,7 @@ TEST_F(SqliteFile, NewFileGetsTheSchemaAndReopeningKeepsRecords) {
         ResultsDatabase db = ResultsDatabase::sqlite(path);
         EXPECT_EQ(schemaVersion(db.connection()), CurrentSchemaVersion);
         const QStringList tables = db.connection().tables();
-        for (const char *t : {"schema_version", "units", "unit_data", "checks"})
+        for (const char *t : {"schema_version", "units", "checks"})
             EXPECT_TRUE(tables.contains(QLatin1String(t))) << t;
         QSqlQuery q(db.connection());
         ASSERT_TRUE(
