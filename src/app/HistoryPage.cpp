@@ -1,9 +1,10 @@
 #include "app/HistoryPage.h"
 
-#include "graphs/RepaintGraphs.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "history/UnitRecordOf.h"
+#include "report/ReportActions.h"
+#include "results/DataFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +142,10 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     connect(page_->findChild<QPushButton *>(QStringLiteral("bHistoryExport")), &QPushButton::clicked, this,
             &HistoryPage::exportList);
     // The list is read when the page is first shown, not at start-up.
+    if (auto *record = window_.findChild<QPushButton *>(QStringLiteral("bRecordUnit")))
+        connect(record, &QPushButton::clicked, this, [this] {
+            RunHandler(program_, [this] { program_.controls.setStatusText(recordCurrentUnit()); });
+        });
     connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_.widget(index) == page_ && model_->rowCount() == 0 && !model_->loading()) model_->reload();
     });
@@ -198,6 +203,19 @@ QString HistoryPage::recordUnit(const QString &operatorName, const QString &verd
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
 }
 
+QString HistoryPage::recordCurrentUnit() {
+    // A serial number typed but not yet confirmed counts: the click may come before the box lets go.
+    if (auto *sn = window_.findChild<QLineEdit *>(QStringLiteral("ReportSN")))
+        ReportSerialNumberEdited(program_, sn->text());
+    if (auto *op = window_.findChild<QLineEdit *>(QStringLiteral("ReportOperator")))
+        ReportOperatorEdited(program_, op->text());
+    const UnitReport report = currentUnitReport(program_.state);
+    QList<RecordedCheck> checks;
+    for (const CheckRow &c : report.checks)
+        checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});
+    return recordUnit(program_.state.settings.Operator, report.verdictText(), checks);
+}
+
 QString HistoryPage::quitWarning() const {
     const int waiting = service_->waiting();
     if (waiting <= 0) return {};
@@ -231,7 +249,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
                 QStringLiteral("The recorded data of unit %1 is damaged.").arg(record.serial));
             return;
         }
-        RepaintGraphs(program_, false);
+        TakeLoadedUnit(program_);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == QLatin1String("TSReport")) pages_.setCurrentIndex(i);
     });

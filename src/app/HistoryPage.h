@@ -35,6 +35,9 @@ public:
     // empty serial number. Returns the message for the status bar.
     QString recordUnit(const QString &operatorName, const QString &verdict,
                        const QList<RecordedCheck> &checks);
+    // "Record Unit": the unit in memory with its report as the Report page shows it, the serial
+    // number and operator taken from their boxes first.
+    QString recordCurrentUnit();
     // The quit question's text while records wait for the server; empty when none do.
     QString quitWarning() const;
 

@@ -50,11 +50,12 @@ ResultsDatabase::~ResultsDatabase() {
 
 ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
     const QString name = nextConnectionName();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // No other handle on the connection, so a failed open removes it cleanly.
+    ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name), name, path);
+    QSqlDatabase &db = result.db_;
     db.setDatabaseName(path);
     // A second program (or our own other thread) writing: wait a little, then say it is locked.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    ResultsDatabase result(db, name, path);
     result.open();
     QSqlQuery(result.db_).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     migrateSchema(result.db_, path);
@@ -63,14 +64,15 @@ ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
 
 ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
     const QString name = nextConnectionName();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name), name,
+                           postgresWhere(settings));
+    QSqlDatabase &db = result.db_;
     if (!settings.Host.isEmpty()) db.setHostName(settings.Host);
     if (settings.Port > 0) db.setPort(settings.Port);
     db.setDatabaseName(settings.Name);
     if (!settings.User.isEmpty()) db.setUserName(settings.User);
     // A dead server must not hold a record back for long; the outbox keeps it meanwhile.
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    ResultsDatabase result(db, name, postgresWhere(settings));
     result.open();
     migrateSchema(result.db_, result.where_);
     return result;

@@ -13,7 +13,7 @@ struct RecordedCheck {
     QString name;      // what was checked ("+12V1 regulation")
     QString limitText; // the limit as shown ("11.40 .. 12.60 V")
     QString measured;  // the measured value as shown
-    QString result;    // "PASS", "FAIL" or "INCOMPLETE"
+    QString result;    // "PASS", "FAIL" or "NOT RUN"
     bool operator==(const RecordedCheck &) const = default;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QSysInfo>
-#include <memory>
 
 namespace korvane {
 
@@ -34,16 +33,9 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
 bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {
     QByteArray bytes = qUncompress(compressed);
     if (bytes.size() != DataFileSize) return false;
-    // Read into copies first, so a bad record never leaves half a unit on screen.
-    auto scratch = std::make_unique<TestResultStore>();
-    PsuProperties scratchPsu = psu;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (!readDataBlocks(buffer, *scratch, scratchPsu)) return false;
-    scratch->KhxRunning = store.KhxRunning;
-    store = *scratch;
-    psu = scratchPsu;
-    return true;
+    return readDataBlocks(buffer, store, psu); // takes all or nothing
 }
 
 } // namespace korvane
