@@ -74,7 +74,8 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     EXPECT_EQ(keys.mid(53, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
     EXPECT_EQ(keys.mid(93, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
-    EXPECT_EQ(keys.mid(137, 4), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
+    EXPECT_EQ(keys.mid(137, 4),
+              QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
     // Where unit records go, and never a password.
     EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
 
