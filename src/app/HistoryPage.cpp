@@ -244,9 +244,12 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
     RunHandler(program_, [&] {
         ProgramState &s = program_.state;
         if (!restoreDataFile(record.data, s.store, s.psu)) {
-            program_.prompts.error(
-                QStringLiteral("Error"),
-                QStringLiteral("The recorded data of unit %1 is damaged.").arg(record.serial));
+            // An empty one was moved out of the database on purpose; anything else is damage.
+            const QString text =
+                record.data.isEmpty()
+                    ? QStringLiteral("The data file of unit %1 is no longer in the database.")
+                    : QStringLiteral("The recorded data of unit %1 is damaged.");
+            program_.prompts.error(QStringLiteral("Error"), text.arg(record.serial));
             return;
         }
         TakeLoadedUnit(program_);
