@@ -2,6 +2,7 @@
 
 #include "app/FindControl.h"
 #include "app/GraphImageView.h"
+#include "app/HistoryPage.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
 #include "app/TrafficView.h"
@@ -47,10 +48,15 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
     report_.bind();
+    // After start-up, which reads the [Database] settings.
+    history_ = std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, names::PC));
+    window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
 MainWindow::~MainWindow() {
     SaveOnExit(program_);
+    window_.setQuitWarning({});
+    history_.reset();
 }
 
 template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
@@ -158,8 +164,10 @@ void MainWindow::bindDebugPage() {
 }
 
 void MainWindow::bindMenu() {
-    connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this,
-            [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
+    connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this, [this] {
+        RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
+        history_->settingsApplied();
+    });
     connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);

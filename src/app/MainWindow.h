@@ -8,8 +8,11 @@
 
 #include <QEvent>
 #include <QObject>
+#include <memory>
 
 namespace korvane {
+
+class HistoryPage;
 
 // Shows the readings of the channel in the low byte of its parameter, posted to the main window.
 class ShowChannelMessage : public QEvent {
@@ -32,6 +35,7 @@ public:
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
+    HistoryPage &history() { return *history_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +57,7 @@ private:
     QtPrompts qtPrompts_;
     Program program_;
     UnitReportView report_{window_, program_};
+    std::unique_ptr<HistoryPage> history_;
 };
 
 } // namespace korvane

@@ -79,6 +79,8 @@ void buildReportPage(QWidget *page) {
     column->addWidget(checks, 1);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(button(page, names::bRecordUnit, QStringLiteral("Record Unit")));
+    buttons->addWidget(button(page, names::bNewUnit, QStringLiteral("New Unit")));
     buttons->addStretch(1);
     buttons->addWidget(button(page, names::bSaveReport, QStringLiteral("Save Report...")));
     buttons->addWidget(button(page, names::bExportCsv, QStringLiteral("Export CSV...")));

@@ -48,6 +48,13 @@ void UnitReportView::bind() {
             [this, run] { run([&] { SaveReportClicked(program_); }); });
     connect(child<QAbstractButton>(window_, names::bExportCsv), &QAbstractButton::clicked, this,
             [this, run] { run([&] { ExportCsvClicked(program_); }); });
+    connect(child<QAbstractButton>(window_, names::bNewUnit), &QAbstractButton::clicked, this,
+            [this, sn, run] {
+                run([&] { NewUnitClicked(program_); });
+                sn->clear();
+                sn->setFocus();
+                refresh(true);
+            });
     connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
             [this] { refresh(true); });
     timer_.start();

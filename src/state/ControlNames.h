@@ -44,7 +44,11 @@ namespace korvane::names {
     X(bDebugSave)                                                                                   \
     /* Report page */                                                                               \
     X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
-    X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)
+    X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)     \
+    X(bRecordUnit) X(bNewUnit)                                                                      \
+    /* History page */                                                                              \
+    X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
+    X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +50,28 @@ struct Window {
     korvane::test::ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> main;
 };
+
+// The names the program addresses are exactly the names the window has: every declared name is
+// found, and every named control of the window (pages added at start-up included) is declared.
+TEST(MainWindow, DeclaredNamesAreTheWindowsNames) {
+    Window w;
+    QMainWindow &window = w.main->window();
+    QSet<QString> declared;
+    for (const QString &name : names::allControlNames()) {
+        EXPECT_FALSE(declared.contains(name)) << name << " declared twice";
+        declared.insert(name);
+        EXPECT_TRUE(name == window.objectName() || window.findChild<QObject *>(name)) << name;
+    }
+    for (QObject *object : window.findChildren<QObject *>()) {
+        const QString name = object->objectName();
+        // Qt names some inner parts itself: the tab bars' scroll buttons, the main window's layout,
+        // a line edit's clear action.
+        if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("_q_") || name == "_layout" ||
+            qobject_cast<QTabBar *>(object->parent()))
+            continue;
+        EXPECT_TRUE(declared.contains(name)) << name << " is not declared";
+    }
+}
 
 TEST(MainWindow, StartsWithSettingsAppliedAndTheTestingPage) {
     Window w;

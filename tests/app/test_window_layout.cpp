@@ -251,27 +251,6 @@ TEST(WindowLayout, ObjectNamesAreUnique) {
     }
 }
 
-// The names the program addresses are exactly the names the window has: every declared name is
-// found, and every named control of the window is declared.
-TEST(WindowLayout, DeclaredNamesAreTheWindowsNames) {
-    QMainWindow &window = sharedWindow();
-    QSet<QString> declared;
-    for (const QString &name : names::allControlNames()) {
-        EXPECT_FALSE(declared.contains(name)) << name << " declared twice";
-        declared.insert(name);
-        EXPECT_TRUE(name == window.objectName() || window.findChild<QObject *>(name)) << name;
-    }
-    for (QObject *object : window.findChildren<QObject *>()) {
-        const QString name = object->objectName();
-        // Qt names some inner parts itself: the tab bars' scroll buttons, the main window's layout,
-        // a line edit's clear action.
-        if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("_q_") || name == "_layout" ||
-            qobject_cast<QTabBar *>(object->parent()))
-            continue;
-        EXPECT_TRUE(declared.contains(name)) << name << " is not declared";
-    }
-}
-
 TEST(WindowLayout, EditBoxesHaveCaptionBuddiesAndLengthLimits) {
     struct Row {
         QString edit;

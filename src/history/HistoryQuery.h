@@ -1,0 +1,42 @@
+#pragma once
+#include <QDate>
+#include <QMetaType>
+#include <QString>
+#include <QVariantList>
+
+namespace korvane {
+
+// What the History page lists: a text found in serial, model or operator (any case), one
+// verdict or all, and a range of local dates (either end open).
+struct HistoryFilter {
+    QString text;
+    QString verdict; // empty: every verdict
+    QDate from, to;  // local calendar days, both included; invalid: open
+};
+
+// Where a page of the newest-first list continues: after this row.
+struct HistoryCursor {
+    QString recordedAt; // empty: from the newest
+    qint64 id = 0;
+};
+
+// SQL text with positional placeholders and the values to bind, in order.
+struct SqlStatement {
+    QString sql;
+    QVariantList values;
+};
+
+enum class SqlDialect { Sqlite, Postgres };
+
+// The WHERE part (without the word) for a filter; "1=1" when it lets everything through.
+// Text matching ignores case the engine's way: SQLite's LIKE (ASCII letters), PostgreSQL's ILIKE.
+SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect);
+// One page of history rows, newest first (recorded time, then key), continuing after `after`.
+// Keyset paging, so page 500 costs what page 1 costs.
+SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
+                         SqlDialect dialect);
+
+} // namespace korvane
+
+Q_DECLARE_METATYPE(korvane::HistoryFilter)
+Q_DECLARE_METATYPE(korvane::HistoryCursor)
