@@ -172,6 +172,8 @@ void MainWindow::bindDebugPage() {
 void MainWindow::bindMenu() {
     connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this,
             [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
+    connect(child<QAction>(window_, QStringLiteral("mReplayLog")), &QAction::triggered, this,
+            [this] { RunHandler(program_, [&] { replay_.chooseAndStart(); }); });
     connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);

@@ -2,6 +2,7 @@
 #include "app/ControlTables.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/ReplayPanel.h"
 #include "app/UnitReportView.h"
 #include "app/WidgetControls.h"
 #include "state/Program.h"
@@ -32,6 +33,7 @@ public:
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
+    ReplayPanel &replayPanel() { return replay_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +55,8 @@ private:
     QtPrompts qtPrompts_;
     Program program_;
     UnitReportView report_{window_, program_};
+    // Last, so a replay still running at exit ends while the program is whole.
+    ReplayPanel replay_{program_, &window_};
 };
 
 } // namespace korvane

@@ -18,6 +18,7 @@ void buildMenu(QMainWindow &window) {
     auto *file = window.menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
     file->addAction(QStringLiteral("Settings"))->setObjectName(QStringLiteral("mSettings"));
+    file->addAction(QStringLiteral("Replay Traffic Log..."))->setObjectName(QStringLiteral("mReplayLog"));
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"))->setObjectName(QStringLiteral("mExit"));
     auto *help = window.menuBar()->addMenu(QStringLiteral("Help"));
