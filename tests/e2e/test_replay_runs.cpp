@@ -1,6 +1,7 @@
 // A traffic log recorded from a real run against the simulator, replayed into a fresh program:
 // the data file saved after the replay is the one saved after the run, byte for byte.
 #include "app/MainWindow.h"
+#include "results/DataFileFormat.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WindowBench.h"
 
@@ -51,6 +52,9 @@ TEST(ReplayRuns, AReplayedRunSavesTheSameDataFile) {
     QTemporaryDir keep;
     const auto [log, original] = recordRun(keep);
     ASSERT_EQ(original.size(), 1323754);
+    auto empty = std::make_unique<TestResultStore>();
+    ClearResults(*empty);
+    ASSERT_NE(original, serialiseDataFile(*empty, defaultPsuProperties())) << "the run stored its points";
     ASSERT_TRUE(contents(log).contains("Received: !REP;")) << "the log holds the run";
 
     // The window: File -> Replay Traffic Log..., then Save Data.
