@@ -12,7 +12,18 @@
 
 namespace korvane {
 
+namespace {
+
+// A replayed log plays the stand; an answer would reach a real one that never asked.
+void refuseWhileReplaying(const Program &program) {
+    if (program.state.link.Replaying)
+        throw Failure(QStringLiteral("Nothing is sent to the stand while a traffic log is replayed."));
+}
+
+} // namespace
+
 void Connect(Program &program) {
+    refuseWhileReplaying(program);
     const Settings &s = program.state.settings;
     program.port.setDevice(serialDeviceName(s.Port, s.Device));
     program.port.setSpeed(s.Speed);
@@ -43,9 +54,7 @@ void ShowConnection(Program &program) {
 }
 
 void SendCommand(Program &program, QByteArrayView frame) {
-    // A replayed log plays the stand; an answer would reach a real one that never asked.
-    if (program.state.link.Replaying)
-        throw Failure(QStringLiteral("Nothing is sent to the stand while a traffic log is replayed."));
+    refuseWhileReplaying(program);
     program.port.write(frame.toByteArray());
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
     if (const auto start = parseStartCommand(frame))

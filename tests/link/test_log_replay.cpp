@@ -54,8 +54,9 @@ TEST(LogReplay, FeedsTheReceivePathWhileTheLiveLinkWaits) {
     r.port.feed("2;#");
     r.run([&] { PollTick(r.program); });
     r.run([&] { SendCommand(r.program, "!PN;#"); });
+    r.run([&] { Connect(r.program); });
     EXPECT_EQ(r.prompts.failures,
-              QStringList{"Nothing is sent to the stand while a traffic log is replayed."});
+              QStringList(2, "Nothing is sent to the stand while a traffic log is replayed."));
     EXPECT_TRUE(r.port.written.isEmpty());
     EXPECT_EQ(r.port.incoming, "2;#");
 
