@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format
+          libqt6sql6-sqlite libqt6sql6-psql postgresql
           desktop-file-utils appstream dpkg-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/GraphImageView.h"
+#include "app/HistoryPage.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsDialog.h"
 #include "app/TrafficView.h"
@@ -55,10 +56,16 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     bindMenu();
     RunHandler(program_, [this] { StartUp(program_); });
     report_.bind();
+    // After start-up, which reads the [Database] settings.
+    history_ =
+        std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, QStringLiteral("PC")));
+    window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
 MainWindow::~MainWindow() {
     SaveOnExit(program_);
+    window_.setQuitWarning({});
+    history_.reset();
 }
 
 template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
@@ -170,8 +177,10 @@ void MainWindow::bindDebugPage() {
 }
 
 void MainWindow::bindMenu() {
-    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this,
-            [this] { RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); }); });
+    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this, [this] {
+        RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
+        history_->settingsApplied();
+    });
     connect(child<QAction>(window_, QStringLiteral("mReplayLog")), &QAction::triggered, this,
             [this] { RunHandler(program_, [&] { replay_.chooseAndStart(); }); });
     connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);

@@ -9,8 +9,11 @@
 
 #include <QEvent>
 #include <QObject>
+#include <memory>
 
 namespace korvane {
+
+class HistoryPage;
 
 // Shows the readings of the channel in the low byte of its parameter, posted to the main window.
 class ShowChannelMessage : public QEvent {
@@ -34,6 +37,7 @@ public:
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
     ReplayPanel &replayPanel() { return replay_; }
+    HistoryPage &history() { return *history_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +59,7 @@ private:
     QtPrompts qtPrompts_;
     Program program_;
     UnitReportView report_{window_, program_};
+    std::unique_ptr<HistoryPage> history_;
     // Last, so a replay still running at exit ends while the program is whole.
     ReplayPanel replay_{program_, &window_};
 };

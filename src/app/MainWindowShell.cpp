@@ -22,8 +22,10 @@ void MainWindowShell::showAbout() {
 }
 
 void MainWindowShell::closeEvent(QCloseEvent *event) {
-    if (prompts_ &&
-        !prompts_->question(QStringLiteral("Confirm"), QStringLiteral("Do you really want to quit Korvane?")))
+    QString question = QStringLiteral("Do you really want to quit Korvane?");
+    if (const QString warning = quitWarning_ ? quitWarning_() : QString(); !warning.isEmpty())
+        question = warning + QLatin1Char('\n') + question;
+    if (prompts_ && !prompts_->question(QStringLiteral("Confirm"), question))
         event->ignore();
     else
         event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <functional>
 
 namespace korvane {
 
@@ -15,6 +16,8 @@ public:
 
     // Without prompts the window closes without asking.
     void setPrompts(Prompts *prompts) { prompts_ = prompts; }
+    // Something the quit question must mention first (records not yet stored); empty for nothing.
+    void setQuitWarning(std::function<QString()> warning) { quitWarning_ = std::move(warning); }
     // Created on first use and kept for later ones.
     AboutBox *aboutBox();
     void showAbout();
@@ -30,6 +33,7 @@ protected:
 
 private:
     Prompts *prompts_ = nullptr;
+    std::function<QString()> quitWarning_;
     AboutBox *about_ = nullptr;
 };
 

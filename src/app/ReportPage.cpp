@@ -78,6 +78,8 @@ void buildReportPage(QWidget *page) {
     column->addWidget(checks, 1);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(button(page, QStringLiteral("bRecordUnit"), QStringLiteral("Record Unit")));
+    buttons->addWidget(button(page, QStringLiteral("bNewUnit"), QStringLiteral("New Unit")));
     buttons->addStretch(1);
     buttons->addWidget(button(page, QStringLiteral("bSaveReport"), QStringLiteral("Save Report...")));
     buttons->addWidget(button(page, QStringLiteral("bExportCsv"), QStringLiteral("Export CSV...")));

@@ -1,6 +1,7 @@
 #include "app/SettingsDialog.h"
 
 #include "app/ColourPicker.h"
+#include "app/DatabasePage.h"
 #include "app/SettingsDialogPages.h"
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
@@ -27,7 +28,7 @@ namespace korvane {
 
 namespace {
 
-enum Page { GeneralPage, ConnectionPage, StandPage, PsuInfoPage, GraphPage, ThresholdsPage };
+enum Page { GeneralPage, ConnectionPage, StandPage, PsuInfoPage, GraphPage, ThresholdsPage, DatabasePage };
 
 const QString ProfileFilter = QStringLiteral("Config files (*.ini)");
 
@@ -96,6 +97,8 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     bind("bCalibrate", &TSettingsForm::bCalibrateClick);
     bind("bLoadPSU", &TSettingsForm::bLoadPSUClick);
     bind("bSavePSU", &TSettingsForm::bSavePSUClick);
+    connect(findChild<QPushButton *>(QStringLiteral("bTestConnection")), &QPushButton::clicked, this,
+            [this] { testDatabaseFromControls(*SPC->widget(DatabasePage), program_.state.basePath); });
 
     list(QStringLiteral("PortList"))->setCurrentIndex(0);
     for (int n = 1; n <= ChannelCount; ++n)
@@ -202,6 +205,7 @@ void TSettingsForm::SettingsToControls() {
         edit(thresholdName("Imax", n))->setText(fixed53(t.Imax));
         edit(thresholdName("Nmax", n))->setText(QString::number(t.Nmax));
     }
+    databaseToControls(*SPC->widget(DatabasePage), s.database);
 }
 
 void TSettingsForm::ControlsToSettings() {
@@ -248,6 +252,7 @@ void TSettingsForm::ControlsToSettings() {
         t.Imax = takeFloat(thresholdName("Imax", n));
         t.Nmax = takeInteger<uint16_t>(thresholdName("Nmax", n));
     }
+    s.database = controlsToDatabase(*SPC->widget(DatabasePage));
 }
 
 void TSettingsForm::CommitSettings() {
@@ -329,6 +334,9 @@ void TSettingsForm::defaultPage(int page) {
             edit(thresholdName("Imax", n))->setText(fixed53(t.Imax));
             edit(thresholdName("Nmax", n))->setText(QString::number(t.Nmax));
         }
+        break;
+    case DatabasePage:
+        databaseToControls(*SPC->widget(DatabasePage), defaults.database);
         break;
     default: // "Stand": the calibration has no defaults to fall back on
         break;

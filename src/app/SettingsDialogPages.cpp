@@ -1,6 +1,7 @@
 #include "app/SettingsDialogPages.h"
 
 #include "app/ColourPicker.h"
+#include "app/DatabasePage.h"
 #include "app/KeyFilter.h"
 #include "app/LayoutHelpers.h"
 #include "core/Channels.h"
@@ -229,6 +230,7 @@ void buildSettingsPages(QTabWidget *spc) {
     spc->addTab(psuPage(), QStringLiteral("PSU Info"));
     spc->addTab(graphPage(), QStringLiteral("Graph"));
     spc->addTab(thresholdsPage(), QStringLiteral("Channel tresholds"));
+    spc->addTab(databasePage(), QStringLiteral("Database"));
 }
 
 } // namespace korvane

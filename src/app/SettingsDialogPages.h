@@ -4,7 +4,7 @@ class QTabWidget;
 
 namespace korvane {
 
-// Builds the six pages of the settings dialog into SPC: every group, caption and control
+// Builds the seven pages of the settings dialog into SPC: every group, caption and control
 // under the control's own objectName, with its key filter and length limit.
 void buildSettingsPages(QTabWidget *spc);
 

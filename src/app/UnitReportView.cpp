@@ -52,6 +52,12 @@ void UnitReportView::bind() {
             [this, run] { run([&] { SaveReportClicked(program_); }); });
     connect(child<QAbstractButton>(window_, "bExportCsv"), &QAbstractButton::clicked, this,
             [this, run] { run([&] { ExportCsvClicked(program_); }); });
+    connect(child<QAbstractButton>(window_, "bNewUnit"), &QAbstractButton::clicked, this, [this, sn, run] {
+        run([&] { NewUnitClicked(program_); });
+        sn->clear();
+        sn->setFocus();
+        refresh(true);
+    });
     connect(child<QTabWidget>(window_, "PC"), &QTabWidget::currentChanged, this, [this] { refresh(true); });
     timer_.start();
     refresh(true);

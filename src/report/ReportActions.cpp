@@ -1,5 +1,6 @@
 #include "report/ReportActions.h"
 
+#include "graphs/RepaintGraphs.h"
 #include "platform/IniFile.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
@@ -75,6 +76,11 @@ void ReportSerialNumberEdited(Program &program, const QString &text) {
     if (cut == s.psu.SN) return;
     s.psu.SN = cut;
     writeKey(s, QStringLiteral("PSU"), QStringLiteral("SN"), cut);
+}
+
+void NewUnitClicked(Program &program) {
+    ClearGraphs(program);
+    ReportSerialNumberEdited(program, QString());
 }
 
 void ReportOperatorEdited(Program &program, const QString &text) {

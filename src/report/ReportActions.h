@@ -17,6 +17,9 @@ void ExportCsvClicked(Program &program);
 void ReportSerialNumberEdited(Program &program, const QString &text);
 void ReportOperatorEdited(Program &program, const QString &text);
 
+// "New Unit": results, runs and graphs cleared and the serial number emptied, for the next unit.
+void NewUnitClicked(Program &program);
+
 // Default file name for a report of this unit: its serial number, else "unit".
 QString reportBaseName(const ProgramState &state);
 

@@ -51,7 +51,11 @@ void LoadDataFile(Program &program) {
                               QStringLiteral("An error occured while loading data!"));
         return;
     }
-    // A file is a new unit, all of whose points count.
+    TakeLoadedUnit(program);
+}
+
+void TakeLoadedUnit(Program &program) {
+    ProgramState &s = program.state;
     s.unit.loadFrom(s.store, parametersOf(s.settings.autoTest), QDateTime::currentMSecsSinceEpoch());
     RepaintGraphs(program, false);
 }

@@ -15,6 +15,10 @@ bool writeDataFile(const QString &path, const TestResultStore &store, const PsuP
 // All or nothing: false, with store and record untouched, when the file cannot be opened or is short.
 bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu);
 
+// A whole data file just read into the store and the PSU record: a new unit, all of whose points
+// count, with the graphs repainted.
+void TakeLoadedUnit(Program &program);
+
 // bKHXSave "Save Data" and bKHXLoad "Load Data".
 void SaveDataFile(Program &program);
 void LoadDataFile(Program &program);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Channels.h"
 #include "core/Colour.h"
+#include "settings/DatabaseSettings.h"
 
 #include <QString>
 #include <array>
@@ -93,6 +94,8 @@ struct Settings {
     AutoTestLimits autoTest;
     // Verdicts
     VerdictLimits verdicts;
+    // Database
+    DatabaseSettings database;
 
     ColourValue graphColour(int number) const { return Color[static_cast<size_t>(number - 1)]; }
     const ChannelThreshold &threshold(int channel) const {

@@ -80,6 +80,16 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "PwrOkDelayMax", &v.PwrOkDelayMax});
     f.push_back({section, "HoldUpMin", &v.HoldUpMin});
     f.push_back({section, "MinPowerFactor", &v.MinPowerFactor, Form::FixedFloat});
+
+    // No password key, ever: libpq takes it from its password file or environment.
+    section = QStringLiteral("Database");
+    DatabaseSettings &d = s.database;
+    f.push_back({section, "Driver", &d.Driver});
+    f.push_back({section, "Path", &d.Path});
+    f.push_back({section, "Host", &d.Host});
+    f.push_back({section, "Port", &d.Port, Form::Plain, 1, 65535});
+    f.push_back({section, "Name", &d.Name});
+    f.push_back({section, "User", &d.User});
     return f;
 }
 

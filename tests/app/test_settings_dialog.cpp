@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "support/ProgramFixture.h"
+#include "support/StandSimProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,7 @@ using namespace korvane::test;
 
 namespace {
 
-enum Page { General, Connection, Stand, PsuInfo, Graph, Thresholds };
+enum Page { General, Connection, Stand, PsuInfo, Graph, Thresholds, Database };
 
 class SettingsDialogTest : public ::testing::Test, public ProgramFixture {
 protected:
@@ -58,8 +59,8 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     QStringList tabs;
     for (int i = 0; i < form->SPC->count(); ++i)
         tabs << form->SPC->tabText(i);
-    EXPECT_EQ(tabs,
-              QStringList({"General", "Connection", "Stand", "PSU Info", "Graph", "Channel tresholds"}));
+    EXPECT_EQ(tabs, QStringList({"General", "Connection", "Stand", "PSU Info", "Graph", "Channel tresholds",
+                                 "Database"}));
     EXPECT_EQ(list("PortList")->count(), 32);
     EXPECT_EQ(list("PortList")->itemText(31), "COM32");
     EXPECT_EQ(list("PortSpeedList")->count(), 12);
@@ -88,6 +89,64 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
          {"Logging", "PSU loading", "Measurements", "GUI", "COM port settings", "Calibrating",
           "PSU properties", "Graph", "Colors", "3.3V Channel", "5Vstb Channel", "12V8 Channel"})
         EXPECT_TRUE(titles.contains(title)) << title;
+}
+
+TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
+    state->settings.database.Driver = "postgresql";
+    state->settings.database.Host = "/run/postgresql";
+    state->settings.database.Port = 5433;
+    state->settings.database.User = "stand7";
+    open();
+    showPage(Database);
+    EXPECT_EQ(list("DatabaseDriverList")->currentIndex(), 1);
+    EXPECT_EQ(edit("DatabaseHostEdit")->text(), "/run/postgresql");
+    EXPECT_EQ(edit("DatabasePortEdit")->text(), "5433");
+    EXPECT_EQ(edit("DatabaseUserEdit")->text(), "stand7");
+    EXPECT_FALSE(edit("DatabasePathEdit")->isEnabled());
+    EXPECT_TRUE(edit("DatabaseHostEdit")->isEnabled());
+    // No box on any page takes a password.
+    for (const QLineEdit *e : form->findChildren<QLineEdit *>())
+        EXPECT_NE(e->echoMode(), QLineEdit::Password) << e->objectName().toStdString();
+
+    list("DatabaseDriverList")->setCurrentIndex(0);
+    EXPECT_TRUE(edit("DatabasePathEdit")->isEnabled());
+    EXPECT_FALSE(edit("DatabaseHostEdit")->isEnabled());
+    edit("DatabasePathEdit")->setText("  floor/results.sqlite ");
+    edit("DatabasePortEdit")->setText("70000"); // out of range: the default
+    click("bOk");
+    EXPECT_EQ(saved("Database", "Driver"), "sqlite");
+    EXPECT_EQ(saved("Database", "Path"), "floor/results.sqlite");
+    EXPECT_EQ(saved("Database", "Port"), "5432");
+    EXPECT_EQ(saved("Database", "User"), "stand7");
+    EXPECT_EQ(saved("Database", "Password"), "<missing>");
+
+    open();
+    showPage(Database);
+    click("bDefault");
+    EXPECT_EQ(edit("DatabasePathEdit")->text(), "results.sqlite");
+    EXPECT_EQ(edit("DatabaseUserEdit")->text(), "");
+}
+
+TEST_F(SettingsDialogTest, TestConnectionSaysWhatHappened) {
+    open();
+    showPage(Database);
+    QLabel *result = form->findChild<QLabel *>("DatabaseTestResult");
+    ASSERT_NE(result, nullptr);
+    const struct {
+        QString path;
+        const char *expected;
+    } cases[] = {
+        {"results.sqlite", "Connected to "},
+        {folder.filePath("no-such-folder/results.sqlite"), "cannot be opened or created"},
+    };
+    for (const auto &c : cases) {
+        edit("DatabasePathEdit")->setText(c.path);
+        click("bTestConnection");
+        ASSERT_TRUE(waitUntil([&] { return result->text() != "Testing..." && !result->text().isEmpty(); }));
+        EXPECT_TRUE(result->text().contains(c.expected)) << result->text().toStdString();
+    }
+    // Testing stores nothing.
+    EXPECT_FALSE(settingsFileExists());
 }
 
 TEST_F(SettingsDialogTest, AlwaysOpensOnGeneral) {

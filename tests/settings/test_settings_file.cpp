@@ -65,8 +65,8 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
-                                     "[Tresholds]", "[Verdicts]"}));
-    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4);
+                                     "[Tresholds]", "[Verdicts]", "[Database]"}));
+    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4 + 6);
     EXPECT_EQ(keys.mid(16, 9), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
                                             "GUIColor3", "TestIdleTimeout", "Operator", "Port"}));
     EXPECT_EQ(keys.mid(31, 2), QStringList({"M3V3", "M5V"}));
@@ -74,7 +74,10 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     EXPECT_EQ(keys.mid(53, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
     EXPECT_EQ(keys.mid(93, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
-    EXPECT_EQ(keys.mid(137), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
+    EXPECT_EQ(keys.mid(137, 4),
+              QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
+    // Where unit records go, and never a password.
+    EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
 
     const struct {
         const char *section, *key, *text;
@@ -104,6 +107,11 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Verdicts", "MinPowerFactor", "0.900"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
+        {"Database", "Driver", "sqlite"},
+        {"Database", "Path", "results.sqlite"},
+        {"Database", "Host", ""},
+        {"Database", "Port", "5432"},
+        {"Database", "Name", "korvane"},
     };
     for (const auto &f : forms)
         EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;

@@ -1,0 +1,16 @@
+#pragma once
+#include "history/UnitRecord.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace korvane {
+
+// The history list as CSV (RFC 4180: CRLF line ends, fields quoted when they hold a comma,
+// quote or line break), a header line first; recorded times in local time.
+QByteArray historyCsvHeader();
+QByteArray historyCsvLines(const QList<HistoryRow> &rows);
+// Recorded time as the list shows it: local time, to the second.
+QString localRecordedAt(const QString &storedUtc);
+
+} // namespace korvane

@@ -1,0 +1,214 @@
+#include "history/ResultsDatabase.h"
+
+#include "history/HistoryError.h"
+#include "history/Schema.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("korvane-results-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// An empty text is stored as an empty text, not as NULL.
+QVariant textValue(const QString &s) {
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QString text(const QVariant &v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString postgresWhere(const DatabaseSettings &settings) {
+    const QString host = settings.Host.isEmpty() ? QStringLiteral("the default server") : settings.Host;
+    return QStringLiteral("\"%1\" on %2 port %3").arg(settings.Name, host).arg(settings.Port);
+}
+
+ResultsDatabase::ResultsDatabase(QSqlDatabase db, QString name, QString where)
+    : db_(std::move(db)), name_(std::move(name)), where_(std::move(where)) {}
+
+ResultsDatabase::ResultsDatabase(ResultsDatabase &&other) noexcept
+    : db_(std::move(other.db_)), name_(std::move(other.name_)), where_(std::move(other.where_)) {
+    other.db_ = QSqlDatabase();
+    other.name_.clear();
+}
+
+ResultsDatabase::~ResultsDatabase() {
+    if (name_.isEmpty()) return;
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
+    const QString name = nextConnectionName();
+    // No other handle on the connection, so a failed open removes it cleanly.
+    ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name), name, path);
+    QSqlDatabase &db = result.db_;
+    db.setDatabaseName(path);
+    // A second program (or our own other thread) writing: wait a little, then say it is locked.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    result.open();
+    QSqlQuery(result.db_).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    migrateSchema(result.db_, path);
+    return result;
+}
+
+ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
+    const QString name = nextConnectionName();
+    ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name), name,
+                           postgresWhere(settings));
+    QSqlDatabase &db = result.db_;
+    if (!settings.Host.isEmpty()) db.setHostName(settings.Host);
+    if (settings.Port > 0) db.setPort(settings.Port);
+    db.setDatabaseName(settings.Name);
+    if (!settings.User.isEmpty()) db.setUserName(settings.User);
+    // A dead server must not hold a record back for long; the outbox keeps it meanwhile.
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    result.open();
+    migrateSchema(result.db_, result.where_);
+    return result;
+}
+
+void ResultsDatabase::open() {
+    if (!db_.isValid())
+        throw HistoryError(QStringLiteral("The database driver for %1 is not installed.").arg(where_));
+    if (!db_.open()) fail(db_.lastError());
+}
+
+void ResultsDatabase::fail(const QSqlError &error) {
+    throw HistoryError(databaseErrorText(where_, error));
+}
+
+std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
+    if (!db_.transaction()) fail(db_.lastError());
+    const auto abandon = [this](const QSqlError &error) {
+        db_.rollback();
+        fail(error);
+    };
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral(
+        "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
+        " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (record_uid) DO NOTHING RETURNING id"));
+    for (const QVariant &v :
+         {textValue(r.uid), QVariant(recordedAtText(r.recordedAt)), textValue(r.serial), textValue(r.vendor),
+          textValue(r.model), textValue(r.code), QVariant(r.ratedPower), textValue(r.operatorName),
+          textValue(r.stand), textValue(r.programVersion), textValue(r.verdict), QVariant(r.data)})
+        q.addBindValue(v);
+    if (!q.exec()) abandon(q.lastError());
+    if (!q.next()) {
+        db_.rollback();
+        return std::nullopt;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    QSqlQuery c(db_);
+    c.prepare(QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < r.checks.size(); ++i) {
+        const RecordedCheck &check = r.checks[i];
+        c.bindValue(0, id);
+        c.bindValue(1, i);
+        c.bindValue(2, textValue(check.test));
+        c.bindValue(3, textValue(check.name));
+        c.bindValue(4, textValue(check.limitText));
+        c.bindValue(5, textValue(check.measured));
+        c.bindValue(6, textValue(check.result));
+        if (!c.exec()) abandon(c.lastError());
+    }
+    if (!db_.commit()) abandon(db_.lastError());
+    return id;
+}
+
+QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const HistoryCursor &after, int limit) {
+    const SqlStatement statement = historyPage(filter, after, limit);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare(statement.sql);
+    for (const QVariant &v : statement.values)
+        q.addBindValue(v);
+    if (!q.exec()) fail(q.lastError());
+    QList<HistoryRow> rows;
+    rows.reserve(limit);
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), text(q.value(1)), text(q.value(2)), text(q.value(3)),
+                     text(q.value(4)), text(q.value(5)), text(q.value(6))});
+    return rows;
+}
+
+UnitRecord ResultsDatabase::load(qint64 id) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
+                       " stand, program_version, verdict, data FROM units WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec()) fail(q.lastError());
+    if (!q.next())
+        throw HistoryError(
+            QStringLiteral("The results database %1 holds no unit record %2.").arg(where_).arg(id));
+    UnitRecord r;
+    r.id = id;
+    r.uid = text(q.value(0));
+    r.recordedAt = recordedAtFromText(text(q.value(1)));
+    r.serial = text(q.value(2));
+    r.vendor = text(q.value(3));
+    r.model = text(q.value(4));
+    r.code = text(q.value(5));
+    r.ratedPower = q.value(6).toInt();
+    r.operatorName = text(q.value(7));
+    r.stand = text(q.value(8));
+    r.programVersion = text(q.value(9));
+    r.verdict = text(q.value(10));
+    r.data = q.value(11).toByteArray();
+    q.finish();
+    QSqlQuery c(db_);
+    c.setForwardOnly(true);
+    c.prepare(QStringLiteral(
+        "SELECT test, name, limit_text, measured, result FROM checks WHERE unit_id = ? ORDER BY seq"));
+    c.addBindValue(id);
+    if (!c.exec()) fail(c.lastError());
+    while (c.next())
+        r.checks.append(
+            {text(c.value(0)), text(c.value(1)), text(c.value(2)), text(c.value(3)), text(c.value(4))});
+    return r;
+}
+
+std::optional<qint64> ResultsDatabase::oldest() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT MIN(id) FROM units"))) fail(q.lastError());
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+int ResultsDatabase::count() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM units")) || !q.next()) fail(q.lastError());
+    return q.value(0).toInt();
+}
+
+void ResultsDatabase::remove(qint64 id) {
+    if (!db_.transaction()) fail(db_.lastError());
+    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
+        QSqlQuery q(db_);
+        q.prepare(QLatin1String(sql));
+        q.addBindValue(id);
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            db_.rollback();
+            fail(error);
+        }
+    }
+    if (!db_.commit()) fail(db_.lastError());
+}
+
+} // namespace korvane

@@ -1,0 +1,41 @@
+#include "history/UnitRecordOf.h"
+
+#include "platform/SerialPort.h"
+#include "results/DataFileFormat.h"
+
+#include <QBuffer>
+#include <QSysInfo>
+
+namespace korvane {
+
+QString standText(const ProgramState &state) {
+    return QSysInfo::machineHostName() + QStringLiteral(", ") +
+           serialDeviceName(state.settings.Port, state.settings.Device);
+}
+
+UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, const QString &verdict,
+                        const QList<RecordedCheck> &checks) {
+    UnitRecord r;
+    r.serial = state.psu.SN.trimmed();
+    r.vendor = state.psu.Vendor;
+    r.model = state.psu.Model;
+    r.code = state.psu.Code;
+    r.ratedPower = state.psu.Power;
+    r.operatorName = operatorName;
+    r.stand = standText(state);
+    r.programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
+    r.verdict = verdict;
+    r.checks = checks;
+    r.data = qCompress(serialiseDataFile(state.store, state.psu));
+    return r;
+}
+
+bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {
+    QByteArray bytes = qUncompress(compressed);
+    if (bytes.size() != DataFileSize) return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDataBlocks(buffer, store, psu); // takes all or nothing
+}
+
+} // namespace korvane

@@ -1,0 +1,17 @@
+#pragma once
+#include "history/UnitRecord.h"
+#include "state/ProgramState.h"
+
+namespace korvane {
+
+// The unit in memory as a record: identity from the PSU record, the stand from this machine
+// and its serial device, the data file exactly as "Save Data" writes it, compressed.
+UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, const QString &verdict,
+                        const QList<RecordedCheck> &checks);
+// The stand as the record names it: this computer and the stand's serial device.
+QString standText(const ProgramState &state);
+// A recorded data file back into the store and the PSU record, all or nothing: false (and
+// nothing changed) when it does not unpack to a whole data file.
+bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu);
+
+} // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+namespace korvane {
+
+// Where unit records go: an SQLite file (the default, nothing to set up) or one PostgreSQL
+// server for a floor of stands. No password field on purpose: libpq finds one itself (its
+// password file or environment) or the server trusts the Unix socket's peer.
+struct DatabaseSettings {
+    QString Driver = QStringLiteral("sqlite");       // "sqlite" or "postgresql"
+    QString Path = QStringLiteral("results.sqlite"); // relative to the program folder
+    QString Host;                                    // empty: libpq's default; a "/..." path: socket folder
+    uint16_t Port = 5432;
+    QString Name = QStringLiteral("korvane");
+    QString User; // empty: libpq's default (the login name)
+
+    bool isPostgres() const { return Driver.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0; }
+};
+
+} // namespace korvane

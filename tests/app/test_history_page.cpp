@@ -1,0 +1,183 @@
+// The History page in the real main window: recording the unit in memory, the list and its
+// filters, opening a recorded unit back into the store, exporting, and the outbox count.
+#include "app/HistoryPage.h"
+#include "app/MainWindow.h"
+#include "history/HistoryError.h"
+#include "history/HistoryModel.h"
+#include "history/HistoryService.h"
+#include "results/DataFileFormat.h"
+#include "results/RandomResults.h"
+#include "support/ScriptedPrompts.h"
+#include "support/StandSimProcess.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::waitUntil;
+
+namespace {
+
+struct Window {
+    explicit Window(const DatabaseSettings &database = {}) {
+        state->basePath = folder.path() + "/";
+        state->settings.database = database;
+        writeDatabaseSettings(database);
+        main = std::make_unique<MainWindow>(*state, &prompts);
+        main->window().show();
+    }
+    // Start-up reads settings.ini, so the database choice goes there.
+    void writeDatabaseSettings(const DatabaseSettings &d) {
+        QFile ini(folder.filePath("settings.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Database]\r\nDriver=%1\r\nHost=%2\r\nPort=%3\r\nName=%4\r\n")
+                      .arg(d.Driver, d.Host)
+                      .arg(d.Port)
+                      .arg(d.Name)
+                      .toUtf8());
+    }
+    template <typename W = QWidget> W *find(const char *name) {
+        return main->window().findChild<W *>(QLatin1String(name));
+    }
+    HistoryPage &history() { return main->history(); }
+    HistoryModel &model() { return history().model(); }
+    void showHistory() {
+        auto *pages = find<QTabWidget>("PC");
+        pages->setCurrentWidget(find<QWidget>("TSHistory"));
+        ASSERT_TRUE(waitUntil([&] { return !model().loading(); }));
+    }
+    void record(const QString &serial, const QString &verdict = "PASS") {
+        state->psu.SN = serial;
+        history().recordUnit("Kim", verdict,
+                             {{"KHX", "+12V1 regulation", "11.40 .. 12.60 V", "12.01 V", verdict}});
+    }
+    QStringList listed() {
+        QStringList out;
+        for (int i = 0; i < model().rowCount(); ++i)
+            out << model().row(i).serial;
+        return out;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    korvane::test::ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST(HistoryPage, ComesLastWithItsControlsAndListsWhatWasRecorded) {
+    Window w;
+    auto *pages = w.find<QTabWidget>("PC");
+    EXPECT_EQ(pages->tabText(pages->count() - 1), "History");
+    for (const char *name : {"HistoryFilter", "HistoryVerdict", "HistoryDateRange", "HistoryFrom",
+                             "HistoryTo", "bHistoryOpen", "bHistoryExport", "HistoryTable"})
+        EXPECT_NE(w.find(name), nullptr) << name;
+    EXPECT_FALSE(w.find<QLabel>("HistoryWaiting")->isVisible());
+
+    w.record("SN-1", "FAIL");
+    w.record("SN-2");
+    w.record("SN-1"); // a retest is a new record
+    w.showHistory();
+    EXPECT_EQ(w.listed(), QStringList({"SN-1", "SN-2", "SN-1"}));
+    const QModelIndex verdict = w.model().index(1, HistoryModel::Verdict);
+    EXPECT_EQ(verdict.data().toString(), "PASS");
+    EXPECT_EQ(verdict.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    EXPECT_EQ(w.model().index(2, HistoryModel::Verdict).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0xC0, 0, 0));
+
+    // Typing filters once the operator pauses; the verdict list narrows further.
+    QTest::keyClicks(w.find<QLineEdit>("HistoryFilter"), "sn-1");
+    ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 2; }));
+    w.find<QComboBox>("HistoryVerdict")->setCurrentText("FAIL");
+    ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 1; }));
+}
+
+TEST(HistoryPage, EmptySerialIsRefusedAndNothingRecorded) {
+    Window w;
+    for (const char *serial : {"", "  "}) {
+        try {
+            w.record(serial);
+            ADD_FAILURE() << "recorded without a serial number";
+        } catch (const HistoryError &e) {
+            EXPECT_TRUE(e.text().contains("serial number")) << e.text().toStdString();
+        }
+    }
+    w.showHistory();
+    EXPECT_EQ(w.model().rowCount(), 0);
+}
+
+TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
+    Window w;
+    MersenneRandom random(5);
+    FillRandomResults(w.state->store, random);
+    w.state->psu.Vendor = "Vendor";
+    w.state->psu.Power = 750;
+    w.state->psu.SN = "OPEN-1";
+    const QByteArray recorded = serialiseDataFile(w.state->store, w.state->psu);
+    w.record("OPEN-1");
+    ClearResults(w.state->store);
+    w.state->psu = defaultPsuProperties();
+    ASSERT_FALSE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
+
+    w.showHistory();
+    auto *table = w.find<QTableView>("HistoryTable");
+    table->selectRow(0);
+    QTest::mouseClick(w.find<QPushButton>("bHistoryOpen"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OPEN-1"; }));
+    EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
+    EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
+}
+
+TEST(HistoryPage, ExportWritesTheListedRows) {
+    Window w;
+    for (const char *serial : {"EX-1", "EX-2", "OTHER"})
+        w.record(serial);
+    w.showHistory();
+    w.find<QLineEdit>("HistoryFilter")->setText("ex-");
+    ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 2; }));
+    const QString path = w.folder.filePath("list.csv");
+    w.prompts.fileNames.push_back(path);
+    QTest::mouseClick(w.find<QPushButton>("bHistoryExport"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !w.prompts.informations.isEmpty(); }));
+    EXPECT_EQ(w.prompts.informations.last(), "2 unit records exported.");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4); // header, two rows, nothing after the last line end
+    EXPECT_TRUE(lines[1].contains(",EX-2,"));
+    EXPECT_TRUE(lines[2].contains(",EX-1,"));
+}
+
+TEST(HistoryPage, RecordsWaitingForTheServerShowAndQuittingAsksFirst) {
+    DatabaseSettings nowhere;
+    nowhere.Driver = "postgresql";
+    nowhere.Name = "korvane";
+    Window w(nowhere);
+    w.state->settings.database.Host = w.folder.filePath("no-server-here");
+    w.writeDatabaseSettings(w.state->settings.database);
+    w.history().settingsApplied();
+    w.record("WAIT-1");
+    w.record("WAIT-2");
+    auto *waiting = w.find<QLabel>("HistoryWaiting");
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(waiting->text(), "2 unit records waiting for the database");
+    ASSERT_TRUE(waitUntil([&] { return !waiting->toolTip().isEmpty(); }));
+    EXPECT_TRUE(waiting->toolTip().contains("cannot be reached")) << waiting->toolTip().toStdString();
+
+    w.prompts.answers.push_back(false);
+    w.main->window().close();
+    ASSERT_EQ(w.prompts.questions.size(), 1);
+    EXPECT_TRUE(w.prompts.questions[0].contains("2 unit records are still waiting for the database"))
+        << w.prompts.questions[0].toStdString();
+    EXPECT_TRUE(w.main->window().isVisible());
+}
+
+} // namespace

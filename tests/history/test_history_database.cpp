@@ -1,0 +1,295 @@
+// The results database on a real SQLite file: schema and migrations, recording, the history
+// queries and their paging, and the operator's messages for files that cannot take a record.
+#include "history/HistoryCsv.h"
+#include "history/HistoryError.h"
+#include "history/HistoryModel.h"
+#include "history/HistoryService.h"
+#include "history/ResultsDatabase.h"
+#include "history/Schema.h"
+#include "support/StandSimProcess.h"
+#include "support/UnitRecords.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::sampleUnit;
+
+namespace {
+
+struct SqliteFile : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("results.sqlite"));
+
+    template <typename F> QString failureOf(F &&f) {
+        try {
+            f();
+        } catch (const HistoryError &e) {
+            return e.text();
+        }
+        return {};
+    }
+};
+
+HistoryFilter f(const QString &text = {}, const QString &verdict = {}, QDate from = {}, QDate to = {}) {
+    return {text, verdict, from, to};
+}
+
+QStringList serials(const QList<HistoryRow> &rows) {
+    QStringList out;
+    for (const HistoryRow &r : rows)
+        out << r.serial;
+    return out;
+}
+
+TEST_F(SqliteFile, NewFileGetsTheSchemaAndReopeningKeepsRecords) {
+    {
+        ResultsDatabase db = ResultsDatabase::sqlite(path);
+        EXPECT_EQ(schemaVersion(db.connection()), CurrentSchemaVersion);
+        const QStringList tables = db.connection().tables();
+        for (const char *t : {"schema_version", "units", "checks"})
+            EXPECT_TRUE(tables.contains(QLatin1String(t))) << t;
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+        QStringList indexes;
+        while (q.next())
+            indexes << q.value(0).toString();
+        EXPECT_TRUE(indexes.contains(QStringLiteral("units_serial")));
+        EXPECT_TRUE(indexes.contains(QStringLiteral("units_recorded_at")));
+        db.insert(sampleUnit(QStringLiteral("SN1")));
+    }
+    ResultsDatabase again = ResultsDatabase::sqlite(path);
+    EXPECT_EQ(again.count(), 1);
+    QSqlQuery q(again.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM schema_version")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(SqliteFile, RecordReadsBackWholeWithItsDataFileByteForByte) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7, 89), Qt::UTC);
+    const UnitRecord unit = sampleUnit(QStringLiteral("SN-0001"), QStringLiteral("FAIL"), at, 7);
+    const auto id = db.insert(unit);
+    ASSERT_TRUE(id.has_value());
+    UnitRecord back = db.load(*id);
+    EXPECT_EQ(back.id, *id);
+    back.id = 0;
+    EXPECT_EQ(back, unit);
+    EXPECT_EQ(qUncompress(back.data), korvane::test::sampleDataFile(7));
+    // qCompress's framing: the uncompressed length, 4 bytes big-endian, then the zlib stream.
+    ASSERT_GE(back.data.size(), 6);
+    EXPECT_EQ(qFromBigEndian<quint32>(back.data.constData()), 1323754u);
+    EXPECT_EQ(static_cast<unsigned char>(back.data[4]), 0x78);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT recorded_at FROM units")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2026-03-04T05:06:07.089Z"));
+}
+
+TEST_F(SqliteFile, RetestAddsARecordAndAResendAddsNone) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    const UnitRecord first = sampleUnit(QStringLiteral("SN1"), QStringLiteral("FAIL"));
+    EXPECT_TRUE(db.insert(first).has_value());
+    EXPECT_TRUE(db.insert(sampleUnit(QStringLiteral("SN1"), QStringLiteral("PASS"))).has_value());
+    EXPECT_FALSE(db.insert(first).has_value()); // same record id: already there
+    EXPECT_EQ(db.count(), 2);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM checks")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 6);
+}
+
+TEST_F(SqliteFile, NewerSchemaIsRefusedAndLeftAlone) {
+    {
+        ResultsDatabase db = ResultsDatabase::sqlite(path);
+        db.insert(sampleUnit(QStringLiteral("SN1")));
+        QSqlQuery(db.connection()).exec(QStringLiteral("UPDATE schema_version SET version = 99"));
+    }
+    const QString text = failureOf([&] { ResultsDatabase::sqlite(path); });
+    EXPECT_TRUE(text.contains(QLatin1String("newer version"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    raw.setDatabaseName(path);
+    ASSERT_TRUE(raw.open());
+    EXPECT_EQ(schemaVersion(raw), 99);
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+TEST_F(SqliteFile, DamagedFileIsNamedAndNotWrittenOver) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray junk = QByteArray("not a database, just bytes ").repeated(200);
+    file.write(junk);
+    file.close();
+    const QString text = failureOf([&] { ResultsDatabase::sqlite(path); });
+    EXPECT_TRUE(text.contains(QLatin1String("damaged"))) << text.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST_F(SqliteFile, LockedFileSaysSoAndTheNextTryWorks) {
+    HistoryService service(DatabaseSettings{}, dir.path() + QLatin1Char('/'));
+    ResultsDatabase other = ResultsDatabase::sqlite(path);
+    ASSERT_TRUE(QSqlQuery(other.connection()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const QString text = failureOf([&] { service.record(sampleUnit(QStringLiteral("SN1"))); });
+    EXPECT_TRUE(text.contains(QLatin1String("locked"))) << text.toStdString();
+    ASSERT_TRUE(QSqlQuery(other.connection()).exec(QStringLiteral("ROLLBACK")));
+    EXPECT_GT(service.record(sampleUnit(QStringLiteral("SN1"))), 0);
+    EXPECT_EQ(other.count(), 1);
+}
+
+TEST_F(SqliteFile, EmptySerialNumberIsRefused) {
+    HistoryService service(DatabaseSettings{}, dir.path() + QLatin1Char('/'));
+    for (const char *serial : {"", "   "}) {
+        const QString text = failureOf([&] { service.record(sampleUnit(QLatin1String(serial))); });
+        EXPECT_TRUE(text.contains(QLatin1String("serial number"))) << serial;
+    }
+    EXPECT_FALSE(QFile::exists(path) && ResultsDatabase::sqlite(path).count() > 0);
+}
+
+// Twelve units over three local days, a few sharing one recorded time.
+struct Filled : SqliteFile {
+    void SetUp() override {
+        ResultsDatabase db = ResultsDatabase::sqlite(path);
+        const struct {
+            const char *serial, *model, *op, *verdict;
+            int day, hour;
+        } rows[] = {
+            {"A-100", "ATX-650", "Kim", "PASS", 10, 9},   {"A-101", "ATX-650", "Kim", "FAIL", 10, 10},
+            {"B_200", "SFX-450", "Lee", "PASS", 10, 11},  {"B%201", "SFX-450", "Lee", "INCOMPLETE", 11, 8},
+            {"C-300", "ATX-850", "Park", "PASS", 11, 8},  {"C-301", "ATX-850", "Park", "PASS", 11, 8},
+            {"c-302", "atx-850", "Kim", "FAIL", 11, 23},  {"D-400", "TFX-300", "Lee", "PASS", 12, 0},
+            {"D-401", "TFX-300", "Lee", "PASS", 12, 1},   {"E-500", "ATX-650", "Moss", "FAIL", 12, 2},
+            {"E-501", "ATX-650", "Moss", "PASS", 12, 23}, {"E-502", "ATX-650", "Moss", "PASS", 13, 0},
+        };
+        for (const auto &r : rows) {
+            UnitRecord u =
+                test::sampleIdentity(QLatin1String(r.serial), QLatin1String(r.verdict),
+                                     QDateTime(QDate(2026, 5, r.day), QTime(r.hour, 30), Qt::LocalTime));
+            u.model = QLatin1String(r.model);
+            u.operatorName = QLatin1String(r.op);
+            db.insert(u);
+        }
+    }
+};
+
+TEST_F(Filled, FiltersSelectTheRightUnitsNewestFirst) {
+    const struct {
+        const char *why;
+        HistoryFilter filter;
+        QStringList expected;
+    } cases[] = {
+        {"everything, newest first, equal times by key",
+         f(),
+         {"E-502", "E-501", "E-500", "D-401", "D-400", "c-302", "C-301", "C-300", "B%201", "B_200", "A-101",
+          "A-100"}},
+        {"serial, any case", f(QStringLiteral("C-30")), {"c-302", "C-301", "C-300"}},
+        {"model", f(QStringLiteral("sfx")), {"B%201", "B_200"}},
+        {"operator", f(QStringLiteral("moss")), {"E-502", "E-501", "E-500"}},
+        {"% is a character, not a wildcard", f(QStringLiteral("B%")), {"B%201"}},
+        {"_ is a character, not a wildcard", f(QStringLiteral("B_")), {"B_200"}},
+        {"blanks around are ignored", f(QStringLiteral("  a-10 ")), {"A-101", "A-100"}},
+        {"verdict", f({}, QStringLiteral("FAIL")), {"E-500", "c-302", "A-101"}},
+        {"one local day, both ends inside",
+         f({}, {}, QDate(2026, 5, 11), QDate(2026, 5, 11)),
+         {"c-302", "C-301", "C-300", "B%201"}},
+        {"from a day on", f({}, {}, QDate(2026, 5, 12)), {"E-502", "E-501", "E-500", "D-401", "D-400"}},
+        {"up to a day", f({}, {}, {}, QDate(2026, 5, 10)), {"B_200", "A-101", "A-100"}},
+        {"text, verdict and range together",
+         f(QStringLiteral("atx"), QStringLiteral("PASS"), QDate(2026, 5, 11), QDate(2026, 5, 12)),
+         {"E-501", "C-301", "C-300"}},
+        {"nothing matches", f(QStringLiteral("nope")), {}},
+    };
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    for (const auto &c : cases)
+        EXPECT_EQ(serials(db.page(c.filter, {}, 100)).join(u' ').toStdString(),
+                  c.expected.join(u' ').toStdString())
+            << c.why;
+}
+
+TEST_F(Filled, PagesFollowEachOtherWithoutGapsOrRepeats) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    const QStringList all = serials(db.page({}, {}, 100));
+    for (int size : {1, 2, 5}) {
+        QStringList joined;
+        HistoryCursor after;
+        for (;;) {
+            const QList<HistoryRow> page = db.page({}, after, size);
+            joined += serials(page);
+            if (page.size() < size) break;
+            after = {page.back().recordedAt, page.back().id};
+        }
+        EXPECT_EQ(joined.join(u' ').toStdString(), all.join(u' ').toStdString()) << "page size " << size;
+    }
+}
+
+TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
+    const QList<HistoryRow> rows = {{1, QStringLiteral("2026-05-10T07:30:00.000Z"), QStringLiteral("SN,1"),
+                                     QStringLiteral("Ve\"n"), QStringLiteral("M\n2"), QStringLiteral("Kim"),
+                                     QStringLiteral("PASS")}};
+    const QString local = localRecordedAt(rows[0].recordedAt);
+    EXPECT_EQ(historyCsvHeader(), QByteArray("Recorded,Serial,Vendor,Model,Operator,Verdict\r\n"));
+    EXPECT_EQ(historyCsvLines(rows), local.toUtf8() + ","
+                                                      "\"SN,1\",\"Ve\"\"n\",\"M\n2\",Kim,PASS\r\n");
+}
+
+TEST_F(Filled, ServiceListsPagesLoadsUnitsAndExports) {
+    HistoryService service(DatabaseSettings{}, dir.path() + QLatin1Char('/'));
+    HistoryModel model(service);
+    model.setFilter({});
+    ASSERT_TRUE(test::waitUntil([&] { return !model.loading(); }));
+    EXPECT_EQ(model.rowCount(), 12);
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.data(model.index(0, HistoryModel::Serial), Qt::DisplayRole).toString(),
+              QStringLiteral("E-502"));
+
+    const qint64 id = model.row(0).id;
+    QSignalSpy loaded(&service, &HistoryService::unitLoaded);
+    const quint64 request = service.loadUnit(id);
+    ASSERT_TRUE(test::waitUntil([&] { return loaded.size() == 1; }));
+    EXPECT_EQ(loaded[0][0].toULongLong(), request);
+    EXPECT_EQ(loaded[0][1].value<UnitRecord>().serial, QStringLiteral("E-502"));
+
+    const QString csv = dir.filePath(QStringLiteral("list.csv"));
+    QSignalSpy exported(&service, &HistoryService::exported);
+    service.exportCsv(f(QStringLiteral("moss")), csv);
+    ASSERT_TRUE(test::waitUntil([&] { return exported.size() == 1; }));
+    EXPECT_EQ(exported[0][1].toInt(), 3);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 4);
+}
+
+TEST_F(SqliteFile, ModelFetchesAPageAtATimeAsTheViewAsks) {
+    {
+        ResultsDatabase db = ResultsDatabase::sqlite(path);
+        QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        for (int i = 0; i < 450; ++i) {
+            UnitRecord u = test::sampleIdentity(QStringLiteral("SN%1").arg(i, 4, 10, QLatin1Char('0')));
+            u.recordedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(i);
+            db.insert(u);
+        }
+    }
+    HistoryService service(DatabaseSettings{}, dir.path() + QLatin1Char('/'));
+    HistoryModel model(service);
+    model.reload();
+    ASSERT_TRUE(test::waitUntil([&] { return !model.loading(); }));
+    EXPECT_EQ(model.rowCount(), HistoryModel::PageSize);
+    for (int expected : {400, 450}) {
+        ASSERT_TRUE(model.canFetchMore({}));
+        model.fetchMore({});
+        ASSERT_TRUE(test::waitUntil([&] { return !model.loading(); }));
+        EXPECT_EQ(model.rowCount(), expected);
+    }
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.row(449).serial, QStringLiteral("SN0000"));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "support/UnitRecords.h"
+
+#include "results/DataFileFormat.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+QByteArray sampleDataFile(int seed) {
+    auto store = std::make_unique<TestResultStore>();
+    PsuProperties psu = defaultPsuProperties();
+    psu.Vendor = QStringLiteral("Vendor %1").arg(seed);
+    psu.Model = QStringLiteral("ATX-%1").arg(seed);
+    psu.Power = 650;
+    // Every cell differs, as real results do, so compression has real work.
+    uint32_t x = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    for (auto &channel : store->KhxResults)
+        for (auto &row : channel)
+            for (auto &point : row)
+                point = {static_cast<float>(next() % 13000) / 1000.0f,
+                         static_cast<float>(next() % 30000) / 1000.0f};
+    for (auto &channel : store->NoiseResults)
+        for (auto &row : channel)
+            for (auto &point : row)
+                point = static_cast<uint16_t>(next() % 200);
+    return serialiseDataFile(*store, psu);
+}
+
+UnitRecord sampleUnit(const QString &serial, const QString &verdict, const QDateTime &recordedAt, int seed) {
+    UnitRecord r = sampleIdentity(serial, verdict, recordedAt, seed);
+    r.data = qCompress(sampleDataFile(seed));
+    return r;
+}
+
+UnitRecord sampleIdentity(const QString &serial, const QString &verdict, const QDateTime &recordedAt,
+                          int seed) {
+    UnitRecord r;
+    r.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    r.recordedAt = recordedAt.toUTC();
+    r.serial = serial;
+    r.vendor = QStringLiteral("Vendor %1").arg(seed);
+    r.model = QStringLiteral("ATX-%1").arg(seed);
+    r.code = QStringLiteral("C%1").arg(seed);
+    r.ratedPower = 650;
+    r.operatorName = QStringLiteral("Operator %1").arg(seed % 3);
+    r.stand = QStringLiteral("Stand A, port /dev/ttyS0");
+    r.programVersion = QStringLiteral("1.0.0.1");
+    r.verdict = verdict;
+    r.checks = {{QStringLiteral("Cross load"), QStringLiteral("+12V1 regulation"),
+                 QStringLiteral("11.40 .. 12.60 V"), QStringLiteral("12.07 V"), QStringLiteral("PASS")},
+                {QStringLiteral("Noise"), QStringLiteral("+5V ripple, \"peak\""), QStringLiteral("<= 50 mV"),
+                 QStringLiteral("31 mV"), QStringLiteral("PASS")},
+                {QStringLiteral("PFC"), QStringLiteral("Efficiency at 50 %"), QStringLiteral(">= 85 %"),
+                 QStringLiteral("—"), verdict}};
+    r.data = QByteArrayLiteral("x");
+    return r;
+}
+
+PostgresDatabase::PostgresDatabase() {
+    const QString host = qEnvironmentVariable("PGHOST");
+    if (host.isEmpty()) {
+        ADD_FAILURE() << "No PostgreSQL server: run this test through scripts/with-postgres.sh (ctest does).";
+        return;
+    }
+    settings_.Driver = QStringLiteral("postgresql");
+    settings_.Host = host;
+    settings_.Port = qEnvironmentVariableIntValue("PGPORT");
+    settings_.User = qEnvironmentVariable("PGUSER");
+    settings_.Name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(settings_.Host);
+        admin.setPort(settings_.Port);
+        admin.setUserName(settings_.User);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()) {
+            ADD_FAILURE() << "PostgreSQL does not answer: " << admin.lastError().text().toStdString();
+        } else {
+            QSqlQuery q(admin);
+            ok_ = q.exec(QStringLiteral("CREATE DATABASE %1").arg(settings_.Name));
+            if (!ok_) ADD_FAILURE() << q.lastError().text().toStdString();
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+PostgresDatabase::~PostgresDatabase() {
+    // The cluster goes away with the test run; nothing to drop.
+}
+
+bool PostgresDatabase::control(const char *what) {
+    const QString script = qEnvironmentVariable("KORVANE_PG_CONTROL");
+    return !script.isEmpty() && QProcess::execute(script, {QLatin1String(what)}) == 0;
+}
+
+} // namespace korvane::test

@@ -1,0 +1,38 @@
+#pragma once
+#include "history/UnitRecord.h"
+#include "settings/DatabaseSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace korvane::test {
+
+// A unit as a stand would record it: identity, a few check rows, and a real data file (random
+// results for the given seed) compressed the way the database keeps it.
+UnitRecord sampleUnit(const QString &serial, const QString &verdict = QStringLiteral("PASS"),
+                      const QDateTime &recordedAt = QDateTime::currentDateTimeUtc(), int seed = 1);
+// The same without the data file (a few bytes stand for it), for lists and queries.
+UnitRecord sampleIdentity(const QString &serial, const QString &verdict = QStringLiteral("PASS"),
+                          const QDateTime &recordedAt = QDateTime::currentDateTimeUtc(), int seed = 1);
+// The uncompressed data file of sampleUnit(..., seed).
+QByteArray sampleDataFile(int seed);
+
+// A fresh, empty database on the throw-away PostgreSQL server that scripts/with-postgres.sh
+// starts around the test program (found through PGHOST, PGPORT, PGUSER). Fails the test when
+// there is no server: a database test must never pass without one.
+class PostgresDatabase {
+public:
+    PostgresDatabase();
+    ~PostgresDatabase();
+    bool ok() const { return ok_; }
+    const DatabaseSettings &settings() const { return settings_; }
+    // Stops or starts the server (fault runs); true when it worked.
+    static bool control(const char *what);
+
+private:
+    DatabaseSettings settings_;
+    bool ok_ = false;
+};
+
+} // namespace korvane::test
