@@ -143,7 +143,7 @@ HistoryFilter monthFilter() {
 
 BENCHMARK_CAPTURE(HistoryFirstPage100k, everything, HistoryFilter{})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HistoryFirstPage100k, model_text, textFilter("atx-650"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(HistoryFirstPage100k, one_serial, textFilter("SN0123456"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HistoryFirstPage100k, one_serial, textFilter("SN0007919"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HistoryFirstPage100k, no_match, textFilter("no such unit"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HistoryFirstPage100k, fail_and_operator, textFilter("operator 3", "FAIL"))
     ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -72,7 +73,10 @@ QWidget *databasePage() {
     result->setObjectName(QStringLiteral("DatabaseTestResult"));
     result->setWordWrap(true);
     result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(test);
+    auto *testRow = new QHBoxLayout; // a button of its own size, not a bar across the page
+    testRow->addWidget(test);
+    testRow->addStretch();
+    form->addRow(testRow);
     form->addRow(result);
 
     auto *box = new QGroupBox(QStringLiteral("Results database"));

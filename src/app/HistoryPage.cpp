@@ -74,7 +74,6 @@ QWidget *buildPage() {
     table->setAlternatingRowColors(true);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setStretchLastSection(true);
 
     auto *buttons = new QHBoxLayout;
     for (const auto &[name, caption] :
@@ -93,6 +92,25 @@ QWidget *buildPage() {
     layout->addWidget(table, 1);
     layout->addLayout(buttons);
     return page;
+}
+
+// Widths from the font rather than from the rows, which arrive a page at a time: the recorded time
+// in full, room for a long serial number, and the serial column taking what is left.
+void sizeColumns(QTableView &table) {
+    QHeaderView &header = *table.horizontalHeader();
+    const QFontMetrics metrics(table.font());
+    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const auto width = [&](const char *sample) {
+        return metrics.horizontalAdvance(QLatin1String(sample)) + padding;
+    };
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.resizeSection(HistoryModel::Recorded, width("0000-00-00 00:00:00"));
+    header.resizeSection(HistoryModel::Vendor, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Model, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Operator, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Verdict, width("INCOMPLETE"));
+    header.setMinimumSectionSize(width("M"));
+    header.setSectionResizeMode(HistoryModel::Serial, QHeaderView::Stretch);
 }
 
 int historyTabIndex(const QTabWidget &pages) {
@@ -164,6 +182,7 @@ void HistoryPage::startService() {
     service_ = std::make_unique<HistoryService>(active_, program_.state.basePath);
     model_ = std::make_unique<HistoryModel>(*service_);
     table_->setModel(model_.get());
+    sizeColumns(*table_);
     connect(service_.get(), &HistoryService::waitingChanged, this, &HistoryPage::showWaiting);
     connect(service_.get(), &HistoryService::unitLoaded, this, &HistoryPage::unitLoaded);
     connect(service_.get(), &HistoryService::requestFailed, this, &HistoryPage::requestFailed);
@@ -244,9 +263,12 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
     RunHandler(program_, [&] {
         ProgramState &s = program_.state;
         if (!restoreDataFile(record.data, s.store, s.psu)) {
-            program_.prompts.error(
-                QStringLiteral("Error"),
-                QStringLiteral("The recorded data of unit %1 is damaged.").arg(record.serial));
+            // An empty one was moved out of the database on purpose; anything else is damage.
+            const QString text =
+                record.data.isEmpty()
+                    ? QStringLiteral("The data file of unit %1 is no longer in the database.")
+                    : QStringLiteral("The recorded data of unit %1 is damaged.");
+            program_.prompts.error(QStringLiteral("Error"), text.arg(record.serial));
             return;
         }
         TakeLoadedUnit(program_);

@@ -10,9 +10,14 @@ namespace korvane {
 
 namespace {
 
+bool hasLikeSpecials(const QString &text) {
+    return text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('%')) ||
+           text.contains(QLatin1Char('_'));
+}
+
 QString likePattern(const QString &text) {
     QString escaped;
-    for (const QChar c : text.toLower()) {
+    for (const QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             escaped += QLatin1Char('\\');
         escaped += c;
@@ -27,14 +32,19 @@ QString startOfLocalDay(const QDate &day) {
 
 } // namespace
 
-SqlStatement historyWhere(const HistoryFilter &filter) {
+SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect) {
     QStringList parts;
     QVariantList values;
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
         const QString pattern = likePattern(text);
-        parts << QStringLiteral("(lower(serial) LIKE ? ESCAPE '\\' OR lower(model) LIKE ? ESCAPE '\\'"
-                                " OR lower(operator) LIKE ? ESCAPE '\\')");
+        // SQLite's LIKE already ignores the case of ASCII letters, and runs at half the speed
+        // with an ESCAPE clause, so it gets one only when the text needs it.
+        const QString like = dialect == SqlDialect::Postgres ? QStringLiteral(" ILIKE ? ESCAPE '\\'")
+                             : hasLikeSpecials(text)         ? QStringLiteral(" LIKE ? ESCAPE '\\'")
+                                                             : QStringLiteral(" LIKE ?");
+        parts << QLatin1Char('(') + QStringLiteral("serial") + like + QStringLiteral(" OR model") + like +
+                     QStringLiteral(" OR operator") + like + QLatin1Char(')');
         values << pattern << pattern << pattern;
     }
     if (!filter.verdict.isEmpty()) {
@@ -53,11 +63,13 @@ SqlStatement historyWhere(const HistoryFilter &filter) {
     return {parts.join(QLatin1String(" AND ")), values};
 }
 
-SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit) {
-    SqlStatement where = historyWhere(filter);
+SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
+                         SqlDialect dialect) {
+    SqlStatement where = historyWhere(filter, dialect);
     if (!after.recordedAt.isEmpty()) {
-        where.sql += QStringLiteral(" AND (recorded_at < ? OR (recorded_at = ? AND id < ?))");
-        where.values << after.recordedAt << after.recordedAt << after.id;
+        // A row value, so both engines seek the index to the cursor rather than scan up to it.
+        where.sql += QStringLiteral(" AND (recorded_at, id) < (?, ?)");
+        where.values << after.recordedAt << after.id;
     }
     where.sql = QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict FROM units"
                                " WHERE %1 ORDER BY recorded_at DESC, id DESC LIMIT %2")

@@ -26,12 +26,15 @@ struct SqlStatement {
     QVariantList values;
 };
 
+enum class SqlDialect { Sqlite, Postgres };
+
 // The WHERE part (without the word) for a filter; "1=1" when it lets everything through.
-// Portable SQL: LIKE on lower() with an escape character, text comparison of the UTC times.
-SqlStatement historyWhere(const HistoryFilter &filter);
+// Text matching ignores case the engine's way: SQLite's LIKE (ASCII letters), PostgreSQL's ILIKE.
+SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect);
 // One page of history rows, newest first (recorded time, then key), continuing after `after`.
 // Keyset paging, so page 500 costs what page 1 costs.
-SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit);
+SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
+                         SqlDialect dialect);
 
 } // namespace korvane
 

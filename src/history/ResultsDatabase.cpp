@@ -130,7 +130,9 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
 }
 
 QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const HistoryCursor &after, int limit) {
-    const SqlStatement statement = historyPage(filter, after, limit);
+    const SqlStatement statement =
+        historyPage(filter, after, limit,
+                    db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     q.prepare(statement.sql);

@@ -26,7 +26,9 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     r.programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     r.verdict = verdict;
     r.checks = checks;
-    r.data = qCompress(serialiseDataFile(state.store, state.psu));
+    // The fastest level: a tested unit's 1.3 MB packs to about 229 kB in 6 ms, against 215 kB in 24 ms
+    // at the default, and the operator waits for it.
+    r.data = qCompress(serialiseDataFile(state.store, state.psu), 1);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "history/HistoryError.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
+#include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
 #include "results/RandomResults.h"
 #include "support/ScriptedPrompts.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -134,6 +136,38 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OPEN-1"; }));
     EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
+}
+
+TEST(HistoryPage, RecordWithoutAWholeDataFileOpensNothing) {
+    const struct {
+        const char *why;
+        QByteArray data;
+        const char *message;
+    } cases[] = {
+        {"damaged", qCompress(QByteArray(1000, 'x')), "The recorded data of unit BAD-1 is damaged."},
+        {"moved away", QByteArray(""), "The data file of unit BAD-1 is no longer in the database."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        Window w;
+        w.record("BAD-1");
+        {
+            ResultsDatabase db = ResultsDatabase::sqlite(w.folder.filePath("results.sqlite"));
+            QSqlQuery q(db.connection());
+            q.prepare("UPDATE units SET data = ?");
+            q.addBindValue(c.data);
+            ASSERT_TRUE(q.exec());
+        }
+        MersenneRandom random(9);
+        FillRandomResults(w.state->store, random);
+        const QByteArray before = serialiseDataFile(w.state->store, w.state->psu);
+        w.showHistory();
+        w.find<QTableView>("HistoryTable")->selectRow(0);
+        QTest::mouseClick(w.find<QPushButton>("bHistoryOpen"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.prompts.errors.isEmpty(); }));
+        EXPECT_EQ(w.prompts.errors, QStringList{QStringLiteral("Error: ") + c.message});
+        EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == before);
+    }
 }
 
 TEST(HistoryPage, ExportWritesTheListedRows) {
