@@ -65,19 +65,23 @@ std::optional<LogLine> parseLogLine(QByteArrayView line, QString *why) {
 
 bool TrafficLogReader::readPhysicalLine(QByteArray &line, QByteArray &end) {
     if (failed() || device_.atEnd()) return false;
-    line = device_.readLine(MaxLine + 2);
+    // In pieces: Qt sets aside the whole limit for every line it reads.
+    constexpr qint64 Piece = 16 * 1024;
+    line = device_.readLine(Piece);
     ++lineNumber_;
     if (line.isEmpty()) {
         fail(lineNumber_, QStringLiteral("cannot be read: ") + device_.errorString());
         return false;
     }
-    if (!line.endsWith('\n') && !device_.atEnd()) {
-        fail(lineNumber_, QStringLiteral("longer than %1 bytes").arg(MaxLine));
-        return false;
-    }
+    while (!line.endsWith('\n') && !device_.atEnd() && line.size() <= MaxLine)
+        line += device_.readLine(Piece);
     const qsizetype endSize = line.endsWith("\r\n") ? 2 : line.endsWith('\n') ? 1 : 0;
     end = line.right(endSize);
     line.chop(endSize);
+    if (line.size() > MaxLine) {
+        fail(lineNumber_, QStringLiteral("longer than %1 bytes").arg(MaxLine));
+        return false;
+    }
     return true;
 }
 
