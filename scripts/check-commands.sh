@@ -19,4 +19,10 @@ restore() { if [ $had_ini = 1 ]; then cp "$saved" "$ini"; else rm -f "$ini"; fi;
 trap restore EXIT
 out=$(scripts/run.sh --version 2>&1) || { echo "$out"; exit 1; }
 grep -q '^korvane (Korvane ATE Control) ' <<<"$out" || { echo "$out"; echo "no version line"; exit 1; }
+
+echo "== korvane --replay LOG --save-data OUT.dat"
+printf '2010-12-14 13:05:22: Received: !REP;Stand;#\r\n' >"$saved.log"
+out=$(build/src/korvane --replay "$saved.log" --save-data "$saved.dat" 2>&1) || { echo "$out"; rm -f "$saved".*; exit 1; }
+[ -s "$saved.dat" ] || { echo "$out"; echo "no data file written"; rm -f "$saved".*; exit 1; }
+rm -f "$saved".*
 echo "ok"

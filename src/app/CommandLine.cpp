@@ -26,21 +26,44 @@ bool takesValue(QString option) {
 
 CommandLine parseCommandLine(const QStringList &arguments) {
     CommandLine line;
+    const auto fail = [&line](const QString &error) {
+        if (line.action == CommandLine::Error) return; // the first mistake is the one to mend
+        line.action = CommandLine::Error;
+        line.error = error;
+    };
+    bool version = false, help = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
-            line.action = CommandLine::Version;
+        if (a == QLatin1String("--replay") || a == QLatin1String("--save-data")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                fail(QStringLiteral("%1 needs a file name").arg(a));
+                continue;
+            }
+            (a == QLatin1String("--replay") ? line.replay : line.saveData) = arguments[++i];
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            version = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            line.action = CommandLine::Help;
+            help = true;
         } else if (a.startsWith(QLatin1Char('-')) && !a.startsWith(QLatin1String("--"))) {
             // Left to QApplication, which says nothing about options it does not know: main()
             // reports what it leaves.
             if (takesValue(a)) ++i;
-        } else if (line.action == CommandLine::Window) {
+        } else {
             // The program takes no file arguments, and its own options are spelt with two dashes.
-            line.action = CommandLine::Error;
-            line.error = QStringLiteral("unknown argument \"%1\"").arg(a);
+            fail(QStringLiteral("unknown argument \"%1\"").arg(a));
         }
+    }
+    // Asked for the version or help, the program answers that whatever else is there.
+    if (version) {
+        line.action = CommandLine::Version;
+    } else if (help) {
+        line.action = CommandLine::Help;
+    } else if (line.action == CommandLine::Error) {
+        return line;
+    } else if (!line.replay.isEmpty()) {
+        line.action = CommandLine::Replay;
+    } else if (!line.saveData.isEmpty()) {
+        fail(QStringLiteral("--save-data needs --replay"));
     }
     return line;
 }
@@ -56,6 +79,15 @@ QString helpText() {
                           "Options:\n"
                           "  -h, --help     show this help and exit\n"
                           "  -v, --version  show the version and exit\n"
+                          "  --replay LOG [--save-data FILE]\n"
+                          "                 feed a traffic log of this program through the reply\n"
+                          "                 handling without a window or a port, then write the data\n"
+                          "                 file FILE (exactly that name) from what it received.\n"
+                          "                 Starts from the default settings. Exit code 0: replayed\n"
+                          "                 (and saved); 1: the log cannot be read (the message names\n"
+                          "                 the line); 2: wrong arguments; 3: FILE cannot be written.\n"
+                          "                 Frames the reply handling refuses are reported on\n"
+                          "                 standard error and do not change the exit code.\n"
                           "\n"
                           "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n"
                           "settings.ini is read from the program's folder when it holds one or can be\n"
@@ -75,6 +107,7 @@ int answerWithoutWindow(const CommandLine &line) {
         std::fprintf(stderr, "korvane: %s\nTry \"korvane --help\".\n", qPrintable(line.error));
         return 2;
     case CommandLine::Window:
+    case CommandLine::Replay:
         break;
     }
     return -1;

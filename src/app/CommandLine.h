@@ -7,17 +7,22 @@ namespace korvane {
 // What the command line asks for. Options with one dash (-platform NAME, -style NAME, ...) are
 // Qt's own and left to QApplication.
 struct CommandLine {
-    enum Action { Window, Version, Help, Error };
+    enum Action { Window, Version, Help, Replay, Error };
     Action action = Window;
-    QString error; // for Error: what was wrong, one line
+    QString error;    // for Error: what was wrong, one line
+    QString replay;   // for Replay: the traffic log
+    QString saveData; // for Replay: the data file to write, empty for none
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
 QString versionText(); // "korvane (Korvane ATE Control) 1.2.3.4"
 QString helpText();
 
+// Exit codes of a replay without a window, for scripts.
+enum ReplayExit { ReplayDone = 0, ReplayUnreadable = 1, ReplayUsage = 2, ReplayNotSaved = 3 };
+
 // Answers --version, --help and mistakes on standard output or error without any window;
-// returns the exit code, or -1 when the window is to be opened.
+// returns the exit code, or -1 when the window is to be opened or a log replayed.
 int answerWithoutWindow(const CommandLine &line);
 
 } // namespace korvane

@@ -168,6 +168,8 @@ void MainWindow::bindMenu() {
         RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
         history_->settingsApplied();
     });
+    connect(child<QAction>(window_, names::mReplayLog), &QAction::triggered, this,
+            [this] { RunHandler(program_, [&] { replay_.chooseAndStart(); }); });
     connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);

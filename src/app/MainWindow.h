@@ -2,6 +2,7 @@
 #include "app/ControlTables.h"
 #include "app/MainWindowShell.h"
 #include "app/QtPrompts.h"
+#include "app/ReplayPanel.h"
 #include "app/UnitReportView.h"
 #include "app/WidgetControls.h"
 #include "state/Program.h"
@@ -35,6 +36,7 @@ public:
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
+    ReplayPanel &replayPanel() { return replay_; }
     HistoryPage &history() { return *history_; }
 
 protected:
@@ -58,6 +60,8 @@ private:
     Program program_;
     UnitReportView report_{window_, program_};
     std::unique_ptr<HistoryPage> history_;
+    // Last, so a replay still running at exit ends while the program is whole.
+    ReplayPanel replay_{program_, &window_};
 };
 
 } // namespace korvane

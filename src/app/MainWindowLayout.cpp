@@ -19,6 +19,7 @@ void buildMenu(QMainWindow &window) {
     auto *file = window.menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(names::mFile);
     file->addAction(QStringLiteral("Settings"))->setObjectName(names::mSettings);
+    file->addAction(QStringLiteral("Replay Traffic Log..."))->setObjectName(names::mReplayLog);
     file->addSeparator();
     file->addAction(QStringLiteral("Exit"))->setObjectName(names::mExit);
     auto *help = window.menuBar()->addMenu(QStringLiteral("Help"));

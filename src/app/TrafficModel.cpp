@@ -64,7 +64,7 @@ bool TrafficModel::matches(qint64 number) const {
 }
 
 void TrafficModel::noteWidth(qint64 number) {
-    const int width = int(lines_.text(number).size());
+    const int width = int(lines_.length(number));
     if (width > widest_ || widestNumber_ < lines_.first()) {
         widest_ = width;
         widestNumber_ = number;

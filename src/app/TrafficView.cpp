@@ -1,6 +1,7 @@
 #include "app/TrafficView.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,6 +25,11 @@ TrafficView::TrafficView(QWidget *parent) : QAbstractScrollArea(parent) {
         connect(&model_, signal, this, &TrafficView::rowsChanged);
     connect(&model_, &TrafficModel::modelReset, this, &TrafficView::rowsChanged);
     connect(&model_, &TrafficModel::widestLineChanged, this, &TrafficView::rowsChanged);
+    // The widest line changes only with these; dropped rows may have held it.
+    const auto remeasure = [this] { contentWidth_ = -1; };
+    connect(&model_, &TrafficModel::widestLineChanged, this, remeasure);
+    connect(&model_, &TrafficModel::modelReset, this, remeasure);
+    connect(&model_, &TrafficModel::rowsRemoved, this, remeasure);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 }
@@ -41,7 +47,13 @@ int TrafficView::firstVisibleRow() const {
 }
 
 int TrafficView::contentWidth() const {
-    return fontMetrics().horizontalAdvance(model_.widestLine()) + 2 * Margin;
+    if (contentWidth_ < 0) contentWidth_ = fontMetrics().horizontalAdvance(model_.widestLine()) + 2 * Margin;
+    return contentWidth_;
+}
+
+void TrafficView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange) contentWidth_ = -1;
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void TrafficView::rowsChanged() {

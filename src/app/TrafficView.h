@@ -29,6 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void updateScrollBars();
@@ -38,6 +39,8 @@ private:
     TrafficModel model_;
     bool follow_ = true;
     bool updatePending_ = false;
+    // Measuring the widest line shapes all its text, and it may sit in a packed block.
+    mutable int contentWidth_ = -1;
 };
 
 } // namespace korvane

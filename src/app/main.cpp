@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
+#include "app/ReplayCommand.h"
 #include "platform/ProgramFolders.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
     // Answered before QApplication exists, so they work without a display.
     const korvane::CommandLine line = korvane::parseCommandLine(argumentList(argc, argv));
     if (const int code = korvane::answerWithoutWindow(line); code >= 0) return code;
+    if (line.action == korvane::CommandLine::Replay) return korvane::replayWithoutWindow(line, argc, argv);
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));

@@ -13,7 +13,18 @@
 
 namespace korvane {
 
+namespace {
+
+// A replayed log plays the stand; an answer would reach a real one that never asked.
+void refuseWhileReplaying(const Program &program) {
+    if (program.state.link.Replaying)
+        throw Failure(QStringLiteral("Nothing is sent to the stand while a traffic log is replayed."));
+}
+
+} // namespace
+
 void Connect(Program &program) {
+    refuseWhileReplaying(program);
     const Settings &s = program.state.settings;
     program.port.setDevice(serialDeviceName(s.Port, s.Device));
     program.port.setSpeed(s.Speed);
@@ -25,19 +36,26 @@ void Connect(Program &program) {
 void Disconnect(Program &program) {
     program.port.close();
     program.state.link.StandConnected = false;
-    Controls &c = program.controls;
-    c.setEnabled(names::bDisconnect, false);
-    c.setEnabled(names::bConnect, true);
-    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, false);
-    c.setText(names::ConnectInfoLabel, QStringLiteral("Disconnected"));
-    c.setFontColour(names::ConnectInfoLabel, Black);
-    c.setStatusText(QString());
+    ShowConnection(program);
     program.state.link.PortOpen = false;
     // A run whose end reply can no longer arrive would hold the poll off for good.
     EndTestsOnDisconnect(program);
 }
 
+void ShowConnection(Program &program) {
+    const bool connected = program.state.link.StandConnected;
+    Controls &c = program.controls;
+    c.setEnabled(names::bDisconnect, connected);
+    c.setEnabled(names::bConnect, !connected);
+    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, connected);
+    c.setText(names::ConnectInfoLabel,
+              connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
+    c.setFontColour(names::ConnectInfoLabel, connected ? Green : Black);
+    c.setStatusText(connected ? QString::fromLatin1(program.state.standText) : QString());
+}
+
 void SendCommand(Program &program, QByteArrayView frame) {
+    refuseWhileReplaying(program);
     program.port.write(frame.toByteArray());
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
     if (const auto start = parseStartCommand(frame))
@@ -46,7 +64,8 @@ void SendCommand(Program &program, QByteArrayView frame) {
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
-    if (s.link.PortOpen && s.link.StandConnected && !s.store.KhxRunning) SendCommand(program, "!GV;#");
+    if (s.link.PortOpen && s.link.StandConnected && !s.store.KhxRunning && !s.link.Replaying)
+        SendCommand(program, "!GV;#");
 }
 
 namespace {
@@ -98,6 +117,8 @@ void ReceiveText(Program &program, QByteArrayView chunk) {
 
 void BindPort(Program &program) {
     QObject::connect(&program.port, &Port::dataArrived, &program.port, [&program] {
+        // Left in the port during a replay: the stand's text must not cut into the log's frames.
+        if (program.state.link.Replaying) return;
         RunHandler(program, [&] { ReceiveText(program, program.port.readAll()); });
     });
     QObject::connect(&program.port, &Port::errorOccurred, &program.port,
@@ -111,7 +132,8 @@ void OpenLog(Program &program) {
 }
 
 void WriteLogLine(ProgramState &state, const QByteArray &text) {
-    if (state.settings.WriteLog) state.log.writeLine(text);
+    // This run's log records the stand; a replayed log is already on disk.
+    if (state.settings.WriteLog && !state.link.Replaying) state.log.writeLine(text);
 }
 
 } // namespace korvane

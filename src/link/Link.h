@@ -9,6 +9,8 @@ namespace korvane {
 void Connect(Program &program);
 // Closes the port and shows the disconnected state; sends nothing.
 void Disconnect(Program &program);
+// Connection controls, poll timer and status bar as the link state says.
+void ShowConnection(Program &program);
 // Writes one complete frame unchanged; a closed port disconnects and throws PortError.
 void SendCommand(Program &program, QByteArrayView frame);
 // GVTimer tick: "!GV;#" while connected and no cross-load test runs.

@@ -8,6 +8,10 @@ constexpr qint64 LinesPerBlock = 4096;
 
 TrafficLines::TrafficLines(qint64 byteBudget) : budget_(byteBudget) {}
 
+TrafficLines::~TrafficLines() {
+    if (packing_) packed_.wait();
+}
+
 qint64 TrafficLines::Block::size() const {
     return text.size() + qint64(ends.size()) * qint64(sizeof(uint32_t) + sizeof(qint64));
 }
@@ -27,6 +31,7 @@ void TrafficLines::append(QByteArrayView text, qint64 msecsSinceEpoch) {
     bytes_ += text.size() + qint64(sizeof(uint32_t) + sizeof(qint64));
     while (bytes_ > budget_ && blocks_.size() > 1) {
         const Block &old = blocks_.front();
+        if (packing_ == &old) takePacked();
         if (cachedBlock_ == &old) cachedBlock_ = nullptr;
         first_ += qint64(old.ends.size());
         count_ -= qint64(old.ends.size());
@@ -36,14 +41,29 @@ void TrafficLines::append(QByteArrayView text, qint64 msecsSinceEpoch) {
 }
 
 void TrafficLines::seal(Block &b) {
+    // Waiting for the block before keeps the memory bounded when the text comes faster than
+    // it packs; by now it is done.
+    takePacked();
+    packing_ = &b;
+    packed_ = std::async(std::launch::async, [text = b.text] {
+        QByteArray packed = qCompress(text, 1); // fast: a burst fills a block in a few milliseconds
+        packed.squeeze();
+        return packed;
+    });
+}
+
+void TrafficLines::takePacked() {
+    if (!packing_) return;
+    Block &b = *std::exchange(packing_, nullptr);
     const qint64 before = b.size();
-    b.text = qCompress(b.text, 1); // fast: sealing happens in the middle of a burst
-    b.text.squeeze();
+    b.text = packed_.get();
     b.packed = true;
     bytes_ += b.size() - before;
 }
 
 void TrafficLines::clear() {
+    if (packing_) packed_.wait();
+    packing_ = nullptr;
     first_ += count_;
     count_ = 0;
     bytes_ = 0;
@@ -72,6 +92,12 @@ QByteArray TrafficLines::text(qint64 number) const {
     const Block &b = block(number, &i);
     const uint32_t start = i == 0 ? 0 : b.ends[size_t(i - 1)];
     return plainText(b).mid(start, b.ends[size_t(i)] - start);
+}
+
+qint64 TrafficLines::length(qint64 number) const {
+    qint64 i;
+    const Block &b = block(number, &i);
+    return b.ends[size_t(i)] - (i == 0 ? 0 : b.ends[size_t(i - 1)]);
 }
 
 qint64 TrafficLines::time(qint64 number) const {

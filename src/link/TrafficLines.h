@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <vector>
 
 namespace korvane {
@@ -15,6 +16,9 @@ class TrafficLines {
 public:
     static constexpr qint64 DefaultBudget = qint64(120) << 20;
     explicit TrafficLines(qint64 byteBudget = DefaultBudget);
+    ~TrafficLines();
+    TrafficLines(const TrafficLines &) = delete;
+    TrafficLines &operator=(const TrafficLines &) = delete;
 
     void append(QByteArrayView text, qint64 msecsSinceEpoch);
     void clear();
@@ -26,6 +30,7 @@ public:
 
     // For numbers in [first(), end()).
     QByteArray text(qint64 number) const;
+    qint64 length(qint64 number) const; // of text(number), without unpacking it
     qint64 time(qint64 number) const;
 
 private:
@@ -39,6 +44,12 @@ private:
     const Block &block(qint64 number, qint64 *index) const;
     const QByteArray &plainText(const Block &b) const;
     void seal(Block &b);
+    void takePacked();
+
+    // A full block is compressed beside the window's thread, one at a time; it is read plain
+    // until its next neighbour fills and the packed text takes its place.
+    Block *packing_ = nullptr;
+    std::future<QByteArray> packed_;
 
     qint64 budget_;
     std::deque<Block> blocks_;

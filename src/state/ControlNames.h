@@ -13,7 +13,7 @@ namespace korvane::names {
 #define KORVANE_CONTROL_NAMES(X)                                                                    \
     /* window frame, menu, timers */                                                                \
     X(MForm) X(Central) X(PC) X(Status) X(RPanel)                                                   \
-    X(mFile) X(mSettings) X(mExit) X(mHelp) X(mAbout)                                               \
+    X(mFile) X(mSettings) X(mReplayLog) X(mExit) X(mHelp) X(mAbout)                                         \
     X(GVTimer) X(PSUOnTimer) X(TRTimer) X(TestWatchTimer)                                           \
     /* pages of PC */                                                                               \
     X(TestingTab) X(KHXTab) X(EffTab) X(NoiseTab) X(STSTab) X(DebugTab) X(TSReport)                 \
@@ -48,7 +48,9 @@ namespace korvane::names {
     X(bRecordUnit) X(bNewUnit)                                                                      \
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
-    X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)
+    X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \
+    /* traffic-log replay panel */                                                                  \
+    X(ReplayForm) X(ReplayInfo) X(ReplaySpeed) X(ReplayProgress) X(bReplayCancel)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -55,6 +57,71 @@ TEST(CommandLine, QtsOwnOptionsAndTheirValuesAreLeftToQt) {
     EXPECT_EQ(line.action, CommandLine::Version);
     EXPECT_EQ(parseCommandLine({"korvane", "-platform", "offscreen"}).action, CommandLine::Window);
     EXPECT_EQ(parseCommandLine({"korvane", "-platform", "offscreen", "extra"}).action, CommandLine::Error);
+}
+
+TEST(CommandLine, ReplayTakesALogAndADataFile) {
+    const struct {
+        QStringList arguments;
+        CommandLine::Action action;
+        QString replay, saveData, error;
+    } rows[] = {
+        {{"--replay", "a.txt"}, CommandLine::Replay, "a.txt", "", ""},
+        {{"--save-data", "o.dat", "--replay", "a.txt"}, CommandLine::Replay, "a.txt", "o.dat", ""},
+        {{"--replay", "a.txt", "--version"}, CommandLine::Version, "a.txt", "", ""},
+        {{"--save-data", "o.dat"}, CommandLine::Error, "", "o.dat", "--save-data needs --replay"},
+        {{"--replay"}, CommandLine::Error, "", "", "--replay needs a file name"},
+        {{"--replay", "a.txt", "b.txt"}, CommandLine::Error, "a.txt", "", "unknown argument \"b.txt\""},
+    };
+    for (const auto &row : rows) {
+        const CommandLine line = parseCommandLine(QStringList{"korvane"} + row.arguments);
+        const std::string name = row.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action, row.action) << name;
+        EXPECT_EQ(line.replay, row.replay) << name;
+        EXPECT_EQ(line.saveData, row.saveData) << name;
+        EXPECT_EQ(line.error, row.error) << name;
+    }
+}
+
+// Scripts go by the exit code and read the message, which names the file and the line.
+TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString good = file("good.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#!FAN;x;1;#\r\n");
+    const QString bad = file("bad.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
+                                        "2010-12-14 13:05:22 Executed: !FAN;1200;1300;#\r\n");
+    const QString notLog = file("settings.ini", "[General]\r\nWriteLog=1\r\n");
+    const QString out = dir.filePath("out.dat");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QByteArray message; // on standard error
+    } rows[] = {
+        {{"--replay", good, "--save-data", out}, ReplayDone, "good.txt: frame not executed: "},
+        {{"--replay", bad}, ReplayUnreadable, "bad.txt: line 2: no \": \" after the time stamp\n"},
+        {{"--replay", notLog, "--save-data", out},
+         ReplayUnreadable,
+         "settings.ini: not a traffic log (line 1: no time stamp at the start)\n"},
+        {{"--replay", dir.filePath("none.txt")}, ReplayUnreadable, "none.txt: cannot be opened: "},
+        {{"--replay", good, "--save-data", dir.filePath("no/such/folder.dat")},
+         ReplayNotSaved,
+         "folder.dat: the data file cannot be written\n"},
+        {{"--save-data", out}, ReplayUsage, "--save-data needs --replay"},
+    };
+    for (const auto &row : rows) {
+        QFile::remove(out);
+        const Answer a = runProgram(row.arguments);
+        const std::string name = row.arguments.join(' ').toStdString();
+        EXPECT_EQ(a.exitCode, row.exitCode) << name << "\n" << a.err.constData();
+        EXPECT_TRUE(a.err.contains(row.message)) << name << "\n" << a.err.constData();
+        // Only a whole replay writes the data file.
+        EXPECT_EQ(QFile(out).size(), row.exitCode == ReplayDone && row.arguments.contains(out) ? 1323754 : 0)
+            << name;
+    }
 }
 
 } // namespace

@@ -202,7 +202,8 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
         for (QAction *item : top->menu()->actions())
             menu << (item->isSeparator() ? QStringLiteral("-") : item->text() + "=" + item->objectName());
     }
-    EXPECT_EQ(menu, QStringList({"File", "Settings=mSettings", "-", "Exit=mExit", "Help", "About=mAbout"}));
+    EXPECT_EQ(menu, QStringList({"File", "Settings=mSettings", "Replay Traffic Log...=mReplayLog", "-",
+                                 "Exit=mExit", "Help", "About=mAbout"}));
 
     ASSERT_NE(child(window, names::Status), nullptr);
     EXPECT_EQ(child(window, names::statusPanel(1))->width(), 600);

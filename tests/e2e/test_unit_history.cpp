@@ -158,6 +158,8 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
     const QString damaged = b.folder.filePath("damaged.sqlite");
     const QString locked = b.folder.filePath("locked");
     ASSERT_TRUE(QDir(b.folder.path()).mkdir("locked"));
+    const QString readOnly = b.folder.filePath("read-only.sqlite");
+    const QString newer = b.folder.filePath("newer.sqlite");
 
     const struct {
         const char *why;
@@ -169,6 +171,8 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
         {"damaged file", damaged, "damaged", false, [&] { QFile::remove(damaged); }},
         {"read-only folder", locked + "/results.sqlite", "cannot be opened or created", true,
          [&] { test::setMode(locked, 0755); }},
+        {"read-only file", readOnly, "is read-only", true, [&] { test::setMode(readOnly, 0644); }},
+        {"newer schema", newer, "newer version", false, [&] { QFile::remove(newer); }},
     };
     {
         QFile junk(damaged);
@@ -177,6 +181,12 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
     }
     ASSERT_TRUE(test::setMode(b.folder.path(), 0755)); // the unprivileged user may pass through
     ASSERT_TRUE(test::setMode(locked, 0555));
+    {
+        ResultsDatabase::sqlite(readOnly);
+        ResultsDatabase later = ResultsDatabase::sqlite(newer);
+        ASSERT_TRUE(QSqlQuery(later.connection()).exec("UPDATE schema_version SET version = 99"));
+    }
+    ASSERT_TRUE(test::setMode(readOnly, 0444));
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);

@@ -34,6 +34,7 @@ TEST(TrafficLines, ReadsBackEveryLineAndTimeAcrossPackedBlocks) {
     for (qint64 n : {9999, 0, 4095, 4096, 4097, 8191, 8192, 9000, 17, 5000}) {
         EXPECT_EQ(lines.text(n), n == 4096 ? QByteArray() : n == 9000 ? odd : pointLine(n)) << n;
         EXPECT_EQ(lines.time(n), 1000 + n) << n;
+        EXPECT_EQ(lines.length(n), lines.text(n).size()) << n;
     }
 }
 

@@ -1,0 +1,141 @@
+#include "link/TrafficLogReader.h"
+
+#include <QIODevice>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+struct EntryPrefix {
+    const char *prefix;
+    LogEntry entry;
+};
+constexpr std::array<EntryPrefix, 4> Entries{{{"Received: ", LogEntry::Received},
+                                              {"Executed: ", LogEntry::Executed},
+                                              {"Unknown command: ", LogEntry::UnknownCommand},
+                                              {"Not executed: ", LogEntry::NotExecuted}}};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A line's beginning, quoted in messages; a binary file must not fill the screen.
+QString quoted(QByteArrayView text) {
+    constexpr qsizetype Shown = 40;
+    const QString shown = QString::fromLatin1(text.first(std::min(text.size(), Shown)));
+    return QLatin1Char('"') + shown + (text.size() > Shown ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+std::optional<LogLine> refuse(QString *why, const QString &text) {
+    if (why) *why = text;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool startsLikeLogLine(QByteArrayView line) {
+    if (line.size() < 10) return false;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? line[i] != '-' : !isDigit(line[i])) return false;
+    }
+    return true;
+}
+
+std::optional<LogLine> parseLogLine(QByteArrayView line, QString *why) {
+    if (!startsLikeLogLine(line)) return refuse(why, QStringLiteral("no time stamp at the start"));
+    const QDate date = QDate::fromString(QString::fromLatin1(line.first(10)), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) return refuse(why, QStringLiteral("bad date ") + quoted(line.first(10)));
+    QByteArrayView rest = line.sliced(10);
+    QTime time(0, 0);
+    if (rest.startsWith(' ')) {
+        if (rest.size() < 9) return refuse(why, QStringLiteral("bad time ") + quoted(rest.sliced(1)));
+        time = QTime::fromString(QString::fromLatin1(rest.sliced(1, 8)), QStringLiteral("hh:mm:ss"));
+        if (!time.isValid()) return refuse(why, QStringLiteral("bad time ") + quoted(rest.sliced(1, 8)));
+        rest = rest.sliced(9);
+    }
+    if (!rest.startsWith(": ")) return refuse(why, QStringLiteral("no \": \" after the time stamp"));
+    rest = rest.sliced(2);
+    for (const EntryPrefix &e : Entries)
+        if (rest.startsWith(e.prefix))
+            return LogLine{QDateTime(date, time), e.entry, rest.sliced(qstrlen(e.prefix))};
+    return refuse(why, QStringLiteral("unknown entry ") + quoted(rest));
+}
+
+bool TrafficLogReader::readPhysicalLine(QByteArray &line, QByteArray &end) {
+    if (failed() || device_.atEnd()) return false;
+    // In pieces: Qt sets aside the whole limit for every line it reads.
+    constexpr qint64 Piece = 16 * 1024;
+    line = device_.readLine(Piece);
+    ++lineNumber_;
+    if (line.isEmpty()) {
+        fail(lineNumber_, QStringLiteral("cannot be read: ") + device_.errorString());
+        return false;
+    }
+    while (!line.endsWith('\n') && !device_.atEnd() && line.size() <= MaxLine)
+        line += device_.readLine(Piece);
+    const qsizetype endSize = line.endsWith("\r\n") ? 2 : line.endsWith('\n') ? 1 : 0;
+    end = line.right(endSize);
+    line.chop(endSize);
+    if (line.size() > MaxLine) {
+        fail(lineNumber_, QStringLiteral("longer than %1 bytes").arg(MaxLine));
+        return false;
+    }
+    return true;
+}
+
+void TrafficLogReader::fail(qint64 line, const QString &text) {
+    errorLine_ = line;
+    error_ = line == 1 ? QStringLiteral("not a traffic log (line 1: %1)").arg(text)
+                       : QStringLiteral("line %1: %2").arg(line).arg(text);
+}
+
+std::optional<ReceivedChunk> TrafficLogReader::next() {
+    QByteArray line, end;
+    for (;;) {
+        qint64 number = lineNumber_;
+        if (haveLookahead_) {
+            line = std::exchange(lookahead_, {});
+            end = std::exchange(lookaheadEnd_, {});
+            haveLookahead_ = false;
+        } else if (readPhysicalLine(line, end)) {
+            number = lineNumber_;
+        } else {
+            return std::nullopt;
+        }
+        // Lines that continue a frame of an entry passed over need no look.
+        if (number > 1 && !startsLikeLogLine(line)) continue;
+        QString why;
+        const std::optional<LogLine> parsed = parseLogLine(line, &why);
+        if (!parsed) {
+            fail(number, why);
+            return std::nullopt;
+        }
+        if (parsed->entry != LogEntry::Received) continue;
+
+        ReceivedChunk chunk{parsed->text.toByteArray(), parsed->time, number};
+        // The line break the port delivered is the one this line ends with; the last line's
+        // own break is the log's.
+        QByteArray more, moreEnd;
+        while (readPhysicalLine(more, moreEnd)) {
+            if (startsLikeLogLine(more)) {
+                lookahead_ = std::move(more);
+                lookaheadEnd_ = std::move(moreEnd);
+                haveLookahead_ = true;
+                break;
+            }
+            chunk.bytes += end;
+            chunk.bytes += more;
+            end = moreEnd;
+            if (chunk.bytes.size() > MaxLine) {
+                fail(number, QStringLiteral("received text longer than %1 bytes").arg(MaxLine));
+                return std::nullopt;
+            }
+        }
+        // A bad line after the chunk is reported by the next call: the chunk itself is whole.
+        return chunk;
+    }
+}
+
+} // namespace korvane

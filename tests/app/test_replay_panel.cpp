@@ -1,0 +1,77 @@
+#include "app/MainWindow.h"
+#include "state/ControlNames.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+struct Panel {
+    Panel() {
+        state->basePath = folder.path() + "/";
+        main = std::make_unique<MainWindow>(*state, &prompts);
+        main->window().show();
+    }
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
+    }
+    // Chooses the log in the file dialog of File -> Replay Traffic Log...
+    void replay(const QByteArray &log) {
+        const QString path = folder.filePath("field.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(log);
+        f.close();
+        prompts.fileNames = {path};
+        find<QAction>(names::mReplayLog)->trigger();
+    }
+    LogReplay &driver() { return main->replayPanel().replay(); }
+    QString info() { return find<QLabel>(names::ReplayInfo)->text(); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+    korvane::test::ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST(ReplayPanel, PlaysAtTheRecordedPaceUntilCancelled) {
+    Panel p;
+    p.find<QComboBox>(names::ReplaySpeed)->setCurrentIndex(1); // "As recorded"
+    p.replay("2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
+             "2010-12-14 14:05:22: Received: !FAN;1;2;#\r\n");
+    EXPECT_TRUE(p.main->replayPanel().isVisible());
+    EXPECT_EQ(p.info(), "Replaying field.txt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.driver().chunks() == 1; }, 10000));
+    EXPECT_GT(p.find<QProgressBar>(names::ReplayProgress)->value(), 0);
+    auto *button = p.find<QPushButton>(names::bReplayCancel);
+    EXPECT_EQ(button->text(), "Cancel");
+    button->click();
+    EXPECT_EQ(p.driver().outcome(), LogReplay::Outcome::Cancelled);
+    EXPECT_EQ(p.info(), "Replay of field.txt cancelled after 1 received chunks.");
+    EXPECT_EQ(p.find<QLabel>(names::FANLabel1)->text(), "FAN1 speed, RPM: 1200");
+    EXPECT_EQ(button->text(), "Close");
+    button->click();
+    EXPECT_FALSE(p.main->replayPanel().isVisible());
+}
+
+TEST(ReplayPanel, ABadLogIsShownWithItsLine) {
+    Panel p;
+    p.replay("2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
+             "2010-12-14 13:05:22: Sent: !GV;#\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.driver().running(); }, 10000));
+    const QString text = "field.txt cannot be replayed: line 2: unknown entry \"Sent: !GV;#\"";
+    EXPECT_EQ(p.prompts.errors, QStringList{"Error: " + text});
+    EXPECT_EQ(p.info(), text);
+}
+
+} // namespace
