@@ -10,17 +10,6 @@
 
 using namespace korvane;
 
-namespace {
-
-// "!FAE" paints both PFC graphs, each behind a 100 ms responsive delay: far too slow to fuzz.
-// The painters have their own tests; the text is defused here to a reply the stand never sends.
-void defuseSlowReplies(QByteArray &chunk) {
-    for (qsizetype at = chunk.indexOf("!FAE"); at >= 0; at = chunk.indexOf("!FAE", at))
-        chunk[at + 3] = 'X';
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzz::startApplication(argc, argv);
     return 0;
@@ -35,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Program program{state, controls, port, prompts};
     state.link.PortOpen = true;
 
-    // Chunks are cut from the joined input so that "!FAE" split over two chunks is caught too.
     QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QList<QByteArray> chunks;
     qsizetype at = 0;
@@ -44,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         chunks << input.mid(at, length);
         at += length;
     }
-    QByteArray all = chunks.join();
-    defuseSlowReplies(all);
-    at = 0;
-    for (const QByteArray &chunk : chunks) {
-        const QByteArray piece = all.mid(at, chunk.size());
-        at += chunk.size();
-        RunHandler(program, [&] { ReceiveText(program, piece); });
-    }
+    for (const QByteArray &chunk : chunks)
+        RunHandler(program, [&] { ReceiveText(program, chunk); });
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/WidgetControls.h"
+#include "platform/ResponsiveDelay.h"
 
 #include "app/GraphImageView.h"
 #include "app/TrafficView.h"
@@ -183,6 +184,11 @@ void WidgetControls::processEvents() {
     flushDebugLines();
     QCoreApplication::processEvents();
     sinceEvents_.start();
+}
+
+void WidgetControls::wait(uint32_t ms) {
+    flushDebugLines();
+    ResponsiveDelay(ms);
 }
 
 QSize WidgetControls::windowSize() const {

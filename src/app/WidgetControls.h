@@ -41,6 +41,7 @@ public:
     void setStatusText(const QString &text) override;
     void appendDebugLine(const QString &line) override;
     void processEvents() override;
+    void wait(uint32_t ms) override;
 
     QSize windowSize() const override;
     void setWindowSize(const QSize &size) override;

@@ -1,6 +1,5 @@
 #include "graphs/FitGraphImage.h"
 
-#include "platform/ResponsiveDelay.h"
 #include "state/ControlNames.h"
 
 #include <QPainter>
@@ -30,7 +29,7 @@ QSize FitGraphImage(Program &program, int w, int h, int n) {
     controls.processEvents();
     const QSize placed(controls.controlSize(names::KHX_GPC).width() - 4, height - bottomPanel - 154);
     controls.placeGraphImage(n, placed);
-    ResponsiveDelay(100);
+    controls.wait(100);
     controls.processEvents();
     return placed;
 }

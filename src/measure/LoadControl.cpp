@@ -3,7 +3,6 @@
 #include "core/Numbers.h"
 #include "link/Link.h"
 #include "measure/ChannelDisplay.h"
-#include "platform/ResponsiveDelay.h"
 #include "state/ControlNames.h"
 
 #include <algorithm>
@@ -111,7 +110,7 @@ void SetLoadClicked(Program &program, int n) {
 void SetAllClicked(Program &program) {
     for (int n = 1; n <= ChannelCount; ++n) {
         SendLoadCurrent(program, n);
-        ResponsiveDelay(FrameGapMs);
+        program.controls.wait(FrameGapMs);
     }
 }
 
@@ -128,7 +127,7 @@ void LowLoadClicked(Program &program) {
         stored = Low;
         program.controls.setText(editName(n), QString::number(Low));
         ShowEstimatedPower(program, n);
-        ResponsiveDelay(FrameGapMs);
+        program.controls.wait(FrameGapMs);
     }
 }
 

@@ -19,8 +19,4 @@ void ResponsiveDelay(uint32_t ms) {
     QCoreApplication::processEvents();
 }
 
-void ProcessPendingEvents() {
-    QCoreApplication::processEvents();
-}
-
 } // namespace korvane

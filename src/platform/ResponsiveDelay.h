@@ -7,7 +7,4 @@ namespace korvane {
 // Sleeps in an event loop instead of spinning, so it costs no core while it waits.
 void ResponsiveDelay(uint32_t ms);
 
-// Lets the window handle everything pending, once.
-void ProcessPendingEvents();
-
 } // namespace korvane

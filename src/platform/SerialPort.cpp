@@ -6,8 +6,9 @@
 
 namespace korvane {
 
-QString serialDeviceName(int port, const QString &device) {
+QString serialDeviceName(int port, const QString &device, PortNaming naming) {
     if (!device.trimmed().isEmpty()) return device.trimmed();
+    if (naming == PortNaming::Windows) return QStringLiteral("\\\\.\\COM%1").arg(port);
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 

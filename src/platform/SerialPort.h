@@ -29,8 +29,16 @@ signals:
 
 inline const char *ClosedPortText = "Can't perform this operation on a closed port";
 
-// Port n is /dev/ttyS<n-1>; a non-empty device path (the Device key) overrides the number.
-QString serialDeviceName(int port, const QString &device);
+enum class PortNaming { Posix, Windows };
+#ifdef Q_OS_WIN
+inline constexpr PortNaming NativePortNaming = PortNaming::Windows;
+#else
+inline constexpr PortNaming NativePortNaming = PortNaming::Posix;
+#endif
+
+// Port n is /dev/ttyS<n-1> on POSIX systems and \\.\COM<n> on Windows (the device-namespace form,
+// the only one that reaches COM10 and above); a non-empty device (the Device key) overrides the number.
+QString serialDeviceName(int port, const QString &device, PortNaming naming = NativePortNaming);
 
 // QSerialPort behind the Port interface.
 class QtSerialPort : public Port {

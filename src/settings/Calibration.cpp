@@ -2,7 +2,6 @@
 
 #include "core/FormatFixed.h"
 #include "link/Link.h"
-#include "platform/ResponsiveDelay.h"
 
 #include <charconv>
 #include <cmath>
@@ -65,7 +64,7 @@ QByteArray loadRatioFrame(float lvRatio) {
 void SendCalibration(Program &program) {
     for (const QByteArray &frame : calibrationFrames(program.state.settings.calibration)) {
         SendCommand(program, frame);
-        ResponsiveDelay(FrameGapMs);
+        program.controls.wait(FrameGapMs);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Colour.h"
+#include <cstdint>
 
 #include <QSize>
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
     // Lets the window handle everything pending (repaints, timer ticks, clicks).
     virtual void processEvents() = 0;
+    // Waits at least ms milliseconds while the window stays responsive: the gap the stand needs
+    // between frames, the time a resized window needs to settle. Tests and fuzzing do not sleep.
+    virtual void wait(uint32_t ms) = 0;
 
     // Geometry used to fit the window to a graph.
     virtual QSize windowSize() const = 0;

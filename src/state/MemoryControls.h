@@ -26,6 +26,7 @@ public:
     void setStatusText(const QString &) override {}
     void appendDebugLine(const QString &) override {}
     void processEvents() override {}
+    void wait(uint32_t) override {}
     QSize windowSize() const override { return {}; }
     void setWindowSize(const QSize &) override {}
     QSize controlSize(const QString &) const override { return {}; }

@@ -210,6 +210,7 @@ TEST_F(ManualLoad, SetAllSendsEveryChannelInOrder) {
     EXPECT_EQ(h.port.writes[1], "!SC;1;00;#");
     EXPECT_EQ(h.port.writes[6], "!SC;6;30;#");
     EXPECT_EQ(load(1), 5);
+    EXPECT_EQ(h.controls.waits, QList<uint32_t>(ChannelCount, 50)) << "the stand takes a frame per 50 ms";
 }
 
 // The stand holds 1 A afterwards, so sliders, boxes and estimated power say so, also where

@@ -87,6 +87,8 @@ TEST_F(CalibrationSend, DefaultsGoOutAs27FramesInSlotOrder) {
         EXPECT_EQ(port.writes[slot],
                   QStringLiteral("!STR;%1;%2;#").arg(slot, 2, 10, QChar('0')).arg(fields).toLatin1());
     }
+    EXPECT_EQ(controls.waits, QList<uint32_t>(CalibrationSlotCount, 50))
+        << "the stand takes a frame per 50 ms";
 }
 
 TEST_F(CalibrationSend, ClosedPortStopsAtTheFirstFrame) {

@@ -41,6 +41,7 @@ public:
     void setStatusText(const QString &text) override { statusText = text; }
     void appendDebugLine(const QString &line) override { debugLines << line; }
     void processEvents() override { ++processEventsCalls; }
+    void wait(uint32_t ms) override { waits << ms; }
     QSize windowSize() const override { return window; }
     void setWindowSize(const QSize &size) override { window = size; }
     QSize controlSize(const QString &name) const override { return controlSizes.value(known(name)); }
@@ -55,6 +56,7 @@ public:
     QString statusText;
     QStringList debugLines;
     int processEventsCalls = 0;
+    QList<uint32_t> waits; // asked-for waits, in ms: none of them is slept
     QSize window{1091, 709};
     QHash<QString, QSize> controlSizes;
     QHash<int, QSize> placedImages;
