@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "link/Link.h"
 #include "platform/Prompts.h"
+#include "state/ControlNames.h"
 #include "state/Program.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ void runWithWindow(benchmark::State &bench, const QList<QByteArray> &chunks, int
     SilentPrompts prompts;
     MainWindow main(*state, &prompts);
     main.window().show();
-    main.window().findChild<QTabWidget *>(QStringLiteral("PC"))->setCurrentIndex(page);
+    main.window().findChild<QTabWidget *>(names::PC)->setCurrentIndex(page);
     QCoreApplication::processEvents();
     for (auto _ : bench)
         for (const QByteArray &chunk : chunks)

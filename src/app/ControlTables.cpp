@@ -1,6 +1,7 @@
 #include "app/ControlTables.h"
 
 #include "app/GraphImageView.h"
+#include "state/ControlNames.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -10,10 +11,13 @@ namespace korvane {
 
 namespace {
 
-// Name patterns of a channel's controls, "%1" standing for the channel number, in table order.
-const char *const channelControlNames[ChannelControlCount] = {"PSUC%1Edit", "PSUC%1Bar",  "C%1Sensor",
-                                                              "V%1Sensor",  "P%1Sensor",  "EstPower%1",
-                                                              "NL%1Sensor", "NF%1Sensor", "CP%1Status"};
+// Names of a channel's controls, in table order.
+QString (*const channelControlNames[ChannelControlCount])(int channel) = {
+    names::loadEdit,        names::loadBar,
+    names::currentLabel,    names::voltageLabel,
+    names::powerLabel,      names::estimatedPowerLabel,
+    names::noiseLevelLabel, names::noiseFrequencyLabel,
+    names::verdictLabel};
 
 template <typename W> W *lookUp(QWidget &window, const QString &name) {
     W *widget = window.findChild<W *>(name);
@@ -28,18 +32,18 @@ ControlTables fillControlTables(QWidget &window) {
     for (int n = 1; n <= ChannelCount; ++n) {
         auto &row = tables.channels[static_cast<std::size_t>(n)];
         for (std::size_t c = 0; c < ChannelControlCount; ++c) {
-            row[c] = lookUp<QWidget>(window, QString::fromLatin1(channelControlNames[c]).arg(n));
+            row[c] = lookUp<QWidget>(window, channelControlNames[c](n));
             row[c]->setProperty("tag", n);
         }
     }
     for (int n = 1; n <= GraphImageCount; ++n) {
-        auto *image = lookUp<GraphImageView>(window, QStringLiteral("Image%1").arg(n));
+        auto *image = lookUp<GraphImageView>(window, names::graphImage(n));
         image->setProperty("tag", n);
         tables.images[static_cast<std::size_t>(n)] = image;
     }
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= names::TemperatureSensorCount; ++n)
         tables.temperatureLabels[static_cast<std::size_t>(n)] =
-            lookUp<QLabel>(window, QStringLiteral("T%1Sensor").arg(n));
+            lookUp<QLabel>(window, names::temperatureLabel(n));
     return tables;
 }
 

@@ -1,6 +1,7 @@
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
 #include "app/TrafficView.h"
+#include "state/ControlNames.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -27,23 +28,23 @@ QWidget *trafficArea(QWidget *parent) {
     column->setContentsMargins(0, 0, 0, 0);
     auto *tools = new QHBoxLayout;
     auto *caption = label(area, QString(), QStringLiteral("Filter:"));
-    auto *filter = edit(area, QStringLiteral("DebugFilter"), QString());
+    auto *filter = edit(area, names::DebugFilter, QString());
     filter->setPlaceholderText(QStringLiteral("tag or text"));
     filter->setClearButtonEnabled(true);
     caption->setBuddy(filter);
-    auto *follow = checkBox(area, QStringLiteral("DebugFollow"), QStringLiteral("Follow"));
-    auto *pause = checkBox(area, QStringLiteral("DebugPause"), QStringLiteral("Pause"));
-    auto *times = checkBox(area, QStringLiteral("DebugTimes"), QStringLiteral("Time stamps"));
+    auto *follow = checkBox(area, names::DebugFollow, QStringLiteral("Follow"));
+    auto *pause = checkBox(area, names::DebugPause, QStringLiteral("Pause"));
+    auto *times = checkBox(area, names::DebugTimes, QStringLiteral("Time stamps"));
     tools->addWidget(caption);
     tools->addWidget(filter, 1);
     for (QWidget *w :
          {static_cast<QWidget *>(follow), static_cast<QWidget *>(pause), static_cast<QWidget *>(times)})
         tools->addWidget(w);
-    tools->addWidget(button(area, QStringLiteral("bDebugSave"), QStringLiteral("Save...")));
+    tools->addWidget(button(area, names::bDebugSave, QStringLiteral("Save...")));
     column->addLayout(tools);
 
     auto *view = new TrafficView(area);
-    view->setObjectName(QStringLiteral("DebugMemo"));
+    view->setObjectName(names::DebugMemo);
     view->bindControls(filter, follow, pause, times);
     column->addWidget(view, 1);
     return area;
@@ -64,22 +65,20 @@ void addDataRow(QWidget *panel, QVBoxLayout *column, const QString &editName, co
 void buildDebugPage(QWidget *page) {
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(2, 2, 2, 2);
-    auto *box = group(page, QStringLiteral("DebugGB"), QStringLiteral("Debug"));
+    auto *box = group(page, names::DebugGB, QStringLiteral("Debug"));
     pageColumn->addWidget(box);
     auto *row = new QHBoxLayout(box);
 
     row->addWidget(trafficArea(box), 1);
 
     auto *panel = new QWidget(box);
-    panel->setObjectName(QStringLiteral("DebugPanel"));
+    panel->setObjectName(names::DebugPanel);
     panel->setFixedWidth(185);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 0, 0, 0);
-    addDataRow(panel, column, QStringLiteral("DebugEdit1"), QStringLiteral("bDebugReceive"),
-               QStringLiteral("Receive"));
-    addDataRow(panel, column, QStringLiteral("DebugEdit2"), QStringLiteral("bDebugSend"),
-               QStringLiteral("Send"));
-    column->addWidget(button(panel, QStringLiteral("AdvGlowButton1"), QStringLiteral("<- Clear")));
+    addDataRow(panel, column, names::DebugEdit1, names::bDebugReceive, QStringLiteral("Receive"));
+    addDataRow(panel, column, names::DebugEdit2, names::bDebugSend, QStringLiteral("Send"));
+    column->addWidget(button(panel, names::AdvGlowButton1, QStringLiteral("<- Clear")));
     column->addStretch(1);
     row->addWidget(panel);
 }

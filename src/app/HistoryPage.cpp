@@ -1,4 +1,5 @@
 #include "app/HistoryPage.h"
+#include "state/ControlNames.h"
 
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
@@ -27,12 +28,12 @@ namespace {
 
 const char *const VerdictChoices[] = {"All verdicts", "PASS", "FAIL", "INCOMPLETE"};
 
-template <typename W> W *named(W *widget, const char *name) {
-    widget->setObjectName(QLatin1String(name));
+template <typename W> W *named(W *widget, QLatin1StringView name) {
+    widget->setObjectName(name);
     return widget;
 }
 
-QDateEdit *dateEdit(const char *name) {
+QDateEdit *dateEdit(QLatin1StringView name) {
     auto *edit = named(new QDateEdit(QDate::currentDate()), name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -42,23 +43,23 @@ QDateEdit *dateEdit(const char *name) {
 
 // The page's controls; the binding finds them by name like every other page's.
 QWidget *buildPage() {
-    auto *page = named(new QWidget, "TSHistory");
+    auto *page = named(new QWidget, names::TSHistory);
     auto *filters = new QHBoxLayout;
-    auto *text = named(new QLineEdit, "HistoryFilter");
+    auto *text = named(new QLineEdit, names::HistoryFilter);
     text->setPlaceholderText(QStringLiteral("Serial, model or operator"));
     text->setClearButtonEnabled(true);
     auto *caption = new QLabel(QStringLiteral("Find:"));
     caption->setBuddy(text);
     filters->addWidget(caption);
     filters->addWidget(text, 1);
-    auto *verdict = named(new QComboBox, "HistoryVerdict");
+    auto *verdict = named(new QComboBox, names::HistoryVerdict);
     for (const char *choice : VerdictChoices)
         verdict->addItem(QLatin1String(choice));
     filters->addWidget(verdict);
-    auto *range = named(new QCheckBox(QStringLiteral("Recorded from")), "HistoryDateRange");
+    auto *range = named(new QCheckBox(QStringLiteral("Recorded from")), names::HistoryDateRange);
     filters->addWidget(range);
-    QDateEdit *from = dateEdit("HistoryFrom");
-    QDateEdit *to = dateEdit("HistoryTo");
+    QDateEdit *from = dateEdit(names::HistoryFrom);
+    QDateEdit *to = dateEdit(names::HistoryTo);
     filters->addWidget(from);
     auto *toCaption = new QLabel(QStringLiteral("to"));
     toCaption->setBuddy(to);
@@ -67,7 +68,7 @@ QWidget *buildPage() {
     QObject::connect(range, &QCheckBox::toggled, from, &QWidget::setEnabled);
     QObject::connect(range, &QCheckBox::toggled, to, &QWidget::setEnabled);
 
-    auto *table = named(new QTableView, "HistoryTable");
+    auto *table = named(new QTableView, names::HistoryTable);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -77,12 +78,12 @@ QWidget *buildPage() {
 
     auto *buttons = new QHBoxLayout;
     for (const auto &[name, caption] :
-         {std::pair{"bHistoryOpen", "Open"}, std::pair{"bHistoryExport", "Export CSV..."}}) {
+         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."}}) {
         auto *button = named(new QPushButton(QLatin1String(caption)), name);
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
-    auto *problem = named(new QLabel, "HistoryProblem");
+    auto *problem = named(new QLabel, names::HistoryProblem);
     problem->setWordWrap(true);
     problem->setStyleSheet(QStringLiteral("color: #C00000"));
     buttons->addWidget(problem, 1);
@@ -115,7 +116,7 @@ void sizeColumns(QTableView &table) {
 
 int historyTabIndex(const QTabWidget &pages) {
     for (int i = 0; i < pages.count(); ++i)
-        if (pages.widget(i)->objectName() == QLatin1String("TSReport")) return i + 1;
+        if (pages.widget(i)->objectName() == names::TSReport) return i + 1;
     return pages.count(); // the earlier pages keep their numbers
 }
 
@@ -134,9 +135,9 @@ QString waitingText(int waiting) {
 
 HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &pages)
     : program_(program), window_(window), pages_(pages), page_(buildPage()),
-      table_(page_->findChild<QTableView *>(QStringLiteral("HistoryTable"))),
-      problem_(page_->findChild<QLabel *>(QStringLiteral("HistoryProblem"))),
-      waiting_(named(new QLabel, "HistoryWaiting")), typing_(new QTimer(this)) {
+      table_(page_->findChild<QTableView *>(names::HistoryTable)),
+      problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
+      waiting_(named(new QLabel, names::HistoryWaiting)), typing_(new QTimer(this)) {
     pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
     window_.statusBar()->addPermanentWidget(waiting_);
     waiting_->hide();
@@ -145,22 +146,22 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     typing_->setSingleShot(true);
     typing_->setInterval(250);
     connect(typing_, &QTimer::timeout, this, &HistoryPage::applyFilter);
-    connect(page_->findChild<QLineEdit *>(QStringLiteral("HistoryFilter")), &QLineEdit::textChanged, typing_,
+    connect(page_->findChild<QLineEdit *>(names::HistoryFilter), &QLineEdit::textChanged, typing_,
             qOverload<>(&QTimer::start));
-    connect(page_->findChild<QComboBox *>(QStringLiteral("HistoryVerdict")), &QComboBox::currentIndexChanged,
-            this, &HistoryPage::applyFilter);
-    connect(page_->findChild<QCheckBox *>(QStringLiteral("HistoryDateRange")), &QCheckBox::toggled, this,
+    connect(page_->findChild<QComboBox *>(names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
             &HistoryPage::applyFilter);
-    for (const char *name : {"HistoryFrom", "HistoryTo"})
-        connect(page_->findChild<QDateEdit *>(QLatin1String(name)), &QDateEdit::dateChanged, this,
+    connect(page_->findChild<QCheckBox *>(names::HistoryDateRange), &QCheckBox::toggled, this,
+            &HistoryPage::applyFilter);
+    for (const QLatin1StringView name : {names::HistoryFrom, names::HistoryTo})
+        connect(page_->findChild<QDateEdit *>(name), &QDateEdit::dateChanged, this,
                 &HistoryPage::applyFilter);
-    connect(page_->findChild<QPushButton *>(QStringLiteral("bHistoryOpen")), &QPushButton::clicked, this,
+    connect(page_->findChild<QPushButton *>(names::bHistoryOpen), &QPushButton::clicked, this,
             &HistoryPage::openSelected);
     connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
-    connect(page_->findChild<QPushButton *>(QStringLiteral("bHistoryExport")), &QPushButton::clicked, this,
+    connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
             &HistoryPage::exportList);
     // The list is read when the page is first shown, not at start-up.
-    if (auto *record = window_.findChild<QPushButton *>(QStringLiteral("bRecordUnit")))
+    if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
         connect(record, &QPushButton::clicked, this, [this] {
             RunHandler(program_, [this] { program_.controls.setStatusText(recordCurrentUnit()); });
         });
@@ -203,12 +204,12 @@ void HistoryPage::settingsApplied() {
 
 void HistoryPage::applyFilter() {
     HistoryFilter filter;
-    filter.text = page_->findChild<QLineEdit *>(QStringLiteral("HistoryFilter"))->text();
-    const int verdict = page_->findChild<QComboBox *>(QStringLiteral("HistoryVerdict"))->currentIndex();
+    filter.text = page_->findChild<QLineEdit *>(names::HistoryFilter)->text();
+    const int verdict = page_->findChild<QComboBox *>(names::HistoryVerdict)->currentIndex();
     if (verdict > 0) filter.verdict = QLatin1String(VerdictChoices[verdict]);
-    if (page_->findChild<QCheckBox *>(QStringLiteral("HistoryDateRange"))->isChecked()) {
-        filter.from = page_->findChild<QDateEdit *>(QStringLiteral("HistoryFrom"))->date();
-        filter.to = page_->findChild<QDateEdit *>(QStringLiteral("HistoryTo"))->date();
+    if (page_->findChild<QCheckBox *>(names::HistoryDateRange)->isChecked()) {
+        filter.from = page_->findChild<QDateEdit *>(names::HistoryFrom)->date();
+        filter.to = page_->findChild<QDateEdit *>(names::HistoryTo)->date();
     }
     typing_->stop();
     model_->setFilter(filter);
@@ -224,9 +225,9 @@ QString HistoryPage::recordUnit(const QString &operatorName, const QString &verd
 
 QString HistoryPage::recordCurrentUnit() {
     // A serial number typed but not yet confirmed counts: the click may come before the box lets go.
-    if (auto *sn = window_.findChild<QLineEdit *>(QStringLiteral("ReportSN")))
+    if (auto *sn = window_.findChild<QLineEdit *>(names::ReportSN))
         ReportSerialNumberEdited(program_, sn->text());
-    if (auto *op = window_.findChild<QLineEdit *>(QStringLiteral("ReportOperator")))
+    if (auto *op = window_.findChild<QLineEdit *>(names::ReportOperator))
         ReportOperatorEdited(program_, op->text());
     const UnitReport report = currentUnitReport(program_.state);
     QList<RecordedCheck> checks;
@@ -273,7 +274,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
         }
         TakeLoadedUnit(program_);
         for (int i = 0; i < pages_.count(); ++i)
-            if (pages_.widget(i)->objectName() == QLatin1String("TSReport")) pages_.setCurrentIndex(i);
+            if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });
 }
 

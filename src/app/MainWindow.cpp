@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/FindControl.h"
 #include "app/GraphImageView.h"
 #include "app/HistoryPage.h"
 #include "app/KeyFilter.h"
@@ -17,6 +18,7 @@
 #include "measure/TransientControl.h"
 #include "results/DataFile.h"
 #include "results/RandomResults.h"
+#include "state/ControlNames.h"
 #include "state/Lifecycle.h"
 
 #include <QAbstractButton>
@@ -29,16 +31,6 @@
 #include <QTimer>
 
 namespace korvane {
-
-namespace {
-
-template <typename W> W *child(QObject &root, const QString &name) {
-    W *w = root.findChild<W *>(name);
-    Q_ASSERT_X(w, "MainWindow", qPrintable(name));
-    return w;
-}
-
-} // namespace
 
 ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
 
@@ -57,8 +49,7 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     RunHandler(program_, [this] { StartUp(program_); });
     report_.bind();
     // After start-up, which reads the [Database] settings.
-    history_ =
-        std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, QStringLiteral("PC")));
+    history_ = std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, names::PC));
     window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
@@ -73,19 +64,19 @@ template <typename Action> void MainWindow::onClick(const QString &button, Actio
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-template <typename Action> void MainWindow::onTimer(const char *timer, Action action) {
-    connect(child<QTimer>(window_, QLatin1String(timer)), &QTimer::timeout, this,
+template <typename Action> void MainWindow::onTimer(QLatin1StringView timer, Action action) {
+    connect(child<QTimer>(window_, timer), &QTimer::timeout, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
 void MainWindow::bindLink() {
     BindPort(program_);
-    onClick(QStringLiteral("bConnect"), Connect);
-    onClick(QStringLiteral("bDisconnect"), Disconnect);
-    onTimer("GVTimer", PollTick);
-    onClick(QStringLiteral("bPSUON"), TurnOnClicked);
-    onClick(QStringLiteral("bPSUOFF"), TurnOffClicked);
-    onTimer("PSUOnTimer", RunTimerTick);
+    onClick(names::bConnect, Connect);
+    onClick(names::bDisconnect, Disconnect);
+    onTimer(names::GVTimer, PollTick);
+    onClick(names::bPSUON, TurnOnClicked);
+    onClick(names::bPSUOFF, TurnOffClicked);
+    onTimer(names::PSUOnTimer, RunTimerTick);
 }
 
 void MainWindow::bindTestingPage() {
@@ -98,76 +89,72 @@ void MainWindow::bindTestingPage() {
         KeyFilter::install(edit, KeyFilter::Digits, true);
         connect(edit, &QLineEdit::returnPressed, this,
                 [this, n] { RunHandler(program_, [&] { LoadEditEnter(program_, n); }); });
-        onClick(QStringLiteral("bSet%1").arg(n), [n](Program &p) { SetLoadClicked(p, n); });
+        onClick(names::setLoadButton(n), [n](Program &p) { SetLoadClicked(p, n); });
     }
-    onClick(QStringLiteral("bSetAll"), SetAllClicked);
-    onClick(QStringLiteral("bLowLoad"), LowLoadClicked);
+    onClick(names::bSetAll, SetAllClicked);
+    onClick(names::bLowLoad, LowLoadClicked);
 
-    for (int n = 1; n <= 7; ++n)
-        KeyFilter::install(child<QLineEdit>(window_, QStringLiteral("ATEdit%1").arg(n)), KeyFilter::Digits);
-    onClick(QStringLiteral("bATStart"), StartKhx);
-    onClick(QStringLiteral("bStartPFC"), StartPfc);
-    onClick(QStringLiteral("bStartNoise"), StartNoise);
-    onClick(QStringLiteral("bSTStart"), StartStb);
-    const std::pair<const char *, TestKind> stops[] = {{"bATStop", TestKind::Khx},
-                                                       {"bStopPFC", TestKind::Pfc},
-                                                       {"bStopNoise", TestKind::Noise},
-                                                       {"bSTStop", TestKind::Stb}};
+    for (int n = 1; n <= names::TestEditCount; ++n)
+        KeyFilter::install(child<QLineEdit>(window_, names::testEdit(n)), KeyFilter::Digits);
+    onClick(names::bATStart, StartKhx);
+    onClick(names::bStartPFC, StartPfc);
+    onClick(names::bStartNoise, StartNoise);
+    onClick(names::bSTStart, StartStb);
+    const std::pair<QLatin1StringView, TestKind> stops[] = {{names::bATStop, TestKind::Khx},
+                                                            {names::bStopPFC, TestKind::Pfc},
+                                                            {names::bStopNoise, TestKind::Noise},
+                                                            {names::bSTStop, TestKind::Stb}};
     for (const auto &[button, test] : stops)
-        onClick(QLatin1String(button), [test](Program &p) { StopTest(p, test); });
-    onTimer("TestWatchTimer", TestWatchTick);
+        onClick(button, [test](Program &p) { StopTest(p, test); });
+    onTimer(names::TestWatchTimer, TestWatchTick);
 
-    for (const char *edit : {"TRCEdit", "TRIEdit"})
-        KeyFilter::install(child<QLineEdit>(window_, QLatin1String(edit)), KeyFilter::Digits);
-    connect(child<QComboBox>(window_, QStringLiteral("ChannelList")), &QComboBox::currentIndexChanged, this,
+    for (const QLatin1StringView edit : {names::TRCEdit, names::TRIEdit})
+        KeyFilter::install(child<QLineEdit>(window_, edit), KeyFilter::Digits);
+    connect(child<QComboBox>(window_, names::ChannelList), &QComboBox::currentIndexChanged, this,
             [this] { RunHandler(program_, [&] { TransientChannelPicked(program_); }); });
-    onClick(QStringLiteral("bApplyTR"), ApplyTransient);
+    onClick(names::bApplyTR, ApplyTransient);
 }
 
 void MainWindow::bindGraphPages() {
-    onClick(QStringLiteral("bRandomGraph"), RandomGraphsClicked);
-    onClick(QStringLiteral("bRepaintGraphs"), [](Program &p) { RepaintGraphs(p, false); });
-    onClick(QStringLiteral("bClearGraphs"), ClearGraphs);
-    onClick(QStringLiteral("bKHXSave"), SaveDataFile);
-    onClick(QStringLiteral("bKHXLoad"), LoadDataFile);
+    onClick(names::bRandomGraph, RandomGraphsClicked);
+    onClick(names::bRepaintGraphs, [](Program &p) { RepaintGraphs(p, false); });
+    onClick(names::bClearGraphs, ClearGraphs);
+    onClick(names::bKHXSave, SaveDataFile);
+    onClick(names::bKHXLoad, LoadDataFile);
 
-    const std::pair<const char *, const char *> pages[] = {{"KHX_GPC", "bSaveImage"},
-                                                           {"Eff_GPC", "AdvGlowButton4"},
-                                                           {"Noise_GPC", "AdvGlowButton7"},
-                                                           {"STS_GPC", "AdvGlowButton2"}};
+    const std::pair<QLatin1StringView, QLatin1StringView> pages[] = {
+        {names::KHX_GPC, names::bSaveImage},
+        {names::Eff_GPC, names::AdvGlowButton4},
+        {names::Noise_GPC, names::AdvGlowButton7},
+        {names::STS_GPC, names::AdvGlowButton2}};
     for (const auto &[sheets, saveButton] : pages) {
-        const QString pageControl = QLatin1String(sheets);
+        const QString pageControl = sheets;
         connect(child<QTabWidget>(window_, pageControl), &QTabWidget::currentChanged, this,
                 [this] { RunHandler(program_, [&] { RepaintGraphs(program_, false); }); });
-        onClick(QLatin1String(saveButton), [pageControl](Program &p) { SaveImageButton(p, pageControl); });
+        onClick(saveButton, [pageControl](Program &p) { SaveImageButton(p, pageControl); });
     }
     for (int n = 1; n <= GraphImageCount; ++n)
         connect(
             tables_.images[static_cast<size_t>(n)], &GraphImageView::mouseMoved, this,
             [this, n](int x, int y) { RunHandler(program_, [&] { GraphMouseMove(program_, n, x, y); }); });
 
-    connect(child<QTabWidget>(window_, QStringLiteral("PC")), &QTabWidget::currentChanged, this,
+    connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
             [this] { RunHandler(program_, [&] { PageChanged(program_); }); });
     connect(&window_, &MainWindowShell::resized, this, [this] { WindowResized(program_); });
 }
 
 void MainWindow::bindDebugPage() {
-    const auto receive = [](Program &p) {
-        ReceiveText(p, p.controls.text(QStringLiteral("DebugEdit1")).toLatin1());
-    };
-    const auto send = [](Program &p) {
-        SendCommand(p, p.controls.text(QStringLiteral("DebugEdit2")).toLatin1());
-    };
-    onClick(QStringLiteral("bDebugReceive"), receive);
-    onClick(QStringLiteral("bDebugSend"), send);
-    connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit1")), &QLineEdit::returnPressed, this,
+    const auto receive = [](Program &p) { ReceiveText(p, p.controls.text(names::DebugEdit1).toLatin1()); };
+    const auto send = [](Program &p) { SendCommand(p, p.controls.text(names::DebugEdit2).toLatin1()); };
+    onClick(names::bDebugReceive, receive);
+    onClick(names::bDebugSend, send);
+    connect(child<QLineEdit>(window_, names::DebugEdit1), &QLineEdit::returnPressed, this,
             [this, receive] { RunHandler(program_, [&] { receive(program_); }); });
-    connect(child<QLineEdit>(window_, QStringLiteral("DebugEdit2")), &QLineEdit::returnPressed, this,
+    connect(child<QLineEdit>(window_, names::DebugEdit2), &QLineEdit::returnPressed, this,
             [this, send] { RunHandler(program_, [&] { send(program_); }); });
-    onClick(QStringLiteral("AdvGlowButton1"),
-            [](Program &p) { p.controls.setText(QStringLiteral("DebugMemo"), QString()); });
-    auto *traffic = child<TrafficView>(window_, QStringLiteral("DebugMemo"));
-    onClick(QStringLiteral("bDebugSave"), [this, traffic](Program &p) {
+    onClick(names::AdvGlowButton1, [](Program &p) { p.controls.setText(names::DebugMemo, QString()); });
+    auto *traffic = child<TrafficView>(window_, names::DebugMemo);
+    onClick(names::bDebugSave, [this, traffic](Program &p) {
         controls_.flushDebugLines();
         const auto name =
             p.prompts.saveFileName(QStringLiteral("Text files (*.txt);;All files (*)"), QString(), true);
@@ -177,14 +164,14 @@ void MainWindow::bindDebugPage() {
 }
 
 void MainWindow::bindMenu() {
-    connect(child<QAction>(window_, QStringLiteral("mSettings")), &QAction::triggered, this, [this] {
+    connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this, [this] {
         RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
         history_->settingsApplied();
     });
-    connect(child<QAction>(window_, QStringLiteral("mReplayLog")), &QAction::triggered, this,
+    connect(child<QAction>(window_, names::mReplayLog), &QAction::triggered, this,
             [this] { RunHandler(program_, [&] { replay_.chooseAndStart(); }); });
-    connect(child<QAction>(window_, QStringLiteral("mExit")), &QAction::triggered, &window_, &QWidget::close);
-    connect(child<QAction>(window_, QStringLiteral("mAbout")), &QAction::triggered, &window_,
+    connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
+    connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);
 }
 

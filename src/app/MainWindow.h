@@ -44,7 +44,7 @@ protected:
 
 private:
     template <typename Action> void onClick(const QString &button, Action action);
-    template <typename Action> void onTimer(const char *timer, Action action);
+    template <typename Action> void onTimer(QLatin1StringView timer, Action action);
     void bindLink();
     void bindTestingPage();
     void bindGraphPages();

@@ -1,6 +1,7 @@
 #include "app/MainWindowLayout.h"
 
 #include "app/LayoutAreas.h"
+#include "state/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,25 +17,25 @@ namespace {
 
 void buildMenu(QMainWindow &window) {
     auto *file = window.menuBar()->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("mFile"));
-    file->addAction(QStringLiteral("Settings"))->setObjectName(QStringLiteral("mSettings"));
-    file->addAction(QStringLiteral("Replay Traffic Log..."))->setObjectName(QStringLiteral("mReplayLog"));
+    file->setObjectName(names::mFile);
+    file->addAction(QStringLiteral("Settings"))->setObjectName(names::mSettings);
+    file->addAction(QStringLiteral("Replay Traffic Log..."))->setObjectName(names::mReplayLog);
     file->addSeparator();
-    file->addAction(QStringLiteral("Exit"))->setObjectName(QStringLiteral("mExit"));
+    file->addAction(QStringLiteral("Exit"))->setObjectName(names::mExit);
     auto *help = window.menuBar()->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mHelp"));
-    help->addAction(QStringLiteral("About"))->setObjectName(QStringLiteral("mAbout"));
+    help->setObjectName(names::mHelp);
+    help->addAction(QStringLiteral("About"))->setObjectName(names::mAbout);
 }
 
 void buildStatusBar(QMainWindow &window) {
     auto *status = new QStatusBar(&window);
-    status->setObjectName(QStringLiteral("Status"));
+    status->setObjectName(names::Status);
     window.setStatusBar(status);
     const int widths[] = {600, 100, 50};
     int panel = 0;
     for (const int width : widths) {
         auto *label = new QLabel(status);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(++panel));
+        label->setObjectName(names::statusPanel(++panel));
         label->setFixedWidth(width);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         status->addWidget(label);
@@ -43,39 +44,41 @@ void buildStatusBar(QMainWindow &window) {
 
 void buildTimers(QMainWindow &window) {
     struct TimerSpec {
-        const char *name;
+        QLatin1StringView name;
         int interval;
     };
     // All stopped: the poll starts on the stand's greeting, the run timer on a PWR_OK report,
     // the transient-response timer has no use yet, and the test watch runs while a test does.
-    const TimerSpec timers[] = {
-        {"GVTimer", 100}, {"PSUOnTimer", 1000}, {"TRTimer", 1000}, {"TestWatchTimer", 500}};
+    const TimerSpec timers[] = {{names::GVTimer, 100},
+                                {names::PSUOnTimer, 1000},
+                                {names::TRTimer, 1000},
+                                {names::TestWatchTimer, 500}};
     for (const auto &spec : timers) {
         auto *timer = new QTimer(&window);
-        timer->setObjectName(QString::fromLatin1(spec.name));
+        timer->setObjectName(spec.name);
         timer->setInterval(spec.interval);
     }
 }
 
 QTabWidget *buildPages(QWidget *parent) {
     auto *pages = new QTabWidget(parent);
-    pages->setObjectName(QStringLiteral("PC"));
+    pages->setObjectName(names::PC);
     pages->setMinimumSize(200, 200);
 
     auto *testing = new QWidget;
-    testing->setObjectName(QStringLiteral("TestingTab"));
+    testing->setObjectName(names::TestingTab);
     layout::buildTestingPage(testing);
     pages->addTab(testing, QStringLiteral("Testing"));
 
     layout::buildGraphPages(pages);
 
     auto *debug = new QWidget;
-    debug->setObjectName(QStringLiteral("DebugTab"));
+    debug->setObjectName(names::DebugTab);
     layout::buildDebugPage(debug);
     pages->addTab(debug, QStringLiteral("Debug"));
 
     auto *report = new QWidget;
-    report->setObjectName(QStringLiteral("TSReport"));
+    report->setObjectName(names::TSReport);
     layout::buildReportPage(report);
     pages->addTab(report, QStringLiteral("Report"));
     return pages;
@@ -84,7 +87,7 @@ QTabWidget *buildPages(QWidget *parent) {
 } // namespace
 
 void buildMainWindow(QMainWindow &window) {
-    window.setObjectName(QStringLiteral("MForm"));
+    window.setObjectName(names::MForm);
     window.setWindowTitle(QStringLiteral("Korvane ATE Control"));
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -97,7 +100,7 @@ void buildMainWindow(QMainWindow &window) {
     buildTimers(window);
 
     auto *central = new QWidget(&window);
-    central->setObjectName(QStringLiteral("Central"));
+    central->setObjectName(names::Central);
     auto *row = new QHBoxLayout(central);
     // With no margins and this spacing PC gets its 918 pixels of the 1091-pixel window.
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "app/ReplayPanel.h"
+#include "state/ControlNames.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,19 +14,19 @@ namespace korvane {
 
 ReplayPanel::ReplayPanel(Program &program, QWidget *parent)
     : QDialog(parent), program_(program), replay_(program) {
-    setObjectName(QStringLiteral("ReplayForm"));
+    setObjectName(names::ReplayForm);
     setWindowTitle(QStringLiteral("Replay Traffic Log"));
     info_ = new QLabel(this);
-    info_->setObjectName(QStringLiteral("ReplayInfo"));
+    info_->setObjectName(names::ReplayInfo);
     info_->setWordWrap(true);
     speed_ = new QComboBox(this);
-    speed_->setObjectName(QStringLiteral("ReplaySpeed"));
+    speed_->setObjectName(names::ReplaySpeed);
     speed_->addItems({QStringLiteral("As fast as possible"), QStringLiteral("As recorded")});
     progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("ReplayProgress"));
+    progress_->setObjectName(names::ReplayProgress);
     progress_->setRange(0, 100);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("bReplayCancel"));
+    cancel_->setObjectName(names::bReplayCancel);
 
     auto *speedLabel = new QLabel(QStringLiteral("Speed:"), this);
     speedLabel->setBuddy(speed_);

@@ -1,5 +1,6 @@
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
+#include "state/ControlNames.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,25 +17,25 @@ namespace korvane::layout {
 namespace {
 
 void buildUnitBox(QWidget *page, QVBoxLayout *column) {
-    auto *box = group(page, QStringLiteral("ReportUnitGB"), QStringLiteral("Unit"));
+    auto *box = group(page, names::ReportUnitGB, QStringLiteral("Unit"));
     auto *grid = new QGridLayout(box);
-    const std::pair<const char *, const char *> shown[] = {{"ReportVendor", "Vendor:"},
-                                                           {"ReportModel", "Model:"},
-                                                           {"ReportCode", "Code:"},
-                                                           {"ReportPower", "Rated power:"}};
+    const std::pair<QLatin1StringView, const char *> shown[] = {{names::ReportVendor, "Vendor:"},
+                                                                {names::ReportModel, "Model:"},
+                                                                {names::ReportCode, "Code:"},
+                                                                {names::ReportPower, "Rated power:"}};
     int row = 0;
     for (const auto &[name, caption] : shown) {
         grid->addWidget(label(box, QString(), QLatin1String(caption)), row, 0);
-        grid->addWidget(label(box, QLatin1String(name), QString()), row, 1);
+        grid->addWidget(label(box, name, QString()), row, 1);
         ++row;
     }
     // The serial number is cut as the PSU Info box cuts it; a barcode scanner ends with Enter.
-    auto *sn = edit(box, QStringLiteral("ReportSN"), QString(), {}, 30);
+    auto *sn = edit(box, names::ReportSN, QString(), {}, 30);
     auto *snCaption = label(box, QString(), QStringLiteral("Serial number:"));
     snCaption->setBuddy(sn);
     grid->addWidget(snCaption, row, 0);
     grid->addWidget(sn, row++, 1);
-    auto *op = edit(box, QStringLiteral("ReportOperator"), QString());
+    auto *op = edit(box, names::ReportOperator, QString());
     auto *opCaption = label(box, QString(), QStringLiteral("Operator:"));
     opCaption->setBuddy(op);
     grid->addWidget(opCaption, row, 0);
@@ -53,7 +54,7 @@ void buildReportPage(QWidget *page) {
     buildUnitBox(page, left);
     top->addLayout(left, 1);
 
-    auto *verdict = label(page, QStringLiteral("ReportVerdict"), QStringLiteral("INCOMPLETE"));
+    auto *verdict = label(page, names::ReportVerdict, QStringLiteral("INCOMPLETE"));
     verdict->setAlignment(Qt::AlignCenter);
     verdict->setMinimumSize(300, 90);
     QFont big = verdict->font();
@@ -65,7 +66,7 @@ void buildReportPage(QWidget *page) {
     column->addLayout(top);
 
     auto *checks = new QTableWidget(0, 5, page);
-    checks->setObjectName(QStringLiteral("ReportChecks"));
+    checks->setObjectName(names::ReportChecks);
     checks->setHorizontalHeaderLabels({QStringLiteral("Test"), QStringLiteral("Check"),
                                        QStringLiteral("Limit"), QStringLiteral("Measured"),
                                        QStringLiteral("Result")});
@@ -78,11 +79,11 @@ void buildReportPage(QWidget *page) {
     column->addWidget(checks, 1);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(button(page, QStringLiteral("bRecordUnit"), QStringLiteral("Record Unit")));
-    buttons->addWidget(button(page, QStringLiteral("bNewUnit"), QStringLiteral("New Unit")));
+    buttons->addWidget(button(page, names::bRecordUnit, QStringLiteral("Record Unit")));
+    buttons->addWidget(button(page, names::bNewUnit, QStringLiteral("New Unit")));
     buttons->addStretch(1);
-    buttons->addWidget(button(page, QStringLiteral("bSaveReport"), QStringLiteral("Save Report...")));
-    buttons->addWidget(button(page, QStringLiteral("bExportCsv"), QStringLiteral("Export CSV...")));
+    buttons->addWidget(button(page, names::bSaveReport, QStringLiteral("Save Report...")));
+    buttons->addWidget(button(page, names::bExportCsv, QStringLiteral("Export CSV...")));
     column->addLayout(buttons);
 }
 

@@ -1,5 +1,6 @@
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
+#include "state/ControlNames.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,80 +8,91 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <initializer_list>
+#include <vector>
 
 namespace korvane::layout {
 
 namespace {
 
 struct Caption {
-    const char *name;
+    QString name;
     const char *text;
 };
 
 struct ButtonSpec {
-    const char *name;
+    QLatin1StringView name;
     const char *text;
     bool enabled = true;
 };
 
 struct GroupSpec {
-    const char *name;
+    QLatin1StringView name;
     const char *title;
-    std::initializer_list<Caption> labels;
-    std::initializer_list<ButtonSpec> buttons;
+    std::vector<Caption> labels;
+    std::vector<ButtonSpec> buttons;
     int buttonsPerRow;
 };
 
 // Read-out captions before the first value arrives say what will be shown, without a number.
-const GroupSpec groups[] = {
-    {"PSUGB",
-     "PSU status / control",
-     {{"PWRONLabel", "PWR_OK ON, ms:"},
-      {"PWROFFLabel", "PWR_OK OFF, ms:"},
-      {"PSUStatusLabel", "Status: OFF"}},
-     {{"bPSUON", "Turn ON"}, {"bPSUOFF", "Turn OFF"}},
-     2},
-    {"StandGB",
-     "Stand status / control",
-     {{"ConnectInfoLabel", "Disconnected"}, {"ErrroLabel", "No errors"}},
-     {{"bConnect", "Connect"}, {"bDisconnect", "Disconnect", false}},
-     2},
-    {"OutputGB",
-     "Output",
-     {{"PSUpower1Label", "Low voltage power:"},
-      {"PSUpower2Label", "High voltage power:"},
-      {"PSUpower3Label", "Total power:"},
-      {"PSUpower4Label", "Efficiency:"}},
-     {},
-     1},
-    {"ACGB",
-     "AC",
-     {{"ACVLabel", "Voltage:"}, {"ACCLabel", "Current:"}, {"ACFLabel", "Frequency:"}, {"ACPLabel", "Power:"}},
-     {},
-     1},
-    {"ThermalGB",
-     "Thermal control",
-     {{"T1Sensor", "T1, °C:"}, {"T2Sensor", "T2, °C:"}, {"T3Sensor", "T3, °C:"}, {"T4Sensor", "T4, °C:"}},
-     {},
-     1},
-    {"GraphsGB",
-     "Graphs",
-     {},
-     {{"bRandomGraph", "Random graphs"},
-      {"bRepaintGraphs", "Repaint graphs"},
-      {"bClearGraphs", "Clear graphs"},
-      {"bKHXSave", "Save Data"},
-      {"bKHXLoad", "Load Data"}},
-     1},
-};
+// Built on first use: the numbered names are made at run time.
+const std::vector<GroupSpec> &groups() {
+    static const std::vector<GroupSpec> all = {
+        {names::PSUGB,
+         "PSU status / control",
+         {{names::PWRONLabel, "PWR_OK ON, ms:"},
+          {names::PWROFFLabel, "PWR_OK OFF, ms:"},
+          {names::PSUStatusLabel, "Status: OFF"}},
+         {{names::bPSUON, "Turn ON"}, {names::bPSUOFF, "Turn OFF"}},
+         2},
+        {names::StandGB,
+         "Stand status / control",
+         {{names::ConnectInfoLabel, "Disconnected"}, {names::ErrroLabel, "No errors"}},
+         {{names::bConnect, "Connect"}, {names::bDisconnect, "Disconnect", false}},
+         2},
+        {names::OutputGB,
+         "Output",
+         {{names::outputPowerLabel(1), "Low voltage power:"},
+          {names::outputPowerLabel(2), "High voltage power:"},
+          {names::outputPowerLabel(3), "Total power:"},
+          {names::outputPowerLabel(4), "Efficiency:"}},
+         {},
+         1},
+        {names::ACGB,
+         "AC",
+         {{names::ACVLabel, "Voltage:"},
+          {names::ACCLabel, "Current:"},
+          {names::ACFLabel, "Frequency:"},
+          {names::ACPLabel, "Power:"}},
+         {},
+         1},
+        {names::ThermalGB,
+         "Thermal control",
+         {{names::temperatureLabel(1), "T1, °C:"},
+          {names::temperatureLabel(2), "T2, °C:"},
+          {names::temperatureLabel(3), "T3, °C:"},
+          {names::temperatureLabel(4), "T4, °C:"}},
+         {},
+         1},
+        {names::GraphsGB,
+         "Graphs",
+         {},
+         {{names::bRandomGraph, "Random graphs"},
+          {names::bRepaintGraphs, "Repaint graphs"},
+          {names::bClearGraphs, "Clear graphs"},
+          {names::bKHXSave, "Save Data"},
+          {names::bKHXLoad, "Load Data"}},
+         1},
+    };
+    return all;
+}
 
 QGroupBox *buildGroup(QWidget *panel, const GroupSpec &spec) {
-    auto *box = group(panel, QString::fromLatin1(spec.name), QString::fromUtf8(spec.title));
+    auto *box = group(panel, spec.name, QString::fromUtf8(spec.title));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(6, 4, 6, 6);
     column->setSpacing(3);
     for (const auto &caption : spec.labels)
-        column->addWidget(label(box, QString::fromLatin1(caption.name), QString::fromUtf8(caption.text)));
+        column->addWidget(label(box, caption.name, QString::fromUtf8(caption.text)));
     QHBoxLayout *row = nullptr;
     int inRow = 0;
     for (const auto &b : spec.buttons) {
@@ -89,7 +101,7 @@ QGroupBox *buildGroup(QWidget *panel, const GroupSpec &spec) {
             column->addLayout(row);
             inRow = 0;
         }
-        row->addWidget(button(box, QString::fromLatin1(b.name), QString::fromLatin1(b.text), {}, b.enabled));
+        row->addWidget(button(box, b.name, QString::fromLatin1(b.text), {}, b.enabled));
         ++inRow;
     }
     return box;
@@ -99,15 +111,15 @@ QGroupBox *buildGroup(QWidget *panel, const GroupSpec &spec) {
 
 QWidget *buildRightPanel(QWidget *parent) {
     auto *panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("RPanel"));
+    panel->setObjectName(names::RPanel);
     panel->setFixedWidth(165);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 2, 0);
     column->setSpacing(4);
-    for (const auto &spec : groups)
+    for (const auto &spec : groups())
         column->addWidget(buildGroup(panel, spec));
     column->addStretch(1);
-    setBold(panel->findChild<QLabel *>(QStringLiteral("ConnectInfoLabel")));
+    setBold(panel->findChild<QLabel *>(names::ConnectInfoLabel));
     return panel;
 }
 

@@ -1,4 +1,6 @@
 #include "app/UnitReportView.h"
+#include "app/FindControl.h"
+#include "state/ControlNames.h"
 
 #include "report/ReportActions.h"
 #include "unit/RunProgress.h"
@@ -19,12 +21,6 @@ namespace {
 
 constexpr int RefreshMs = 250;
 
-template <typename W> W *child(QObject &root, const char *name) {
-    W *w = root.findChild<W *>(QLatin1String(name));
-    Q_ASSERT_X(w, "UnitReportView", name);
-    return w;
-}
-
 QColor verdictColour(UnitVerdict v) {
     return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
            : v == UnitVerdict::Fail ? QColor(200, 0, 0)
@@ -39,8 +35,8 @@ UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(
 }
 
 void UnitReportView::bind() {
-    auto *sn = child<QLineEdit>(window_, "ReportSN");
-    auto *op = child<QLineEdit>(window_, "ReportOperator");
+    auto *sn = child<QLineEdit>(window_, names::ReportSN);
+    auto *op = child<QLineEdit>(window_, names::ReportOperator);
     const auto run = [this](auto action) { RunHandler(program_, action); };
     connect(sn, &QLineEdit::editingFinished, this,
             [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
@@ -48,17 +44,19 @@ void UnitReportView::bind() {
     connect(sn, &QLineEdit::returnPressed, op, [op] { op->setFocus(); });
     connect(op, &QLineEdit::editingFinished, this,
             [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
-    connect(child<QAbstractButton>(window_, "bSaveReport"), &QAbstractButton::clicked, this,
+    connect(child<QAbstractButton>(window_, names::bSaveReport), &QAbstractButton::clicked, this,
             [this, run] { run([&] { SaveReportClicked(program_); }); });
-    connect(child<QAbstractButton>(window_, "bExportCsv"), &QAbstractButton::clicked, this,
+    connect(child<QAbstractButton>(window_, names::bExportCsv), &QAbstractButton::clicked, this,
             [this, run] { run([&] { ExportCsvClicked(program_); }); });
-    connect(child<QAbstractButton>(window_, "bNewUnit"), &QAbstractButton::clicked, this, [this, sn, run] {
-        run([&] { NewUnitClicked(program_); });
-        sn->clear();
-        sn->setFocus();
-        refresh(true);
-    });
-    connect(child<QTabWidget>(window_, "PC"), &QTabWidget::currentChanged, this, [this] { refresh(true); });
+    connect(child<QAbstractButton>(window_, names::bNewUnit), &QAbstractButton::clicked, this,
+            [this, sn, run] {
+                run([&] { NewUnitClicked(program_); });
+                sn->clear();
+                sn->setFocus();
+                refresh(true);
+            });
+    connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
+            [this] { refresh(true); });
     timer_.start();
     refresh(true);
 }
@@ -69,7 +67,7 @@ void UnitReportView::refresh(bool force) {
 }
 
 void UnitReportView::showProgress() {
-    auto *bar = child<QProgressBar>(window_, "TestProgress");
+    auto *bar = child<QProgressBar>(window_, names::TestProgress);
     const UnitRuns &unit = program_.state.unit;
     const auto test = progressTest(unit);
     if (!test) {
@@ -87,32 +85,32 @@ void UnitReportView::showReport(bool force) {
     const ProgramState &s = program_.state;
     // The unit's boxes follow the PSU record (loaded files and the settings dialog change it),
     // but never while the operator is typing in them.
-    auto *sn = child<QLineEdit>(window_, "ReportSN");
-    auto *op = child<QLineEdit>(window_, "ReportOperator");
+    auto *sn = child<QLineEdit>(window_, names::ReportSN);
+    auto *op = child<QLineEdit>(window_, names::ReportOperator);
     if (!sn->hasFocus() && sn->text() != s.psu.SN) sn->setText(s.psu.SN);
     if (!op->hasFocus() && op->text() != s.settings.Operator) op->setText(s.settings.Operator);
-    child<QLabel>(window_, "ReportVendor")->setText(s.psu.Vendor);
-    child<QLabel>(window_, "ReportModel")->setText(s.psu.Model);
-    child<QLabel>(window_, "ReportCode")->setText(s.psu.Code);
-    child<QLabel>(window_, "ReportPower")
+    child<QLabel>(window_, names::ReportVendor)->setText(s.psu.Vendor);
+    child<QLabel>(window_, names::ReportModel)->setText(s.psu.Model);
+    child<QLabel>(window_, names::ReportCode)->setText(s.psu.Code);
+    child<QLabel>(window_, names::ReportPower)
         ->setText(s.psu.Power > 0 ? QStringLiteral("%1 W").arg(s.psu.Power) : QStringLiteral("not set"));
 
-    auto *pages = child<QTabWidget>(window_, "PC");
-    auto *page = child<QWidget>(window_, "TSReport");
+    auto *pages = child<QTabWidget>(window_, names::PC);
+    auto *page = child<QWidget>(window_, names::TSReport);
     if (!force && pages->currentWidget() != page) return;
     const UnitReport report = currentUnitReport(s);
     if (shownOnce_ && report == shown_) return;
     shown_ = report;
     shownOnce_ = true;
 
-    auto *verdict = child<QLabel>(window_, "ReportVerdict");
+    auto *verdict = child<QLabel>(window_, names::ReportVerdict);
     verdict->setText(report.verdictText());
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::Window, verdictColour(report.verdict));
     palette.setColor(QPalette::WindowText, Qt::white);
     verdict->setPalette(palette);
 
-    auto *table = child<QTableWidget>(window_, "ReportChecks");
+    auto *table = child<QTableWidget>(window_, names::ReportChecks);
     table->setRowCount(int(report.checks.size()));
     for (int r = 0; r < table->rowCount(); ++r) {
         const CheckRow &c = report.checks[size_t(r)];

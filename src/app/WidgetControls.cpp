@@ -2,6 +2,7 @@
 
 #include "app/GraphImageView.h"
 #include "app/TrafficView.h"
+#include "state/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -37,7 +38,7 @@ WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
     for (QTimer *timer : window.findChildren<QTimer *>())
         if (!timer->objectName().isEmpty()) timers_.insert(timer->objectName(), timer);
     statusPanel_ = find<QLabel>(QStringLiteral("StatusPanel1"));
-    debugMemo_ = find<TrafficView>(QStringLiteral("DebugMemo"));
+    debugMemo_ = find<TrafficView>(names::DebugMemo);
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(DebugFlushMs);
     QObject::connect(&flushTimer_, &QTimer::timeout, &flushTimer_, [this] { flushDebugLines(); });
@@ -50,7 +51,7 @@ template <typename W> W *WidgetControls::find(const QString &name) const {
 }
 
 GraphImageView *WidgetControls::image(int n) const {
-    return find<GraphImageView>(QStringLiteral("Image%1").arg(n));
+    return find<GraphImageView>(names::graphImage(n));
 }
 
 void WidgetControls::setText(const QString &name, const QString &text) {

@@ -1,4 +1,5 @@
 #include "autotest/TestRuns.h"
+#include "state/ControlNames.h"
 
 #include "graphs/RepaintGraphs.h"
 
@@ -34,28 +35,28 @@ RunState unitRunState(TestEnd reason) {
 }
 
 struct Buttons {
-    const char *start;
-    const char *stop;
+    QLatin1StringView start;
+    QLatin1StringView stop;
 };
 
 Buttons buttonsOf(TestKind test) {
     switch (test) {
     case TestKind::Khx:
-        return {"bATStart", "bATStop"};
+        return {names::bATStart, names::bATStop};
     case TestKind::Pfc:
-        return {"bStartPFC", "bStopPFC"};
+        return {names::bStartPFC, names::bStopPFC};
     case TestKind::Noise:
-        return {"bStartNoise", "bStopNoise"};
+        return {names::bStartNoise, names::bStopNoise};
     case TestKind::Stb:
-        return {"bSTStart", "bSTStop"};
+        return {names::bSTStart, names::bSTStop};
     }
-    return {"", ""};
+    return {};
 }
 
 void showRunning(Controls &c, TestKind test, bool running) {
     const Buttons b = buttonsOf(test);
-    c.setEnabled(QLatin1String(b.start), !running);
-    c.setEnabled(QLatin1String(b.stop), running);
+    c.setEnabled(b.start, !running);
+    c.setEnabled(b.stop, running);
 }
 
 // The watch timer runs only while something waits for the stand, and is switched only when
@@ -65,7 +66,7 @@ void updateWatch(Program &p) {
     bool &watching = TestRunAccess::watching(p);
     if (active == watching) return;
     watching = active;
-    p.controls.setTimer(QStringLiteral("TestWatchTimer"), TestWatchIntervalMs, active);
+    p.controls.setTimer(names::TestWatchTimer, TestWatchIntervalMs, active);
 }
 
 void enterRunning(Program &p, TestKind test) {

@@ -4,6 +4,7 @@
 #include "autotest/TestRuns.h"
 #include "link/Link.h"
 #include "measure/ChannelDisplay.h"
+#include "state/ControlNames.h"
 
 #include <array>
 #include <vector>
@@ -15,7 +16,7 @@ namespace {
 enum class Form { FourDigit, OneChar };
 
 struct Field {
-    const char *box;
+    int box; // the ATEdit number
     Form form;
 };
 
@@ -28,27 +29,27 @@ struct StartCommand {
 const StartCommand &commandOf(TestKind test) {
     static const std::array<StartCommand, 4> commands{{
         {"!ATS",
-         {{"ATEdit1", Form::FourDigit},
-          {"ATEdit2", Form::FourDigit},
-          {"ATEdit3", Form::FourDigit},
-          {"ATEdit4", Form::OneChar},
-          {"ATEdit5", Form::OneChar}},
+         {{1, Form::FourDigit},
+          {2, Form::FourDigit},
+          {3, Form::FourDigit},
+          {4, Form::OneChar},
+          {5, Form::OneChar}},
          true},
         {"!FAMC",
-         {{"ATEdit6", Form::FourDigit},
-          {"ATEdit3", Form::FourDigit},
-          {"ATEdit2", Form::FourDigit},
-          {"ATEdit1", Form::FourDigit},
-          {"ATEdit5", Form::OneChar}},
+         {{6, Form::FourDigit},
+          {3, Form::FourDigit},
+          {2, Form::FourDigit},
+          {1, Form::FourDigit},
+          {5, Form::OneChar}},
          false},
         {"!NTS",
-         {{"ATEdit1", Form::FourDigit},
-          {"ATEdit2", Form::FourDigit},
-          {"ATEdit3", Form::FourDigit},
-          {"ATEdit4", Form::OneChar},
-          {"ATEdit5", Form::OneChar}},
+         {{1, Form::FourDigit},
+          {2, Form::FourDigit},
+          {3, Form::FourDigit},
+          {4, Form::OneChar},
+          {5, Form::OneChar}},
          true},
-        {"!STS", {{"ATEdit7", Form::FourDigit}, {"ATEdit6", Form::FourDigit}}, true},
+        {"!STS", {{7, Form::FourDigit}, {6, Form::FourDigit}}, true},
     }};
     return commands[static_cast<size_t>(test)];
 }
@@ -58,7 +59,7 @@ const StartCommand &commandOf(TestKind test) {
 QStringList startBoxes(TestKind test) {
     QStringList boxes;
     for (const Field &f : commandOf(test).fields)
-        boxes << QLatin1String(f.box);
+        boxes << names::testEdit(f.box);
     return boxes;
 }
 
@@ -66,7 +67,7 @@ std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(
     const StartCommand &command = commandOf(test);
     QByteArray frame = command.tag;
     for (const Field &f : command.fields) {
-        const QString text = boxText(QLatin1String(f.box));
+        const QString text = boxText(names::testEdit(f.box));
         if (text.isEmpty()) return std::nullopt;
         if (f.form == Form::FourDigit)
             appendFourDigitField(frame, text);

@@ -1,6 +1,7 @@
 #include "graphs/FitGraphImage.h"
 
 #include "platform/ResponsiveDelay.h"
+#include "state/ControlNames.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -13,13 +14,13 @@ QSize FitGraphImage(Program &program, int w, int h, int n) {
 
     int width = w + 100;
     if (width <= base.width()) width = base.width();
-    width += controls.controlSize(QStringLiteral("RPanel")).width();
+    width += controls.controlSize(names::RPanel).width();
     if (width != controls.windowSize().width()) {
         controls.setWindowSize({width, controls.windowSize().height()});
         controls.processEvents();
     }
 
-    const int bottomPanel = controls.controlSize(QStringLiteral("BPanel")).height();
+    const int bottomPanel = controls.controlSize(names::BPanel).height();
     const int height = h + 110 + bottomPanel > base.height() ? h + 260 + bottomPanel : base.height() + 150;
     if (height != controls.windowSize().height()) {
         controls.setWindowSize({controls.windowSize().width(), height});
@@ -27,8 +28,7 @@ QSize FitGraphImage(Program &program, int w, int h, int n) {
     }
 
     controls.processEvents();
-    const QSize placed(controls.controlSize(QStringLiteral("KHX_GPC")).width() - 4,
-                       height - bottomPanel - 154);
+    const QSize placed(controls.controlSize(names::KHX_GPC).width() - 4, height - bottomPanel - 154);
     controls.placeGraphImage(n, placed);
     ResponsiveDelay(100);
     controls.processEvents();

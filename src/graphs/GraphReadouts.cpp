@@ -4,6 +4,7 @@
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "state/ControlNames.h"
 
 #include <algorithm>
 
@@ -22,13 +23,13 @@ void showValues(Controls &controls, const std::vector<ReadoutLabel> &labels, con
                 int first = 0) {
     for (int k = 0; k < values.size(); ++k) {
         const ReadoutLabel &label = labels[static_cast<size_t>(first + k)];
-        controls.setText(QLatin1String(label.name), QString::fromUtf8(label.caption) + values[k]);
+        controls.setText(label.name, QString::fromUtf8(label.caption) + values[k]);
     }
 }
 
 void blank(Controls &controls, const std::vector<ReadoutLabel> &labels) {
     for (const ReadoutLabel &label : labels)
-        controls.setText(QLatin1String(label.name), QString::fromUtf8(label.caption));
+        controls.setText(label.name, QString::fromUtf8(label.caption));
 }
 
 QString deltaText(double voltage, double nominal) {
@@ -54,17 +55,18 @@ std::optional<GraphKind> ReadoutKindOfImage(int image) {
 }
 
 const std::vector<ReadoutLabel> &ReadoutLabels(GraphKind kind) {
-    static const std::vector<ReadoutLabel> khx{{"Graph_KHX_VLabel", "Voltage, V: "},
-                                               {"Graph_KHX_CLabel", "Current, A: "},
-                                               {"Graph_KHX_DLabel", "Delta V, %: "}};
-    static const std::vector<ReadoutLabel> pfc{{"Graph_PFC_PLabel", "PFC: "},
-                                               {"Graph_PFC_ELabel", "Efficiency, %: "}};
-    static const std::vector<ReadoutLabel> fan{{"Graph_FAN_F1Label", "FAN 1, RPM: "},
-                                               {"Graph_FAN_F2Label", "FAN 2, RPM: "},
-                                               {"Graph_FAN_TLabel", "Temp, °C: "}};
-    static const std::vector<ReadoutLabel> noise{{"Graph_Noise_NLabel", "Noise, mV: "}};
-    static const std::vector<ReadoutLabel> stb{
-        {"STS_VLabel", "Voltage, V: "}, {"STS_CLabel", "Current, A: "}, {"STS_DLabel", "Delta V, %: "}};
+    static const std::vector<ReadoutLabel> khx{{names::Graph_KHX_VLabel, "Voltage, V: "},
+                                               {names::Graph_KHX_CLabel, "Current, A: "},
+                                               {names::Graph_KHX_DLabel, "Delta V, %: "}};
+    static const std::vector<ReadoutLabel> pfc{{names::Graph_PFC_PLabel, "PFC: "},
+                                               {names::Graph_PFC_ELabel, "Efficiency, %: "}};
+    static const std::vector<ReadoutLabel> fan{{names::Graph_FAN_F1Label, "FAN 1, RPM: "},
+                                               {names::Graph_FAN_F2Label, "FAN 2, RPM: "},
+                                               {names::Graph_FAN_TLabel, "Temp, °C: "}};
+    static const std::vector<ReadoutLabel> noise{{names::Graph_Noise_NLabel, "Noise, mV: "}};
+    static const std::vector<ReadoutLabel> stb{{names::STS_VLabel, "Voltage, V: "},
+                                               {names::STS_CLabel, "Current, A: "},
+                                               {names::STS_DLabel, "Delta V, %: "}};
     switch (kind) {
     case GraphKind::Khx:
         return khx;
@@ -172,7 +174,7 @@ void GraphMouseMove(Program &program, int imageTag, int x, int y) {
         switch (*kind) {
         case GraphKind::Khx:
             if (imageTag == SummaryImage) {
-                const auto rails = static_cast<uint16_t>(toInt32(controls.text(QStringLiteral("ATEdit4"))));
+                const auto rails = static_cast<uint16_t>(toInt32(controls.text(names::testEdit(4))));
                 if (rails == 0) {
                     ShowReadoutMessage(program, imageTag, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
                     return;

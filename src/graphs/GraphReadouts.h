@@ -3,6 +3,8 @@
 #include "results/TestResultStore.h"
 #include "state/Program.h"
 
+#include <QLatin1StringView>
+
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -10,8 +12,8 @@
 namespace korvane {
 
 struct ReadoutLabel {
-    const char *name;    // objectName of the label
-    const char *caption; // shown alone when the label is blank
+    QLatin1StringView name; // objectName of the label
+    const char *caption;    // shown alone when the label is blank
 };
 
 // The read-out group of an image: cross-load (1..11, 25), PFC (12), fans (13), noise (14..24),

@@ -6,6 +6,7 @@
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphReadouts.h"
 #include "graphs/GridGraphs.h"
+#include "state/ControlNames.h"
 
 #include <QPainter>
 
@@ -23,10 +24,10 @@ constexpr int StbImage = 26;
 GraphPaint paintOf(Program &program) {
     GraphPaint paint = graphPaintOf(program.state);
     Controls &c = program.controls;
-    paint.lowPowerText = c.text(QStringLiteral("ATEdit1"));
-    paint.highPowerText = c.text(QStringLiteral("ATEdit2"));
-    paint.totalPowerText = c.text(QStringLiteral("ATEdit3"));
-    paint.stbPowerText = c.text(QStringLiteral("ATEdit7"));
+    paint.lowPowerText = c.text(names::testEdit(1));
+    paint.highPowerText = c.text(names::testEdit(2));
+    paint.totalPowerText = c.text(names::testEdit(3));
+    paint.stbPowerText = c.text(names::testEdit(7));
     return paint;
 }
 
@@ -113,27 +114,27 @@ void PaintStbGraph(Program &program) {
 void RepaintGraphs(Program &program, bool onlyPainted) {
     Controls &c = program.controls;
     const GraphState &graphs = program.state.graphs;
-    switch (c.currentIndex(QStringLiteral("PC"))) {
+    switch (c.currentIndex(names::PC)) {
     case 1: {
-        const int t = c.currentSheetTag(QStringLiteral("KHX_GPC"));
+        const int t = c.currentSheetTag(names::KHX_GPC);
         if (isValidChannel(t) && shows(graphs, onlyPainted, t)) PaintKhxGraph(program, t);
         if (t == SummaryImage) PaintKhxSummaryGraph(program);
         break;
     }
     case 2: {
-        const int t = c.currentSheetTag(QStringLiteral("Eff_GPC"));
+        const int t = c.currentSheetTag(names::Eff_GPC);
         if (t == PfcImage && shows(graphs, onlyPainted, t)) PaintPfcGraph(program);
         if (t == FanImage && shows(graphs, onlyPainted, t)) PaintFanTempGraph(program);
         break;
     }
     case 3: {
-        const int t = c.currentSheetTag(QStringLiteral("Noise_GPC"));
+        const int t = c.currentSheetTag(names::Noise_GPC);
         if (t >= FirstNoiseImage && t <= LastNoiseImage && shows(graphs, onlyPainted, t))
             PaintNoiseGraph(program, t);
         break;
     }
     case 4: {
-        const int t = c.currentSheetTag(QStringLiteral("STS_GPC"));
+        const int t = c.currentSheetTag(names::STS_GPC);
         if (t == StbImage && shows(graphs, onlyPainted, t)) PaintStbGraph(program);
         break;
     }

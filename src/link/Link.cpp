@@ -3,6 +3,7 @@
 #include "autotest/TestRuns.h"
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
+#include "state/ControlNames.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,12 +45,12 @@ void Disconnect(Program &program) {
 void ShowConnection(Program &program) {
     const bool connected = program.state.link.StandConnected;
     Controls &c = program.controls;
-    c.setEnabled(QStringLiteral("bDisconnect"), connected);
-    c.setEnabled(QStringLiteral("bConnect"), !connected);
-    c.setTimer(QStringLiteral("GVTimer"), program.state.settings.GVTimeout, connected);
-    c.setText(QStringLiteral("ConnectInfoLabel"),
+    c.setEnabled(names::bDisconnect, connected);
+    c.setEnabled(names::bConnect, !connected);
+    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, connected);
+    c.setText(names::ConnectInfoLabel,
               connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
-    c.setFontColour(QStringLiteral("ConnectInfoLabel"), connected ? Green : Black);
+    c.setFontColour(names::ConnectInfoLabel, connected ? Green : Black);
     c.setStatusText(connected ? QString::fromLatin1(program.state.standText) : QString());
 }
 

@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "link/StandFrame.h"
 #include "measure/ChannelDisplay.h"
+#include "state/ControlNames.h"
 
 #include <QDateTime>
 #include <array>
@@ -52,11 +53,11 @@ bool convertedFit(const StandFrame &f, int first, int last, int bits) {
 Outcome onRep(Program &p, const StandFrame &f) {
     p.state.link.StandConnected = true;
     Controls &c = p.controls;
-    c.setEnabled(QStringLiteral("bConnect"), false);
-    c.setEnabled(QStringLiteral("bDisconnect"), true);
-    c.setTimer(QStringLiteral("GVTimer"), p.state.settings.GVTimeout, true);
-    c.setText(QStringLiteral("ConnectInfoLabel"), QStringLiteral("Connected"));
-    c.setFontColour(QStringLiteral("ConnectInfoLabel"), Green);
+    c.setEnabled(names::bConnect, false);
+    c.setEnabled(names::bDisconnect, true);
+    c.setTimer(names::GVTimer, p.state.settings.GVTimeout, true);
+    c.setText(names::ConnectInfoLabel, QStringLiteral("Connected"));
+    c.setFontColour(names::ConnectInfoLabel, Green);
     p.state.standText = f.field(1).toByteArray();
     c.setStatusText(QString::fromLatin1(f.field(1)));
     return Outcome::Executed;
@@ -64,17 +65,17 @@ Outcome onRep(Program &p, const StandFrame &f) {
 
 Outcome onErr(Program &p, const StandFrame &f) {
     const QByteArrayView code = f.field(1);
-    p.controls.setText(QStringLiteral("ErrroLabel"),
-                       code == "0" ? QStringLiteral("No errors")
-                                   : QStringLiteral("Error #") + QString::fromLatin1(code));
+    p.controls.setText(names::ErrroLabel, code == "0"
+                                              ? QStringLiteral("No errors")
+                                              : QStringLiteral("Error #") + QString::fromLatin1(code));
     return Outcome::Executed;
 }
 
 Outcome onFan(Program &p, const StandFrame &f) {
     const int32_t f1 = f.integer(1), f2 = f.integer(2);
     if (!fitsUnsigned(f1, 16) || !fitsUnsigned(f2, 16)) return Outcome::ValueOutOfRange;
-    p.controls.setText(QStringLiteral("FANLabel1"), QStringLiteral("FAN1 speed, RPM: ") + number(f1));
-    p.controls.setText(QStringLiteral("FANLabel2"), QStringLiteral("FAN2 speed, RPM: ") + number(f2));
+    p.controls.setText(names::FANLabel1, QStringLiteral("FAN1 speed, RPM: ") + number(f1));
+    p.controls.setText(names::FANLabel2, QStringLiteral("FAN2 speed, RPM: ") + number(f2));
     return Outcome::Executed;
 }
 
@@ -82,24 +83,24 @@ Outcome onTn(Program &p, const StandFrame &f) {
     const int32_t t = f.integer(1);
     if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
     if (t <= 450) {
-        p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: ON"));
-        p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Green);
+        p.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: ON"));
+        p.controls.setFontColour(names::PSUStatusLabel, Green);
         p.state.psuRunSeconds = 0;
-        p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, true);
+        p.controls.setTimer(names::PSUOnTimer, 1000, true);
     }
     p.state.unit.pwrOkOnMs = t;
-    p.controls.setText(QStringLiteral("PWRONLabel"), QStringLiteral("PWR_OK ON, ms: ") + number(t));
+    p.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(t));
     return Outcome::Executed;
 }
 
 Outcome onTf(Program &p, const StandFrame &f) {
     const int32_t t = f.integer(1);
     if (!fitsUnsigned(t, 16)) return Outcome::ValueOutOfRange;
-    p.controls.setText(QStringLiteral("PSUStatusLabel"), QStringLiteral("Status: OFF"));
-    p.controls.setFontColour(QStringLiteral("PSUStatusLabel"), Black);
-    p.controls.setTimer(QStringLiteral("PSUOnTimer"), 1000, false);
+    p.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: OFF"));
+    p.controls.setFontColour(names::PSUStatusLabel, Black);
+    p.controls.setTimer(names::PSUOnTimer, 1000, false);
     p.state.unit.pwrOkOffMs = t;
-    p.controls.setText(QStringLiteral("PWROFFLabel"), QStringLiteral("PWR_OK OFF, ms: ") + number(t));
+    p.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(t));
     return Outcome::Executed;
 }
 
@@ -127,13 +128,11 @@ Outcome onVc(Program &p, const StandFrame &f) {
         const auto v = f.tryReal(2);
         if (!v) return Outcome::Executed;
         if (*w == 11)
-            p.controls.setText(QStringLiteral("AuxSensor1"), QStringLiteral("-12V voltage: -") +
-                                                                 FormatFixed(*v, 7, 3) +
-                                                                 QStringLiteral(" V"));
+            p.controls.setText(names::AuxSensor1, QStringLiteral("-12V voltage: -") + FormatFixed(*v, 7, 3) +
+                                                      QStringLiteral(" V"));
         else
-            p.controls.setText(QStringLiteral("AuxSensor2"), QStringLiteral("5Vstb voltage: ") +
-                                                                 FormatFixed(*v, 7, 3) +
-                                                                 QStringLiteral(" V"));
+            p.controls.setText(names::AuxSensor2, QStringLiteral("5Vstb voltage: ") + FormatFixed(*v, 7, 3) +
+                                                      QStringLiteral(" V"));
     }
     return Outcome::Executed;
 }
@@ -144,9 +143,8 @@ Outcome onMt(Program &p, const StandFrame &f) {
     for (int n = 1; n <= 4; ++n)
         t[static_cast<size_t>(n - 1)] = f.real(n);
     for (int n = 1; n <= 4; ++n)
-        p.controls.setText(QStringLiteral("T%1Sensor").arg(n),
-                           QStringLiteral("T%1, °C: ").arg(n) +
-                               FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
+        p.controls.setText(names::temperatureLabel(n), QStringLiteral("T%1, °C: ").arg(n) +
+                                                           FormatFixed(t[static_cast<size_t>(n - 1)], 3, 1));
     return Outcome::Executed;
 }
 
@@ -154,14 +152,14 @@ Outcome onMvc(Program &p, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     p.state.acPowerText = f.field(4).toByteArray();
     p.state.acVoltageText = f.field(1).toByteArray();
-    auto show = [&](const char *name, const char *caption, int k, const char *unit) {
-        p.controls.setText(QLatin1String(name),
+    auto show = [&](QLatin1StringView name, const char *caption, int k, const char *unit) {
+        p.controls.setText(name,
                            QLatin1String(caption) + QString::fromLatin1(f.field(k)) + QLatin1String(unit));
     };
-    show("ACVLabel", "Voltage: ", 1, " V");
-    show("ACCLabel", "Current: ", 2, " A");
-    show("ACFLabel", "Frequency: ", 3, " Hz");
-    show("ACPLabel", "Power: ", 4, " W");
+    show(names::ACVLabel, "Voltage: ", 1, " V");
+    show(names::ACCLabel, "Current: ", 2, " A");
+    show(names::ACFLabel, "Frequency: ", 3, " Hz");
+    show(names::ACPLabel, "Power: ", 4, " W");
     return Outcome::Executed;
 }
 

@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "measure/ChannelDisplay.h"
 #include "platform/ResponsiveDelay.h"
+#include "state/ControlNames.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,10 +16,10 @@ namespace {
 constexpr uint32_t FrameGapMs = 50;
 
 QString sliderName(int n) {
-    return QStringLiteral("PSUC%1Bar").arg(n);
+    return names::loadBar(n);
 }
 QString editName(int n) {
-    return QStringLiteral("PSUC%1Edit").arg(n);
+    return names::loadEdit(n);
 }
 uint8_t &loadOf(LoadCurrents &loads, int n) {
     return loads[static_cast<size_t>(n - 1)];
@@ -54,8 +55,8 @@ QByteArray loadCurrentFrame(int n, int current) {
 }
 
 bool CheckPowerLimits(Program &program, uint16_t current, int n) {
-    const PowerLimits limits{readPowerLimit(program.controls.text(QStringLiteral("ATEdit1")), 300),
-                             readPowerLimit(program.controls.text(QStringLiteral("ATEdit2")), 1200)};
+    const PowerLimits limits{readPowerLimit(program.controls.text(names::testEdit(1)), 300),
+                             readPowerLimit(program.controls.text(names::testEdit(2)), 1200)};
     return loadWithinLimits(current, n, program.state.loads, limits);
 }
 

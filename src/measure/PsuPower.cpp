@@ -1,6 +1,7 @@
 #include "measure/PsuPower.h"
 
 #include "link/Link.h"
+#include "state/ControlNames.h"
 
 namespace korvane {
 
@@ -12,7 +13,7 @@ QString formatRunTime(uint32_t seconds) {
 
 void RunTimerTick(Program &program) {
     program.state.psuRunSeconds += 1;
-    program.controls.setText(QStringLiteral("TimerLabel"), formatRunTime(program.state.psuRunSeconds));
+    program.controls.setText(names::TimerLabel, formatRunTime(program.state.psuRunSeconds));
 }
 
 void TurnOnClicked(Program &program) {

@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "measure/TransientControl.h"
 #include "settings/SettingsFile.h"
+#include "state/ControlNames.h"
 
 namespace korvane {
 
@@ -22,15 +23,14 @@ void ApplySettings(Program &program) {
     RepaintGraphs(program, true);
     if (state.settings.WriteLog) OpenLog(program);
     for (int n = 1; n <= ChannelCount; ++n)
-        c.setBackground(QStringLiteral("CH%1GB").arg(n),
+        c.setBackground(names::channelGroup(n),
                         state.settings.GUIColor[static_cast<size_t>(guiColourOfChannel(n))]);
     for (int n = 1; n <= ChannelCount; ++n) {
         const int maximum = state.psu.maxCurrent(n);
-        const QString bar = QStringLiteral("PSUC%1Bar").arg(n);
+        const QString bar = names::loadBar(n);
         c.setSliderMaximum(bar, maximum);
         c.setSliderPosition(bar, maximum - state.loads[static_cast<size_t>(n - 1)]);
-        c.setText(QStringLiteral("PSUC%1Edit").arg(n),
-                  QString::number(state.loads[static_cast<size_t>(n - 1)]));
+        c.setText(names::loadEdit(n), QString::number(state.loads[static_cast<size_t>(n - 1)]));
     }
     TransientChannelPicked(program);
     LoadAutoTestSettings(program);

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingFields.h"
+#include "state/ControlNames.h"
 
 #include <limits>
 
@@ -122,7 +123,7 @@ SettingFields autoTestFields(AutoTestLimits &a) {
 }
 
 QString autoTestBox(size_t index) {
-    return key("ATEdit", int(index) + 1);
+    return names::testEdit(int(index) + 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "results/TestResultStore.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsFile.h"
+#include "state/ControlNames.h"
 
 namespace korvane {
 
@@ -18,7 +19,7 @@ constexpr int FrameHeight = 73;
 // before the window has been laid out.
 QSize testingPageSize(Controls &c) {
     const QSize window = c.windowSize();
-    return {window.width() - c.controlSize(QStringLiteral("RPanel")).width(), window.height() - FrameHeight};
+    return {window.width() - c.controlSize(names::RPanel).width(), window.height() - FrameHeight};
 }
 
 } // namespace
@@ -33,9 +34,9 @@ void StartUp(Program &program) {
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
-    c.setCurrentIndex(QStringLiteral("PC"), TestingPage);
-    for (const char *sheets : {"KHX_GPC", "Eff_GPC", "Noise_GPC"})
-        c.setCurrentIndex(QLatin1String(sheets), 0);
+    c.setCurrentIndex(names::PC, TestingPage);
+    for (const QLatin1StringView sheets : {names::KHX_GPC, names::Eff_GPC, names::Noise_GPC})
+        c.setCurrentIndex(sheets, 0);
 }
 
 void SaveOnExit(Program &program) {
@@ -51,18 +52,18 @@ void SaveOnExit(Program &program) {
 
 void PageChanged(Program &program) {
     Controls &c = program.controls;
-    const int page = c.currentIndex(QStringLiteral("PC"));
+    const int page = c.currentIndex(names::PC);
     if (page == TestingPage || page == DebugPage || page == ReportPage) {
         const QSize base = program.state.graphs.baseSize;
-        c.setWindowSize(QSize(base.width() + c.controlSize(QStringLiteral("RPanel")).width(),
-                              base.height() + FrameHeight));
+        c.setWindowSize(
+            QSize(base.width() + c.controlSize(names::RPanel).width(), base.height() + FrameHeight));
     } else if (page >= KhxPage && page <= StbPage) {
         RepaintGraphs(program, false);
     }
 }
 
 void WindowResized(Program &program) {
-    if (program.controls.currentIndex(QStringLiteral("PC")) == TestingPage)
+    if (program.controls.currentIndex(names::PC) == TestingPage)
         program.state.graphs.baseSize = testingPageSize(program.controls);
 }
 

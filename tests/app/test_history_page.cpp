@@ -8,6 +8,7 @@
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
 #include "results/RandomResults.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -47,14 +48,14 @@ struct Window {
                       .arg(d.Name)
                       .toUtf8());
     }
-    template <typename W = QWidget> W *find(const char *name) {
-        return main->window().findChild<W *>(QLatin1String(name));
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
     }
     HistoryPage &history() { return main->history(); }
     HistoryModel &model() { return history().model(); }
     void showHistory() {
-        auto *pages = find<QTabWidget>("PC");
-        pages->setCurrentWidget(find<QWidget>("TSHistory"));
+        auto *pages = find<QTabWidget>(names::PC);
+        pages->setCurrentWidget(find<QWidget>(names::TSHistory));
         ASSERT_TRUE(waitUntil([&] { return !model().loading(); }));
     }
     void record(const QString &serial, const QString &verdict = "PASS") {
@@ -77,12 +78,13 @@ struct Window {
 
 TEST(HistoryPage, ComesLastWithItsControlsAndListsWhatWasRecorded) {
     Window w;
-    auto *pages = w.find<QTabWidget>("PC");
+    auto *pages = w.find<QTabWidget>(names::PC);
     EXPECT_EQ(pages->tabText(pages->count() - 1), "History");
-    for (const char *name : {"HistoryFilter", "HistoryVerdict", "HistoryDateRange", "HistoryFrom",
-                             "HistoryTo", "bHistoryOpen", "bHistoryExport", "HistoryTable"})
+    for (const QLatin1StringView name :
+         {names::HistoryFilter, names::HistoryVerdict, names::HistoryDateRange, names::HistoryFrom,
+          names::HistoryTo, names::bHistoryOpen, names::bHistoryExport, names::HistoryTable})
         EXPECT_NE(w.find(name), nullptr) << name;
-    EXPECT_FALSE(w.find<QLabel>("HistoryWaiting")->isVisible());
+    EXPECT_FALSE(w.find<QLabel>(names::HistoryWaiting)->isVisible());
 
     w.record("SN-1", "FAIL");
     w.record("SN-2");
@@ -96,9 +98,9 @@ TEST(HistoryPage, ComesLastWithItsControlsAndListsWhatWasRecorded) {
               QColor(0xC0, 0, 0));
 
     // Typing filters once the operator pauses; the verdict list narrows further.
-    QTest::keyClicks(w.find<QLineEdit>("HistoryFilter"), "sn-1");
+    QTest::keyClicks(w.find<QLineEdit>(names::HistoryFilter), "sn-1");
     ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 2; }));
-    w.find<QComboBox>("HistoryVerdict")->setCurrentText("FAIL");
+    w.find<QComboBox>(names::HistoryVerdict)->setCurrentText("FAIL");
     ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 1; }));
 }
 
@@ -130,9 +132,9 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     ASSERT_FALSE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
 
     w.showHistory();
-    auto *table = w.find<QTableView>("HistoryTable");
+    auto *table = w.find<QTableView>(names::HistoryTable);
     table->selectRow(0);
-    QTest::mouseClick(w.find<QPushButton>("bHistoryOpen"), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>(names::bHistoryOpen), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OPEN-1"; }));
     EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
@@ -162,8 +164,8 @@ TEST(HistoryPage, RecordWithoutAWholeDataFileOpensNothing) {
         FillRandomResults(w.state->store, random);
         const QByteArray before = serialiseDataFile(w.state->store, w.state->psu);
         w.showHistory();
-        w.find<QTableView>("HistoryTable")->selectRow(0);
-        QTest::mouseClick(w.find<QPushButton>("bHistoryOpen"), Qt::LeftButton);
+        w.find<QTableView>(names::HistoryTable)->selectRow(0);
+        QTest::mouseClick(w.find<QPushButton>(names::bHistoryOpen), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !w.prompts.errors.isEmpty(); }));
         EXPECT_EQ(w.prompts.errors, QStringList{QStringLiteral("Error: ") + c.message});
         EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == before);
@@ -175,11 +177,11 @@ TEST(HistoryPage, ExportWritesTheListedRows) {
     for (const char *serial : {"EX-1", "EX-2", "OTHER"})
         w.record(serial);
     w.showHistory();
-    w.find<QLineEdit>("HistoryFilter")->setText("ex-");
+    w.find<QLineEdit>(names::HistoryFilter)->setText("ex-");
     ASSERT_TRUE(waitUntil([&] { return !w.model().loading() && w.model().rowCount() == 2; }));
     const QString path = w.folder.filePath("list.csv");
     w.prompts.fileNames.push_back(path);
-    QTest::mouseClick(w.find<QPushButton>("bHistoryExport"), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>(names::bHistoryExport), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !w.prompts.informations.isEmpty(); }));
     EXPECT_EQ(w.prompts.informations.last(), "2 unit records exported.");
     QFile file(path);
@@ -200,7 +202,7 @@ TEST(HistoryPage, RecordsWaitingForTheServerShowAndQuittingAsksFirst) {
     w.history().settingsApplied();
     w.record("WAIT-1");
     w.record("WAIT-2");
-    auto *waiting = w.find<QLabel>("HistoryWaiting");
+    auto *waiting = w.find<QLabel>(names::HistoryWaiting);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), "2 unit records waiting for the database");
     ASSERT_TRUE(waitUntil([&] { return !waiting->toolTip().isEmpty(); }));

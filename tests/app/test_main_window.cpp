@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/TrafficView.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,21 +26,21 @@ struct Window {
         main = std::make_unique<MainWindow>(*state, &prompts);
         main->window().show();
     }
-    template <typename W = QWidget> W *find(const char *name) {
-        return main->window().findChild<W *>(QLatin1String(name));
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
     }
-    QString label(const char *name) { return find<QLabel>(name)->text(); }
+    QString label(const QString &name) { return find<QLabel>(name)->text(); }
     // The traffic view's lines once it shows at least `count`: lines reach it in batches.
     QStringList memoLines(qsizetype count) {
         const auto lines = [&] {
-            return find<TrafficView>("DebugMemo")->lines().shownText().split('\n', Qt::SkipEmptyParts);
+            return find<TrafficView>(names::DebugMemo)->lines().shownText().split('\n', Qt::SkipEmptyParts);
         };
         EXPECT_TRUE(QTest::qWaitFor([&] { return lines().size() >= count; }, 10000))
             << "the traffic view never showed " << count << " lines";
         return lines();
     }
     void receive(const QString &text) {
-        auto *edit = find<QLineEdit>("DebugEdit1");
+        auto *edit = find<QLineEdit>(names::DebugEdit1);
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
@@ -48,28 +51,51 @@ struct Window {
     std::unique_ptr<MainWindow> main;
 };
 
+// The names the program addresses are exactly the names the window has: every declared name is
+// found, and every named control of the window (pages added at start-up included) is declared.
+TEST(MainWindow, DeclaredNamesAreTheWindowsNames) {
+    Window w;
+    QMainWindow &window = w.main->window();
+    QSet<QString> declared;
+    for (const QString &name : names::allControlNames()) {
+        EXPECT_FALSE(declared.contains(name)) << name << " declared twice";
+        declared.insert(name);
+        EXPECT_TRUE(name == window.objectName() || window.findChild<QObject *>(name)) << name;
+    }
+    for (QObject *object : window.findChildren<QObject *>()) {
+        const QString name = object->objectName();
+        // Qt names some inner parts itself: the tab bars' scroll buttons, the main window's layout,
+        // a line edit's clear action.
+        if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("_q_") || name == "_layout" ||
+            qobject_cast<QTabBar *>(object->parent()))
+            continue;
+        EXPECT_TRUE(declared.contains(name)) << name << " is not declared";
+    }
+}
+
 TEST(MainWindow, StartsWithSettingsAppliedAndTheTestingPage) {
     Window w;
     EXPECT_EQ(w.main->window().windowTitle(), "Korvane ATE Control");
-    EXPECT_EQ(w.find<QTabWidget>("PC")->currentIndex(), 0);
-    EXPECT_EQ(w.find<QLineEdit>("ATEdit1")->text(), "200");
-    EXPECT_EQ(w.find<QLineEdit>("ATEdit3")->text(), "1400");
-    EXPECT_EQ(w.find<QLineEdit>("TRIEdit")->text(), "0"); // the stored interval replaces the start text
-    EXPECT_EQ(w.find<QWidget>("CP4Status")->property("tag").toInt(), 4);
+    EXPECT_EQ(w.find<QTabWidget>(names::PC)->currentIndex(), 0);
+    EXPECT_EQ(w.find<QLineEdit>(names::testEdit(1))->text(), "200");
+    EXPECT_EQ(w.find<QLineEdit>(names::testEdit(3))->text(), "1400");
+    EXPECT_EQ(w.find<QLineEdit>(names::TRIEdit)->text(), "0"); // the stored interval replaces the start text
+    EXPECT_EQ(w.find<QWidget>(names::verdictLabel(4))->property("tag").toInt(), 4);
 }
 
 TEST(MainWindow, DebugReceiveTakesThePathOfReceivedBytes) {
     Window w;
     w.receive("!REP;test;#");
-    EXPECT_EQ(w.label("ConnectInfoLabel"), "Connected");
-    EXPECT_EQ(w.find<QLabel>("ConnectInfoLabel")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(w.label(names::ConnectInfoLabel), "Connected");
+    EXPECT_EQ(w.find<QLabel>(names::ConnectInfoLabel)->palette().color(QPalette::WindowText),
+              QColor(0, 128, 0));
     EXPECT_EQ(w.memoLines(2), (QStringList{"Received: !REP;test;#", "Executed: !REP;test;#"}));
 
     w.receive("!VC;0;3.31;2.5;10;60;#");
-    EXPECT_EQ(w.label("V1Sensor"), "3.310 V");
-    EXPECT_EQ(w.label("C1Sensor"), "2.50 A");
-    EXPECT_EQ(w.label("NL1Sensor"), "10 mV");
-    EXPECT_EQ(w.label("CP1Status"), "PASS");
+    EXPECT_EQ(w.label(names::voltageLabel(1)), "3.310 V");
+    EXPECT_EQ(w.label(names::currentLabel(1)), "2.50 A");
+    EXPECT_EQ(w.label(names::noiseLevelLabel(1)), "10 mV");
+    EXPECT_EQ(w.label(names::verdictLabel(1)), "PASS");
 
     w.receive("!VC;0;3.3");
     w.receive(";1;1;1;#");
@@ -77,7 +103,7 @@ TEST(MainWindow, DebugReceiveTakesThePathOfReceivedBytes) {
     EXPECT_EQ(w.label("C1Sensor"), "1.00 A");
 
     // Cleared, the view shows only what came after: nothing queued before reappears.
-    QTest::mouseClick(w.find<QPushButton>("AdvGlowButton1"), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>(names::AdvGlowButton1), Qt::LeftButton);
     w.receive("!ERR;0;#");
     EXPECT_EQ(w.memoLines(2), (QStringList{"Received: !ERR;0;#", "Executed: !ERR;0;#"}));
 }
@@ -86,18 +112,18 @@ TEST(MainWindow, AnUnguardedFailureShowsOneBoxAndTheProgramGoesOn) {
     Window w;
     w.receive("!N;x;1;2;#!ERR;3;#");
     EXPECT_EQ(w.prompts.failures, QStringList{"'x' is not a valid integer value"});
-    EXPECT_EQ(w.label("ErrroLabel"), "Error #3"); // the rest of the chunk was handled
+    EXPECT_EQ(w.label(names::ErrroLabel), "Error #3"); // the rest of the chunk was handled
     w.receive("!ERR;0;#");
-    EXPECT_EQ(w.label("ErrroLabel"), "No errors");
+    EXPECT_EQ(w.label(names::ErrroLabel), "No errors");
 }
 
 TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {
     Window w;
-    auto *edit = w.find<QLineEdit>("DebugEdit2");
+    auto *edit = w.find<QLineEdit>(names::DebugEdit2);
     edit->setText("!PN;#");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w.prompts.failures, QStringList{"Can't perform this operation on a closed port"});
-    EXPECT_EQ(w.label("ConnectInfoLabel"), "Disconnected");
+    EXPECT_EQ(w.label(names::ConnectInfoLabel), "Disconnected");
 }
 
 TEST(MainWindow, ShowChannelMessageDisplaysTheChannelInItsLowByte) {
@@ -105,21 +131,21 @@ TEST(MainWindow, ShowChannelMessageDisplaysTheChannelInItsLowByte) {
     w.state->readings[3].Voltage = 12.5f;
     ShowChannelMessage message(0x104);
     QCoreApplication::sendEvent(&w.main->window(), &message);
-    EXPECT_EQ(w.label("V4Sensor"), "12.500 V");
+    EXPECT_EQ(w.label(names::voltageLabel(4)), "12.500 V");
 }
 
 TEST(MainWindow, QuitAsksAndNoKeepsItRunning) {
     Window w;
     w.prompts.answers = {false};
-    w.find<QAction>("mExit")->trigger();
+    w.find<QAction>(names::mExit)->trigger();
     EXPECT_TRUE(w.main->window().isVisible());
     EXPECT_EQ(w.prompts.questions, QStringList{"Confirm: Do you really want to quit Korvane?"});
 }
 
 TEST(MainWindow, ShutdownSavesTheAutoTestBoxesAndTransientSettings) {
     Window w;
-    w.find<QLineEdit>("ATEdit1")->setText("300");
-    w.find<QLineEdit>("ATEdit6")->clear();
+    w.find<QLineEdit>(names::testEdit(1))->setText("300");
+    w.find<QLineEdit>(names::testEdit(6))->clear();
     w.main.reset();
     QFile ini(w.folder.filePath("settings.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -132,12 +158,12 @@ TEST(MainWindow, ShutdownSavesTheAutoTestBoxesAndTransientSettings) {
 TEST(MainWindow, TabChangesSizeTheWindow) {
     Window w;
     const QSize base = w.state->graphs.baseSize;
-    auto *pc = w.find<QTabWidget>("PC");
+    auto *pc = w.find<QTabWidget>(names::PC);
     pc->setCurrentIndex(1); // a graph page: the window fits the graph
     EXPECT_GT(w.main->window().width(), 1060);
     pc->setCurrentIndex(0);
     EXPECT_EQ(w.main->window().size(),
-              QSize(base.width() + w.find<QWidget>("RPanel")->width(), base.height() + 73));
+              QSize(base.width() + w.find<QWidget>(names::RPanel)->width(), base.height() + 73));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -21,8 +22,8 @@ struct Panel {
         main = std::make_unique<MainWindow>(*state, &prompts);
         main->window().show();
     }
-    template <typename W = QWidget> W *find(const char *name) {
-        return main->window().findChild<W *>(QLatin1String(name));
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
     }
     // Chooses the log in the file dialog of File -> Replay Traffic Log...
     void replay(const QByteArray &log) {
@@ -32,10 +33,10 @@ struct Panel {
         f.write(log);
         f.close();
         prompts.fileNames = {path};
-        find<QAction>("mReplayLog")->trigger();
+        find<QAction>(names::mReplayLog)->trigger();
     }
     LogReplay &driver() { return main->replayPanel().replay(); }
-    QString info() { return find<QLabel>("ReplayInfo")->text(); }
+    QString info() { return find<QLabel>(names::ReplayInfo)->text(); }
 
     QTemporaryDir folder;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
@@ -45,19 +46,19 @@ struct Panel {
 
 TEST(ReplayPanel, PlaysAtTheRecordedPaceUntilCancelled) {
     Panel p;
-    p.find<QComboBox>("ReplaySpeed")->setCurrentIndex(1); // "As recorded"
+    p.find<QComboBox>(names::ReplaySpeed)->setCurrentIndex(1); // "As recorded"
     p.replay("2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
              "2010-12-14 14:05:22: Received: !FAN;1;2;#\r\n");
     EXPECT_TRUE(p.main->replayPanel().isVisible());
     EXPECT_EQ(p.info(), "Replaying field.txt");
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.driver().chunks() == 1; }, 10000));
-    EXPECT_GT(p.find<QProgressBar>("ReplayProgress")->value(), 0);
-    auto *button = p.find<QPushButton>("bReplayCancel");
+    EXPECT_GT(p.find<QProgressBar>(names::ReplayProgress)->value(), 0);
+    auto *button = p.find<QPushButton>(names::bReplayCancel);
     EXPECT_EQ(button->text(), "Cancel");
     button->click();
     EXPECT_EQ(p.driver().outcome(), LogReplay::Outcome::Cancelled);
     EXPECT_EQ(p.info(), "Replay of field.txt cancelled after 1 received chunks.");
-    EXPECT_EQ(p.find<QLabel>("FANLabel1")->text(), "FAN1 speed, RPM: 1200");
+    EXPECT_EQ(p.find<QLabel>(names::FANLabel1)->text(), "FAN1 speed, RPM: 1200");
     EXPECT_EQ(button->text(), "Close");
     button->click();
     EXPECT_FALSE(p.main->replayPanel().isVisible());

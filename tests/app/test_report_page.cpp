@@ -2,6 +2,7 @@
 #include "link/Link.h"
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -30,12 +31,12 @@ struct ReportWindow : ::testing::Test {
         state->psu.SN = "A-1"; // as if typed in PSU Info after start-up
         main->window().show();
     }
-    template <typename W = QWidget> W *find(const char *name) {
-        return main->window().findChild<W *>(QLatin1String(name));
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
     }
     void receive(const QByteArray &frames) { ReceiveText(main->program(), frames); }
-    void showReport() { find<QTabWidget>("PC")->setCurrentWidget(find("TSReport")); }
-    QString verdict() { return find<QLabel>("ReportVerdict")->text(); }
+    void showReport() { find<QTabWidget>(names::PC)->setCurrentWidget(find(names::TSReport)); }
+    QString verdict() { return find<QLabel>(names::ReportVerdict)->text(); }
     QString ini(const char *section, const char *key) {
         return IniFile::load(settingsPath(*state)).value(section, key, "<missing>");
     }
@@ -47,30 +48,31 @@ struct ReportWindow : ::testing::Test {
 };
 
 TEST_F(ReportWindow, ThePageComesAfterDebugWithTheUnitAndAnIncompleteVerdict) {
-    auto *pages = find<QTabWidget>("PC");
-    EXPECT_EQ(pages->indexOf(find("TSReport")), pages->indexOf(find("DebugTab")) + 1);
+    auto *pages = find<QTabWidget>(names::PC);
+    EXPECT_EQ(pages->indexOf(find(names::TSReport)), pages->indexOf(find(names::DebugTab)) + 1);
     showReport();
-    EXPECT_EQ(find<QLineEdit>("ReportSN")->text(), "A-1");
-    EXPECT_EQ(find<QLabel>("ReportPower")->text(), "not set");
+    EXPECT_EQ(find<QLineEdit>(names::ReportSN)->text(), "A-1");
+    EXPECT_EQ(find<QLabel>(names::ReportPower)->text(), "not set");
     EXPECT_EQ(verdict(), "INCOMPLETE");
-    EXPECT_EQ(find<QLabel>("ReportVerdict")->palette().color(QPalette::Window), QColor(128, 128, 128));
-    EXPECT_EQ(find<QTableWidget>("ReportChecks")->rowCount(), 6); // four tests not run, two switching times
-    EXPECT_EQ(find<QTableWidget>("ReportChecks")->horizontalHeaderItem(3)->text(), "Measured");
-    EXPECT_FALSE(find<QProgressBar>("TestProgress")->isVisible());
+    EXPECT_EQ(find<QLabel>(names::ReportVerdict)->palette().color(QPalette::Window), QColor(128, 128, 128));
+    EXPECT_EQ(find<QTableWidget>(names::ReportChecks)->rowCount(),
+              6); // four tests not run, two switching times
+    EXPECT_EQ(find<QTableWidget>(names::ReportChecks)->horizontalHeaderItem(3)->text(), "Measured");
+    EXPECT_FALSE(find<QProgressBar>(names::TestProgress)->isVisible());
 }
 
 TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterMovesOn) {
     showReport();
-    auto *sn = find<QLineEdit>("ReportSN");
+    auto *sn = find<QLineEdit>(names::ReportSN);
     sn->setFocus();
     sn->selectAll();
     // A scanner types the code and Enter.
     QTest::keyClicks(sn, "SN-0123456789-0123456789-0123456789");
     QTest::keyClick(sn, Qt::Key_Return);
-    EXPECT_EQ(main->window().focusWidget(), find("ReportOperator"));
+    EXPECT_EQ(main->window().focusWidget(), find(names::ReportOperator));
     EXPECT_EQ(state->psu.SN, "SN-0123456789-0123456789-01234"); // 30 characters, as PSU Info cuts
     EXPECT_EQ(ini("PSU", "SN"), state->psu.SN);
-    auto *op = find<QLineEdit>("ReportOperator");
+    auto *op = find<QLineEdit>(names::ReportOperator);
     QTest::keyClicks(op, "J. Doe");
     QTest::keyClick(op, Qt::Key_Return);
     EXPECT_EQ(state->settings.Operator, "J. Doe");
@@ -81,8 +83,8 @@ TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
     showReport();
     receive("!AT;#!G;0;3.0;1.0;#!ATE;#"); // +3.3V far below its limit
     ASSERT_TRUE(waitUntil([&] { return verdict() == "FAIL"; }));
-    EXPECT_EQ(find<QLabel>("ReportVerdict")->palette().color(QPalette::Window), QColor(200, 0, 0));
-    auto *table = find<QTableWidget>("ReportChecks");
+    EXPECT_EQ(find<QLabel>(names::ReportVerdict)->palette().color(QPalette::Window), QColor(200, 0, 0));
+    auto *table = find<QTableWidget>(names::ReportChecks);
     ASSERT_EQ(table->item(1, 1)->text(), "Cross-load regulation +3.3V");
     EXPECT_EQ(table->item(1, 4)->text(), "FAIL");
     EXPECT_EQ(table->item(1, 0)->background().color(), QColor(255, 215, 215));
@@ -90,7 +92,7 @@ TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
 }
 
 TEST_F(ReportWindow, TheProgressBarFollowsTheRunAndSaysHowItEnded) {
-    auto *bar = find<QProgressBar>("TestProgress");
+    auto *bar = find<QProgressBar>(names::TestProgress);
     receive("!NTS;#!N;0;10;#!N;1;10;#");
     ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->value() == 2; }));
     EXPECT_EQ(bar->maximum(), 12000);
@@ -102,8 +104,8 @@ TEST_F(ReportWindow, TheProgressBarFollowsTheRunAndSaysHowItEnded) {
 TEST_F(ReportWindow, NoRatedPowerForAPfcRunIsToldAndNothingIsWritten) {
     receive("!FAMS;#!FAM;0;95;88;40.0;1000;1000;#!FAE;#");
     prompts.fileNames = {folder.filePath("r.pdf"), folder.filePath("r.csv")};
-    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
-    QTest::mouseClick(find("bExportCsv"), Qt::LeftButton);
+    QTest::mouseClick(find(names::bSaveReport), Qt::LeftButton);
+    QTest::mouseClick(find(names::bExportCsv), Qt::LeftButton);
     EXPECT_EQ(
         prompts.informations,
         QStringList(2, QString::fromUtf8(
@@ -115,12 +117,12 @@ TEST_F(ReportWindow, SaveAndExportWriteBesideTheChosenNameOrShowTheFailure) {
     receive("!AT;#!G;0;3.3;1.0;#!ATE;#");
     prompts.fileNames = {folder.filePath("unit 1"), folder.filePath("unit 1.csv"),
                          folder.filePath("no/such.pdf")};
-    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
-    QTest::mouseClick(find("bExportCsv"), Qt::LeftButton);
+    QTest::mouseClick(find(names::bSaveReport), Qt::LeftButton);
+    QTest::mouseClick(find(names::bExportCsv), Qt::LeftButton);
     EXPECT_EQ(QDir(folder.path()).entryList({"unit 1*"}),
               QStringList({"unit 1-KHX.csv", "unit 1.csv", "unit 1.pdf"}));
     EXPECT_EQ(prompts.fileDialogs.first(), "save PDF files (*.pdf) A-1.pdf");
-    QTest::mouseClick(find("bSaveReport"), Qt::LeftButton);
+    QTest::mouseClick(find(names::bSaveReport), Qt::LeftButton);
     ASSERT_EQ(prompts.failures.size(), 1);
     EXPECT_TRUE(prompts.failures.first().contains("no/such.pdf")) << prompts.failures.first().toStdString();
 }

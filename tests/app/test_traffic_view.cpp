@@ -2,6 +2,7 @@
 // store drops, over the real window.
 #include "app/MainWindow.h"
 #include "app/TrafficView.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
@@ -103,12 +104,12 @@ struct DebugPage {
         state->basePath = folder.path() + "/";
         main = std::make_unique<MainWindow>(*state, &prompts);
         main->window().show();
-        main->window().findChild<QTabWidget *>("PC")->setCurrentIndex(5);
-        view = main->window().findChild<TrafficView *>("DebugMemo");
+        main->window().findChild<QTabWidget *>(names::PC)->setCurrentIndex(5);
+        view = main->window().findChild<TrafficView *>(names::DebugMemo);
     }
-    template <typename W> W *find(const char *name) { return main->window().findChild<W *>(name); }
+    template <typename W> W *find(const QString &name) { return main->window().findChild<W *>(name); }
     void receive(const QString &text) {
-        auto *edit = find<QLineEdit>("DebugEdit1");
+        auto *edit = find<QLineEdit>(names::DebugEdit1);
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
@@ -131,7 +132,7 @@ TEST(TrafficView, FollowsTheEndUntilFollowIsSwitchedOff) {
     ASSERT_TRUE(page.waitForRows(200));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
 
-    QTest::mouseClick(page.find<QCheckBox>("DebugFollow"), Qt::LeftButton);
+    QTest::mouseClick(page.find<QCheckBox>(names::DebugFollow), Qt::LeftButton);
     bar->setValue(0);
     page.receive("!ERR;0;#");
     ASSERT_TRUE(page.waitForRows(202));
@@ -143,16 +144,16 @@ TEST(TrafficView, SaveWritesTheShownLinesAsTheLogDoes) {
     page.receive("!REP;test;#!XX;#");
     page.receive("!ERR;0;#");
     ASSERT_TRUE(page.waitForRows(5));
-    QTest::keyClicks(page.find<QLineEdit>("DebugFilter"), "command");
+    QTest::keyClicks(page.find<QLineEdit>(names::DebugFilter), "command");
     const QString name = page.folder.path() + "/shown.txt";
     page.prompts.fileNames.push_back(name);
-    QTest::mouseClick(page.find<QPushButton>("bDebugSave"), Qt::LeftButton);
+    QTest::mouseClick(page.find<QPushButton>(names::bDebugSave), Qt::LeftButton);
     QFile saved(name);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "Unknown command: !XX;#\r\n");
 
     page.prompts.fileNames.push_back(page.folder.path() + "/no such folder/shown.txt");
-    QTest::mouseClick(page.find<QPushButton>("bDebugSave"), Qt::LeftButton);
+    QTest::mouseClick(page.find<QPushButton>(names::bDebugSave), Qt::LeftButton);
     ASSERT_EQ(page.prompts.errors.size(), 1);
     EXPECT_TRUE(page.prompts.errors[0].contains("no such folder")) << page.prompts.errors[0].toStdString();
 }

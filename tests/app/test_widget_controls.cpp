@@ -7,6 +7,8 @@
 #include "app/QtPrompts.h"
 #include "app/TrafficView.h"
 #include "app/WidgetControls.h"
+#include "state/ControlNames.h"
+#include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -44,75 +47,86 @@ protected:
 };
 
 TEST_F(WindowControls, TextRoundTripsOnEveryKindOfControl) {
-    for (const char *name : {"ErrroLabel", "bConnect", "CH3GB", "DebugEdit1", "cbTREnable"}) {
+    for (const QString &name : QStringList{names::ErrroLabel, names::bConnect, names::channelGroup(3),
+                                           names::DebugEdit1, names::cbTREnable}) {
         controls.setText(name, "changed");
         EXPECT_EQ(controls.text(name), "changed") << name;
     }
-    EXPECT_EQ(child<QGroupBox>("CH3GB")->title(), "changed");
+    EXPECT_EQ(child<QGroupBox>(names::channelGroup(3))->title(), "changed");
+}
+
+// A misspelt or forgotten name must not pass quietly: on the window or recorded, the test fails.
+TEST_F(WindowControls, UnknownNameFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(controls.setText("ConnectInfoLabell", "x"), "no control ConnectInfoLabell");
+    EXPECT_NONFATAL_FAILURE(controls.setTimer("GVTimerr", 100, true), "no timer GVTimerr");
+    test::RecordingControls recording;
+    EXPECT_NONFATAL_FAILURE(recording.setEnabled("bConect", true), "No control bConect");
+    EXPECT_NONFATAL_FAILURE(recording.text(names::loadBar(12)), "No control PSUC12Bar");
 }
 
 TEST_F(WindowControls, FontColourBackgroundEnabledAndChecked) {
-    controls.setFontColour("CP4Status", Red);
-    EXPECT_EQ(child("CP4Status")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    controls.setFontColour("bATStart", Green);
-    EXPECT_EQ(child("bATStart")->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+    controls.setFontColour(names::verdictLabel(4), Red);
+    EXPECT_EQ(child(names::verdictLabel(4))->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    controls.setFontColour(names::bATStart, Green);
+    EXPECT_EQ(child(names::bATStart)->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
 
-    controls.setBackground("CH1GB", colourFromRgb(255, 242, 230));
-    EXPECT_TRUE(child("CH1GB")->autoFillBackground());
-    EXPECT_EQ(child("CH1GB")->palette().color(QPalette::Window), QColor(255, 242, 230));
+    controls.setBackground(names::channelGroup(1), colourFromRgb(255, 242, 230));
+    EXPECT_TRUE(child(names::channelGroup(1))->autoFillBackground());
+    EXPECT_EQ(child(names::channelGroup(1))->palette().color(QPalette::Window), QColor(255, 242, 230));
 
-    controls.setEnabled("bDisconnect", true);
-    controls.setEnabled("bConnect", false);
-    EXPECT_TRUE(child("bDisconnect")->isEnabled());
-    EXPECT_FALSE(child("bConnect")->isEnabled());
+    controls.setEnabled(names::bDisconnect, true);
+    controls.setEnabled(names::bConnect, false);
+    EXPECT_TRUE(child(names::bDisconnect)->isEnabled());
+    EXPECT_FALSE(child(names::bConnect)->isEnabled());
 
-    controls.setChecked("cbTREnable", true);
-    EXPECT_TRUE(controls.isChecked("cbTREnable"));
-    controls.setChecked("cbTREnable", false);
-    EXPECT_FALSE(controls.isChecked("cbTREnable"));
+    controls.setChecked(names::cbTREnable, true);
+    EXPECT_TRUE(controls.isChecked(names::cbTREnable));
+    controls.setChecked(names::cbTREnable, false);
+    EXPECT_FALSE(controls.isChecked(names::cbTREnable));
 }
 
 TEST_F(WindowControls, SliderPositionRaisesChangeOnlyWhenItChanges) {
-    auto *bar = child<QSlider>("PSUC5Bar");
+    auto *bar = child<QSlider>(names::loadBar(5));
     QSignalSpy changes(bar, &QSlider::valueChanged);
-    controls.setSliderMaximum("PSUC5Bar", 30);
-    controls.setSliderPosition("PSUC5Bar", 12);
+    controls.setSliderMaximum(names::loadBar(5), 30);
+    controls.setSliderPosition(names::loadBar(5), 12);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toInt(), 12);
-    controls.setSliderPosition("PSUC5Bar", 12);
+    controls.setSliderPosition(names::loadBar(5), 12);
     EXPECT_EQ(changes.count(), 1);
-    controls.setSliderPosition("PSUC5Bar", 99); // kept within the range: the top of the current
-    EXPECT_EQ(controls.sliderPosition("PSUC5Bar"), 30);
+    controls.setSliderPosition(names::loadBar(5), 99); // kept within the range: the top of the current
+    EXPECT_EQ(controls.sliderPosition(names::loadBar(5)), 30);
     EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(WindowControls, SliderChangeHandlerMaySetThePositionAgain) {
     // The load sliders spring back from inside their own change handling.
-    auto *bar = child<QSlider>("PSUC1Bar");
-    controls.setSliderMaximum("PSUC1Bar", 20);
-    controls.setSliderPosition("PSUC1Bar", 20);
+    auto *bar = child<QSlider>(names::loadBar(1));
+    controls.setSliderMaximum(names::loadBar(1), 20);
+    controls.setSliderPosition(names::loadBar(1), 20);
     QObject::connect(bar, &QSlider::valueChanged, bar, [&](int position) {
-        if (position < 15) controls.setSliderPosition("PSUC1Bar", 15);
+        if (position < 15) controls.setSliderPosition(names::loadBar(1), 15);
     });
-    controls.setSliderPosition("PSUC1Bar", 3);
-    EXPECT_EQ(controls.sliderPosition("PSUC1Bar"), 15);
+    controls.setSliderPosition(names::loadBar(1), 3);
+    EXPECT_EQ(controls.sliderPosition(names::loadBar(1)), 15);
 }
 
 TEST_F(WindowControls, IndexesOfListsAndPages) {
-    controls.setCurrentIndex("ChannelList", 5);
-    EXPECT_EQ(controls.currentIndex("ChannelList"), 5);
-    controls.setCurrentIndex("PC", 3);
-    EXPECT_EQ(controls.currentIndex("PC"), 3);
-    EXPECT_EQ(child<QTabWidget>("PC")->currentIndex(), 3);
+    controls.setCurrentIndex(names::ChannelList, 5);
+    EXPECT_EQ(controls.currentIndex(names::ChannelList), 5);
+    controls.setCurrentIndex(names::PC, 3);
+    EXPECT_EQ(controls.currentIndex(names::PC), 3);
+    EXPECT_EQ(child<QTabWidget>(names::PC)->currentIndex(), 3);
 }
 
 TEST_F(WindowControls, SheetTagIsTheImageNumberOfTheVisibleSheet) {
     struct Row {
-        const char *control;
+        QLatin1StringView control;
         int index, tag;
     };
-    const Row rows[] = {{"KHX_GPC", 0, 1},    {"KHX_GPC", 10, 11},   {"KHX_GPC", 11, 25}, {"Eff_GPC", 1, 13},
-                        {"Noise_GPC", 0, 14}, {"Noise_GPC", 10, 24}, {"STS_GPC", 0, 26}};
+    const Row rows[] = {{names::KHX_GPC, 0, 1},  {names::KHX_GPC, 10, 11},  {names::KHX_GPC, 11, 25},
+                        {names::Eff_GPC, 1, 13}, {names::Noise_GPC, 0, 14}, {names::Noise_GPC, 10, 24},
+                        {names::STS_GPC, 0, 26}};
     for (const Row &row : rows) {
         child<QTabWidget>(row.control)->setCurrentIndex(row.index);
         EXPECT_EQ(controls.currentSheetTag(row.control), row.tag) << row.control << " " << row.index;
@@ -120,31 +134,31 @@ TEST_F(WindowControls, SheetTagIsTheImageNumberOfTheVisibleSheet) {
 }
 
 TEST_F(WindowControls, TimersFollowIntervalAndState) {
-    auto *poll = window.findChild<QTimer *>("GVTimer");
-    controls.setTimer("GVTimer", 250, true);
+    auto *poll = window.findChild<QTimer *>(names::GVTimer);
+    controls.setTimer(names::GVTimer, 250, true);
     EXPECT_TRUE(poll->isActive());
     EXPECT_EQ(poll->interval(), 250);
-    controls.setTimer("GVTimer", 250, false);
+    controls.setTimer(names::GVTimer, 250, false);
     EXPECT_FALSE(poll->isActive());
-    controls.setTimer("GVTimer", 0, true); // an interval of 0 stops the poll altogether
+    controls.setTimer(names::GVTimer, 0, true); // an interval of 0 stops the poll altogether
     EXPECT_FALSE(poll->isActive());
-    controls.setTimer("PSUOnTimer", 1000, true);
-    EXPECT_TRUE(window.findChild<QTimer *>("PSUOnTimer")->isActive());
+    controls.setTimer(names::PSUOnTimer, 1000, true);
+    EXPECT_TRUE(window.findChild<QTimer *>(names::PSUOnTimer)->isActive());
 }
 
 TEST_F(WindowControls, StatusTextGoesToTheFirstPanel) {
     controls.setStatusText("Stand 1");
-    EXPECT_EQ(child<QLabel>("StatusPanel1")->text(), "Stand 1");
-    EXPECT_TRUE(child<QLabel>("StatusPanel2")->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(names::statusPanel(1))->text(), "Stand 1");
+    EXPECT_TRUE(child<QLabel>(names::statusPanel(2))->text().isEmpty());
 }
 
 TEST_F(WindowControls, GeometryOfWindowControlsAndImages) {
     controls.setWindowSize(QSize(1200, 800));
     EXPECT_EQ(controls.windowSize(), QSize(1200, 800));
-    EXPECT_EQ(controls.controlSize("RPanel").width(), 165);
+    EXPECT_EQ(controls.controlSize(names::RPanel).width(), 165);
 
     QImage surface(700, 400, QImage::Format_RGB32);
-    auto *view = child<GraphImageView>("Image25");
+    auto *view = child<GraphImageView>(names::graphImage(25));
     view->setImage(&surface);
     controls.placeGraphImage(25, QSize(640, 300));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 640, 300));
@@ -162,15 +176,15 @@ TEST_F(WindowControls, DebugLinesKeepTheirOrderThroughBatching) {
         controls.appendDebugLine(sent.last());
         if (i % 7 == 0) controls.processEvents();
     }
-    EXPECT_EQ(controls.text("DebugMemo"), sent.join('\n')); // queued lines count as shown
+    EXPECT_EQ(controls.text(names::DebugMemo), sent.join('\n')); // queued lines count as shown
     controls.flushDebugLines();
-    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), sent.join('\n'));
+    EXPECT_EQ(child<TrafficView>(names::DebugMemo)->lines().shownText(), sent.join('\n'));
 }
 
 TEST_F(WindowControls, QueuedDebugLinesReachTheViewByThemselves) {
     controls.appendDebugLine("Received: !REP;ok;#");
     controls.appendDebugLine("Executed: !REP;ok;#");
-    TrafficModel &memo = child<TrafficView>("DebugMemo")->lines();
+    TrafficModel &memo = child<TrafficView>(names::DebugMemo)->lines();
     EXPECT_TRUE(QTest::qWaitFor([&] { return memo.rowCount() == 2; }));
     EXPECT_EQ(memo.shownText(), "Received: !REP;ok;#\nExecuted: !REP;ok;#");
 }
@@ -179,10 +193,10 @@ TEST_F(WindowControls, ClearingTheViewDropsQueuedLines) {
     controls.appendDebugLine("one");
     controls.flushDebugLines();
     controls.appendDebugLine("two");
-    controls.setText("DebugMemo", QString());
+    controls.setText(names::DebugMemo, QString());
     controls.appendDebugLine("three");
     controls.flushDebugLines();
-    EXPECT_EQ(child<TrafficView>("DebugMemo")->lines().shownText(), "three");
+    EXPECT_EQ(child<TrafficView>(names::DebugMemo)->lines().shownText(), "three");
 }
 
 TEST(GraphImageView, ReportsThePointerInImagePixelsAndScrolls) {

@@ -5,6 +5,7 @@
 #include "app/TrafficView.h"
 #include "app/WidgetControls.h"
 #include "core/Channels.h"
+#include "state/ControlNames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,108 +51,108 @@ struct StartState {
 std::vector<StartState> startStates() {
     std::vector<StartState> rows = {
         // right-hand panel
-        {"PSUGB", "PSU status / control"},
-        {"PWRONLabel", "PWR_OK ON, ms:"},
-        {"PWROFFLabel", "PWR_OK OFF, ms:"},
-        {"PSUStatusLabel", "Status: OFF"},
-        {"bPSUON", "Turn ON"},
-        {"bPSUOFF", "Turn OFF"},
-        {"StandGB", "Stand status / control"},
-        {"ConnectInfoLabel", "Disconnected"},
-        {"ErrroLabel", "No errors"},
-        {"bConnect", "Connect"},
-        {"bDisconnect", "Disconnect", false},
-        {"OutputGB", "Output"},
-        {"PSUpower1Label", "Low voltage power:"},
-        {"PSUpower2Label", "High voltage power:"},
-        {"PSUpower3Label", "Total power:"},
-        {"PSUpower4Label", "Efficiency:"},
-        {"ACGB", "AC"},
-        {"ACVLabel", "Voltage:"},
-        {"ACCLabel", "Current:"},
-        {"ACFLabel", "Frequency:"},
-        {"ACPLabel", "Power:"},
-        {"ThermalGB", "Thermal control"},
-        {"T1Sensor", "T1, °C:"},
-        {"T2Sensor", "T2, °C:"},
-        {"T3Sensor", "T3, °C:"},
-        {"T4Sensor", "T4, °C:"},
-        {"GraphsGB", "Graphs"},
-        {"bRandomGraph", "Random graphs"},
-        {"bRepaintGraphs", "Repaint graphs"},
-        {"bClearGraphs", "Clear graphs"},
-        {"bKHXSave", "Save Data"},
-        {"bKHXLoad", "Load Data"},
+        {names::PSUGB, "PSU status / control"},
+        {names::PWRONLabel, "PWR_OK ON, ms:"},
+        {names::PWROFFLabel, "PWR_OK OFF, ms:"},
+        {names::PSUStatusLabel, "Status: OFF"},
+        {names::bPSUON, "Turn ON"},
+        {names::bPSUOFF, "Turn OFF"},
+        {names::StandGB, "Stand status / control"},
+        {names::ConnectInfoLabel, "Disconnected"},
+        {names::ErrroLabel, "No errors"},
+        {names::bConnect, "Connect"},
+        {names::bDisconnect, "Disconnect", false},
+        {names::OutputGB, "Output"},
+        {names::outputPowerLabel(1), "Low voltage power:"},
+        {names::outputPowerLabel(2), "High voltage power:"},
+        {names::outputPowerLabel(3), "Total power:"},
+        {names::outputPowerLabel(4), "Efficiency:"},
+        {names::ACGB, "AC"},
+        {names::ACVLabel, "Voltage:"},
+        {names::ACCLabel, "Current:"},
+        {names::ACFLabel, "Frequency:"},
+        {names::ACPLabel, "Power:"},
+        {names::ThermalGB, "Thermal control"},
+        {names::temperatureLabel(1), "T1, °C:"},
+        {names::temperatureLabel(2), "T2, °C:"},
+        {names::temperatureLabel(3), "T3, °C:"},
+        {names::temperatureLabel(4), "T4, °C:"},
+        {names::GraphsGB, "Graphs"},
+        {names::bRandomGraph, "Random graphs"},
+        {names::bRepaintGraphs, "Repaint graphs"},
+        {names::bClearGraphs, "Clear graphs"},
+        {names::bKHXSave, "Save Data"},
+        {names::bKHXLoad, "Load Data"},
         // "Testing" page
-        {"ManualGB", "Manual loading"},
-        {"bSetAll", "SET ALL 0"},
-        {"bLowLoad", "LOW LOAD ( 1A )"},
-        {"TRGB", "Transient response"},
-        {"TRCEdit", ""},
-        {"TRIEdit", "5000"},
-        {"cbTREnable", "enable load"},
-        {"bApplyTR", "Apply"},
-        {"bStartTR", "Start"},
-        {"bStopTR", "Stop", false},
-        {"ATGB", "Auto-testing"},
-        {"ATEdit1", "0"},
-        {"ATEdit2", "0"},
-        {"ATEdit3", "0"},
-        {"ATEdit4", "2"},
-        {"ATEdit5", "0"},
-        {"ATEdit6", "200"},
-        {"ATEdit7", "0"},
-        {"bATStart", "Start KHX"},
-        {"bATStop", "Stop KHX", false},
-        {"bStartPFC", "Start PFC"},
-        {"bStopPFC", "Stop PFC", false},
-        {"bStartNoise", "Start Noise"},
-        {"bStopNoise", "Stop Noise", false},
-        {"bSTStart", "Start +5Vstb"},
-        {"bSTStop", "Stop +5Vstb", false},
-        {"AuxGB", "Aux. voltages"},
-        {"AuxSensor1", "-12V voltage:"},
-        {"AuxSensor2", "5Vstb voltage:"},
-        {"FanGB", "Fan control"},
-        {"FANLabel1", "FAN1 speed, RPM:"},
-        {"FANLabel2", "FAN2 speed, RPM:"},
-        {"TimerGB", "Timer"},
-        {"TimerLabel", "00:00:00"},
+        {names::ManualGB, "Manual loading"},
+        {names::bSetAll, "SET ALL 0"},
+        {names::bLowLoad, "LOW LOAD ( 1A )"},
+        {names::TRGB, "Transient response"},
+        {names::TRCEdit, ""},
+        {names::TRIEdit, "5000"},
+        {names::cbTREnable, "enable load"},
+        {names::bApplyTR, "Apply"},
+        {names::bStartTR, "Start"},
+        {names::bStopTR, "Stop", false},
+        {names::ATGB, "Auto-testing"},
+        {names::testEdit(1), "0"},
+        {names::testEdit(2), "0"},
+        {names::testEdit(3), "0"},
+        {names::testEdit(4), "2"},
+        {names::testEdit(5), "0"},
+        {names::testEdit(6), "200"},
+        {names::testEdit(7), "0"},
+        {names::bATStart, "Start KHX"},
+        {names::bATStop, "Stop KHX", false},
+        {names::bStartPFC, "Start PFC"},
+        {names::bStopPFC, "Stop PFC", false},
+        {names::bStartNoise, "Start Noise"},
+        {names::bStopNoise, "Stop Noise", false},
+        {names::bSTStart, "Start +5Vstb"},
+        {names::bSTStop, "Stop +5Vstb", false},
+        {names::AuxGB, "Aux. voltages"},
+        {names::AuxSensor1, "-12V voltage:"},
+        {names::AuxSensor2, "5Vstb voltage:"},
+        {names::FanGB, "Fan control"},
+        {names::FANLabel1, "FAN1 speed, RPM:"},
+        {names::FANLabel2, "FAN2 speed, RPM:"},
+        {names::TimerGB, "Timer"},
+        {names::TimerLabel, "00:00:00"},
         // graph pages
-        {"bSaveImage", "Save Image"},
-        {"AdvGlowButton4", "Save Image"},
-        {"AdvGlowButton7", "Save Image"},
-        {"AdvGlowButton2", "Save Image"},
-        {"KHXPointGB", "KHX graph point"},
-        {"Graph_KHX_VLabel", "Voltage, V: "},
-        {"Graph_KHX_CLabel", "Current, A: "},
-        {"Graph_KHX_DLabel", "Delta V, %: "},
-        {"PFCPointGB", "PFC / Efficiency graph point"},
-        {"Graph_PFC_PLabel", "PFC: "},
-        {"Graph_PFC_ELabel", "Efficiency, %: "},
-        {"FanPointGB", "Fans / Temp graph point"},
-        {"Graph_FAN_F1Label", "FAN 1, RPM: "},
-        {"Graph_FAN_F2Label", "FAN 2, RPM: "},
-        {"Graph_FAN_TLabel", "Temp, °C: "},
-        {"NoisePointGB", "Noise graph point"},
-        {"Graph_Noise_NLabel", "Noise, mV: "},
-        {"STSPointGB", "STS graph point"},
-        {"STS_VLabel", "Voltage, V: "},
-        {"STS_CLabel", "Current, A: "},
-        {"STS_DLabel", "Delta V, %: "},
+        {names::bSaveImage, "Save Image"},
+        {names::AdvGlowButton4, "Save Image"},
+        {names::AdvGlowButton7, "Save Image"},
+        {names::AdvGlowButton2, "Save Image"},
+        {names::KHXPointGB, "KHX graph point"},
+        {names::Graph_KHX_VLabel, "Voltage, V: "},
+        {names::Graph_KHX_CLabel, "Current, A: "},
+        {names::Graph_KHX_DLabel, "Delta V, %: "},
+        {names::PFCPointGB, "PFC / Efficiency graph point"},
+        {names::Graph_PFC_PLabel, "PFC: "},
+        {names::Graph_PFC_ELabel, "Efficiency, %: "},
+        {names::FanPointGB, "Fans / Temp graph point"},
+        {names::Graph_FAN_F1Label, "FAN 1, RPM: "},
+        {names::Graph_FAN_F2Label, "FAN 2, RPM: "},
+        {names::Graph_FAN_TLabel, "Temp, °C: "},
+        {names::NoisePointGB, "Noise graph point"},
+        {names::Graph_Noise_NLabel, "Noise, mV: "},
+        {names::STSPointGB, "STS graph point"},
+        {names::STS_VLabel, "Voltage, V: "},
+        {names::STS_CLabel, "Current, A: "},
+        {names::STS_DLabel, "Delta V, %: "},
         // "Debug" page
-        {"DebugGB", "Debug"},
-        {"DebugEdit1", ""},
-        {"bDebugReceive", "Receive"},
-        {"DebugEdit2", ""},
-        {"bDebugSend", "Send"},
-        {"AdvGlowButton1", "<- Clear"},
-        {"DebugMemo", ""},
-        {"DebugFilter", ""},
-        {"DebugFollow", "Follow"},
-        {"DebugPause", "Pause"},
-        {"DebugTimes", "Time stamps"},
-        {"bDebugSave", "Save..."},
+        {names::DebugGB, "Debug"},
+        {names::DebugEdit1, ""},
+        {names::bDebugReceive, "Receive"},
+        {names::DebugEdit2, ""},
+        {names::bDebugSend, "Send"},
+        {names::AdvGlowButton1, "<- Clear"},
+        {names::DebugMemo, ""},
+        {names::DebugFilter, ""},
+        {names::DebugFollow, "Follow"},
+        {names::DebugPause, "Pause"},
+        {names::DebugTimes, "Time stamps"},
+        {names::bDebugSave, "Save..."},
     };
     for (int n = 1; n <= ChannelCount; ++n) {
         const QString k = QString::number(n);
@@ -162,7 +163,7 @@ std::vector<StartState> startStates() {
             {"P" + k + "Sensor", "0 W"},
             {"NL" + k + "Sensor", "0 mV"},
             {"NF" + k + "Sensor", "0 kHz"},
-            {"CP" + k + "Status", "PASS"},
+            {"CP" + k + names::Status, "PASS"},
             {"PSUC" + k + "Edit", "0"},
             {"bSet" + k, "Set"},
             {"EstPower" + k, "0 W"},
@@ -204,13 +205,13 @@ TEST(WindowLayout, FrameMenuStatusBarAndPages) {
     EXPECT_EQ(menu, QStringList({"File", "Settings=mSettings", "Replay Traffic Log...=mReplayLog", "-",
                                  "Exit=mExit", "Help", "About=mAbout"}));
 
-    ASSERT_NE(child(window, "Status"), nullptr);
-    EXPECT_EQ(child(window, "StatusPanel1")->width(), 600);
-    EXPECT_EQ(child(window, "StatusPanel2")->width(), 100);
-    EXPECT_EQ(child(window, "StatusPanel3")->width(), 50);
-    EXPECT_EQ(child(window, "RPanel")->width(), 165);
+    ASSERT_NE(child(window, names::Status), nullptr);
+    EXPECT_EQ(child(window, names::statusPanel(1))->width(), 600);
+    EXPECT_EQ(child(window, names::statusPanel(2))->width(), 100);
+    EXPECT_EQ(child(window, names::statusPanel(3))->width(), 50);
+    EXPECT_EQ(child(window, names::RPanel)->width(), 165);
 
-    auto *pages = child<QTabWidget>(window, "PC");
+    auto *pages = child<QTabWidget>(window, names::PC);
     ASSERT_NE(pages, nullptr);
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i)
@@ -224,13 +225,14 @@ TEST(WindowLayout, PageControlTakesWhatTheRightPanelLeaves) {
     buildMainWindow(window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(child(window, "PC")->width(), 918);
-    EXPECT_EQ(child(window, "RPanel")->width(), 165);
+    EXPECT_EQ(child(window, names::PC)->width(), 918);
+    EXPECT_EQ(child(window, names::RPanel)->width(), 165);
 }
 
 TEST(WindowLayout, TimersStartStoppedWithTheirIntervals) {
     QMainWindow &window = sharedWindow();
-    const std::pair<const char *, int> timers[] = {{"GVTimer", 100}, {"PSUOnTimer", 1000}, {"TRTimer", 1000}};
+    const std::pair<QLatin1StringView, int> timers[] = {
+        {names::GVTimer, 100}, {names::PSUOnTimer, 1000}, {names::TRTimer, 1000}};
     for (const auto &[name, interval] : timers) {
         auto *timer = window.findChild<QTimer *>(name);
         ASSERT_NE(timer, nullptr) << name;
@@ -252,20 +254,21 @@ TEST(WindowLayout, ObjectNamesAreUnique) {
 
 TEST(WindowLayout, EditBoxesHaveCaptionBuddiesAndLengthLimits) {
     struct Row {
-        const char *edit, *caption;
+        QString edit;
+        const char *caption;
         int maxLength; // 0: unlimited
     };
-    const Row rows[] = {{"ATEdit1", "MP, +3.3 and +5, W:", 4},
-                        {"ATEdit2", "MP, +12, W:", 4},
-                        {"ATEdit3", "Total max. power, W:", 4},
-                        {"ATEdit7", "+5Vstb max. power, W:", 4},
-                        {"ATEdit4", "12V rails:", 1},
-                        {"ATEdit5", "PSU type:", 1},
-                        {"ATEdit6", "Steps:", 3},
-                        {"TRCEdit", "Current, A:", 2},
-                        {"TRIEdit", "Interval, ms:", 4},
-                        {"DebugEdit1", "Data:", 0},
-                        {"DebugEdit2", "Data:", 0}};
+    const Row rows[] = {{names::testEdit(1), "MP, +3.3 and +5, W:", 4},
+                        {names::testEdit(2), "MP, +12, W:", 4},
+                        {names::testEdit(3), "Total max. power, W:", 4},
+                        {names::testEdit(7), "+5Vstb max. power, W:", 4},
+                        {names::testEdit(4), "12V rails:", 1},
+                        {names::testEdit(5), "PSU type:", 1},
+                        {names::testEdit(6), "Steps:", 3},
+                        {names::TRCEdit, "Current, A:", 2},
+                        {names::TRIEdit, "Interval, ms:", 4},
+                        {names::DebugEdit1, "Data:", 0},
+                        {names::DebugEdit2, "Data:", 0}};
     QMainWindow window;
     buildMainWindow(window);
     const QString typed = QStringLiteral("123456789");
@@ -288,16 +291,16 @@ TEST(WindowLayout, EditBoxesHaveCaptionBuddiesAndLengthLimits) {
 TEST(WindowLayout, DistinctiveStartLooks) {
     QMainWindow &window = sharedWindow();
     for (int n = 1; n <= ChannelCount; ++n) {
-        auto *verdict = child(window, QStringLiteral("CP%1Status").arg(n));
+        auto *verdict = child(window, names::verdictLabel(n));
         EXPECT_TRUE(verdict->font().bold());
         EXPECT_EQ(verdict->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     }
-    EXPECT_TRUE(child(window, "ConnectInfoLabel")->font().bold());
-    const QFont timerFont = child(window, "TimerLabel")->font();
+    EXPECT_TRUE(child(window, names::ConnectInfoLabel)->font().bold());
+    const QFont timerFont = child(window, names::TimerLabel)->font();
     EXPECT_TRUE(timerFont.bold());
     EXPECT_EQ(timerFont.pixelSize(), 16);
 
-    auto *list = child<QComboBox>(window, "ChannelList");
+    auto *list = child<QComboBox>(window, names::ChannelList);
     QStringList rails;
     for (int i = 0; i < list->count(); ++i)
         rails << list->itemText(i);
@@ -306,20 +309,20 @@ TEST(WindowLayout, DistinctiveStartLooks) {
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->maxVisibleItems(), 10);
 
-    auto *memo = child<TrafficView>(window, "DebugMemo");
+    auto *memo = child<TrafficView>(window, names::DebugMemo);
     EXPECT_TRUE(memo->following());
-    EXPECT_TRUE(child<QCheckBox>(window, "DebugFollow")->isChecked());
-    EXPECT_EQ(child(window, "DebugPanel")->width(), 185);
+    EXPECT_TRUE(child<QCheckBox>(window, names::DebugFollow)->isChecked());
+    EXPECT_EQ(child(window, names::DebugPanel)->width(), 185);
 }
 
 struct SheetControlCase {
-    const char *name;
+    QLatin1StringView name;
     std::vector<std::pair<QString, int>> sheets; // caption, tag
 };
 
 TEST(WindowLayout, GraphSheetsCarryTheirImagesAndTags) {
     const SheetControlCase cases[] = {
-        {"KHX_GPC",
+        {names::KHX_GPC,
          {{"3.3V", 1},
           {"5V", 2},
           {"5Vstb", 3},
@@ -332,8 +335,8 @@ TEST(WindowLayout, GraphSheetsCarryTheirImagesAndTags) {
           {"12V7", 10},
           {"12V8", 11},
           {"12V Summary", 25}}},
-        {"Eff_GPC", {{"PFC", 12}, {"Fan", 13}}},
-        {"Noise_GPC",
+        {names::Eff_GPC, {{"PFC", 12}, {"Fan", 13}}},
+        {names::Noise_GPC,
          {{"3.3V", 14},
           {"5V", 15},
           {"5vstb", 16},
@@ -345,26 +348,26 @@ TEST(WindowLayout, GraphSheetsCarryTheirImagesAndTags) {
           {"12V6", 22},
           {"12V7", 23},
           {"12V8", 24}}},
-        {"STS_GPC", {{"+5Vstb test", 26}}},
+        {names::STS_GPC, {{"+5Vstb test", 26}}},
     };
     QMainWindow &window = sharedWindow();
     for (const auto &c : cases) {
         auto *sheets = child<QTabWidget>(window, c.name);
-        ASSERT_NE(sheets, nullptr) << c.name;
+        ASSERT_NE(sheets, nullptr) << c.name.data();
         std::vector<std::pair<QString, int>> found;
         for (int i = 0; i < sheets->count(); ++i) {
             QWidget *sheet = sheets->widget(i);
             const int tag = sheet->property("tag").toInt();
             found.emplace_back(sheets->tabText(i), tag);
-            auto *image = sheet->findChild<GraphImageView *>(QStringLiteral("Image%1").arg(tag));
-            ASSERT_NE(image, nullptr) << c.name << " sheet " << tag;
+            auto *image = sheet->findChild<GraphImageView *>(names::graphImage(tag));
+            ASSERT_NE(image, nullptr) << c.name.data() << " sheet " << tag;
             EXPECT_EQ(image->property("tag").toInt(), tag);
             EXPECT_EQ(image->geometry(), QRect(0, 0, 592, 252));
         }
-        EXPECT_EQ(found, c.sheets) << c.name;
+        EXPECT_EQ(found, c.sheets) << c.name.data();
     }
-    for (const char *panel : {"BPanel", "BPanel2", "BPanel3", "BPanel4"})
-        EXPECT_NE(child(window, panel), nullptr) << panel;
+    for (const QLatin1StringView panel : {names::BPanel, names::BPanel2, names::BPanel3, names::BPanel4})
+        EXPECT_NE(child(window, panel), nullptr) << panel.data();
 }
 
 TEST(ControlTables, FilledByNameAndTaggedWithTheirNumber) {
@@ -372,40 +375,44 @@ TEST(ControlTables, FilledByNameAndTaggedWithTheirNumber) {
     buildMainWindow(window);
     // The layout's own tags do not matter: the tables overwrite them.
     for (int n = 1; n <= ChannelCount; ++n)
-        child(window, QStringLiteral("CP%1Status").arg(n))->setProperty("tag", 1);
+        child(window, names::verdictLabel(n))->setProperty("tag", 1);
 
     const ControlTables tables = fillControlTables(window);
-    const char *names[] = {"PSUC%1Edit", "PSUC%1Bar",  "C%1Sensor",  "V%1Sensor", "P%1Sensor",
-                           "EstPower%1", "NL%1Sensor", "NF%1Sensor", "CP%1Status"};
+    QString (*const inOrder[])(int) = {names::loadEdit,        names::loadBar,
+                                       names::currentLabel,    names::voltageLabel,
+                                       names::powerLabel,      names::estimatedPowerLabel,
+                                       names::noiseLevelLabel, names::noiseFrequencyLabel,
+                                       names::verdictLabel};
     for (int n = 1; n <= ChannelCount; ++n)
         for (std::size_t c = 0; c < ChannelControlCount; ++c) {
             QWidget *widget = tables.channels[static_cast<std::size_t>(n)][c];
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->objectName(), QString::fromLatin1(names[c]).arg(n));
+            EXPECT_EQ(widget->objectName(), inOrder[c](n));
             EXPECT_EQ(widget->property("tag").toInt(), n) << widget->objectName().toStdString();
         }
     EXPECT_EQ(tables.channel(4, ChannelControl::VerdictLabel)->property("tag").toInt(), 4);
-    EXPECT_EQ(tables.channel(7, ChannelControl::LoadBar), child(window, "PSUC7Bar"));
+    EXPECT_EQ(tables.channel(7, ChannelControl::LoadBar), child(window, names::loadBar(7)));
     for (int n = 1; n <= GraphImageCount; ++n) {
         GraphImageView *image = tables.images[static_cast<std::size_t>(n)];
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->objectName(), QStringLiteral("Image%1").arg(n));
+        EXPECT_EQ(image->objectName(), names::graphImage(n));
         EXPECT_EQ(image->property("tag").toInt(), n);
     }
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(tables.temperatureLabels[static_cast<std::size_t>(n)]->objectName(),
-                  QStringLiteral("T%1Sensor").arg(n));
+                  names::temperatureLabel(n));
 }
 
 TEST(ControlTables, MissingControlIsNamed) {
     QMainWindow window;
     buildMainWindow(window);
-    delete child(window, "NF5Sensor");
+    delete child(window, names::noiseFrequencyLabel(5));
     try {
         fillControlTables(window);
         FAIL() << "no exception";
     } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("NF5Sensor"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(names::noiseFrequencyLabel(5).toStdString()), std::string::npos)
+            << e.what();
     }
 }
 
@@ -414,7 +421,7 @@ TEST(LoadSlider, PositionZeroIsTheTopEnd) {
     buildMainWindow(window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto *bar = child<QSlider>(window, "PSUC2Bar");
+    auto *bar = child<QSlider>(window, names::loadBar(2));
     EXPECT_EQ(bar->orientation(), Qt::Vertical);
     EXPECT_EQ(bar->tickPosition(), QSlider::TicksBothSides);
     bar->setRange(0, 20);

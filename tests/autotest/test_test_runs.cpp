@@ -1,6 +1,7 @@
 #include "autotest/TestRuns.h"
 #include "autotest/TestStarts.h"
 #include "link/Link.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ struct TestWire {
     const char *startReply; // nullptr: the +5Vstb test has none
     const char *point;      // a point frame with point number 5
     const char *endReply;
-    const char *startButton;
-    const char *stopButton;
+    QLatin1StringView startButton;
+    QLatin1StringView stopButton;
 };
 
 QByteArray gridPoint(const char *tag) {
@@ -31,10 +32,12 @@ QByteArray gridPoint(const char *tag) {
 const QByteArray KhxPoint = gridPoint("!G"), NoisePoint = gridPoint("!N");
 
 const TestWire Wires[] = {
-    {TestKind::Khx, StartKhx, "!AT;#", KhxPoint.constData(), "!ATE;#", "bATStart", "bATStop"},
-    {TestKind::Pfc, StartPfc, "!FAMS;#", "!FAM;5;95;87;41.5;1200;1300;#", "!FAE;#", "bStartPFC", "bStopPFC"},
-    {TestKind::Noise, StartNoise, "!NTS;#", NoisePoint.constData(), "!NTE;#", "bStartNoise", "bStopNoise"},
-    {TestKind::Stb, StartStb, nullptr, "!S;5;5.02;1.5;#", "!STE;#", "bSTStart", "bSTStop"},
+    {TestKind::Khx, StartKhx, "!AT;#", KhxPoint.constData(), "!ATE;#", names::bATStart, names::bATStop},
+    {TestKind::Pfc, StartPfc, "!FAMS;#", "!FAM;5;95;87;41.5;1200;1300;#", "!FAE;#", names::bStartPFC,
+     names::bStopPFC},
+    {TestKind::Noise, StartNoise, "!NTS;#", NoisePoint.constData(), "!NTE;#", names::bStartNoise,
+     names::bStopNoise},
+    {TestKind::Stb, StartStb, nullptr, "!S;5;5.02;1.5;#", "!STE;#", names::bSTStart, names::bSTStop},
 };
 
 const TestWire &wireOf(TestKind test) {
@@ -69,7 +72,7 @@ struct Runs : test::ProgramHarness {
         now += ms;
         run([&] { TestWatchTick(program); });
     }
-    bool enabled(const char *name) const { return controls.enabled.value(QLatin1String(name)); }
+    bool enabled(const QString &name) const { return controls.enabled.value(name); }
     bool polls() {
         port.written.clear();
         run([&] { PollTick(program); });
@@ -123,7 +126,7 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
     EXPECT_FALSE(r.enabled(w.startButton));
     EXPECT_TRUE(r.enabled(w.stopButton));
     EXPECT_EQ(r.polls(), w.test != TestKind::Khx);
-    EXPECT_TRUE(r.controls.timers["TestWatchTimer"].enabled);
+    EXPECT_TRUE(r.controls.timers[names::TestWatchTimer].enabled);
 
     switch (e.ending) {
     case Ending::EndReply:
@@ -146,7 +149,7 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
     EXPECT_FALSE(r.state->store.KhxRunning);
     EXPECT_TRUE(r.enabled(w.startButton));
     EXPECT_FALSE(r.enabled(w.stopButton));
-    EXPECT_FALSE(r.controls.timers["TestWatchTimer"].enabled);
+    EXPECT_FALSE(r.controls.timers[names::TestWatchTimer].enabled);
     EXPECT_EQ(r.controls.statusText, QString::fromLatin1(e.status).arg(testName(w.test)));
     ASSERT_EQ(r.ended.size(), 1u);
     EXPECT_EQ(r.ended[0].test, w.test);
@@ -253,7 +256,7 @@ TEST_P(StartButton, OffWhenPressedAndBackWhenTheStandDoesNotAnswer) {
     EXPECT_EQ(r.controls.statusText, "The stand did not start " + testName(w.test));
     EXPECT_EQ(r.notStarted, QList<TestKind>{w.test});
     EXPECT_TRUE(r.ended.empty());
-    EXPECT_FALSE(r.controls.timers["TestWatchTimer"].enabled);
+    EXPECT_FALSE(r.controls.timers[names::TestWatchTimer].enabled);
 
     r.run([&] { w.start(r.program); });
     EXPECT_EQ(r.port.writes.size(), 2);

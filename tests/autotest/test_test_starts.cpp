@@ -1,5 +1,6 @@
 #include "autotest/FieldRules.h"
 #include "autotest/TestStarts.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ protected:
     TestStart() {
         const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
         for (int i = 0; i < 7; ++i)
-            c.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
-        c.texts["CP1Status"] = "PASS";
+            c.texts[names::testEdit(i + 1)] = texts[i];
+        c.texts[names::verdictLabel(1)] = "PASS";
     }
     test::ProgramHarness h;
     test::RecordingControls &c = h.controls;
@@ -57,16 +58,15 @@ TEST_P(TestStart, SendsFrameFromTheBoxes) {
     s.start(h.program);
     EXPECT_EQ(h.port.writes, QList<QByteArray>{s.frame});
     EXPECT_TRUE(h.prompts.informations.isEmpty());
-    EXPECT_EQ(c.text("CP1Status"), s.marksAllFail ? "FAIL" : "PASS");
-    EXPECT_EQ(c.text("CP11Status"), s.marksAllFail ? "FAIL" : "");
+    EXPECT_EQ(c.text(names::verdictLabel(1)), s.marksAllFail ? "FAIL" : "PASS");
+    EXPECT_EQ(c.text(names::verdictLabel(11)), s.marksAllFail ? "FAIL" : "");
 }
 
 TEST_P(TestStart, BoxesItDoesNotReadMayBeEmpty) {
     const StartCase s = GetParam();
     const QStringList read = startBoxes(s.test);
     for (int i = 1; i <= 7; ++i)
-        if (!read.contains(QStringLiteral("ATEdit%1").arg(i)))
-            c.texts[QStringLiteral("ATEdit%1").arg(i)] = "";
+        if (!read.contains(names::testEdit(i))) c.texts[names::testEdit(i)] = "";
     s.start(h.program);
     EXPECT_EQ(h.port.writes, QList<QByteArray>{s.frame});
 }
@@ -80,7 +80,7 @@ TEST_P(TestStart, AnyEmptyBoxItReadsStopsTheStart) {
         s.start(fresh.program);
         EXPECT_TRUE(fresh.port.writes.isEmpty()) << box.toStdString();
         EXPECT_EQ(fresh.prompts.informations, QStringList{"Incorrect values!"}) << box.toStdString();
-        EXPECT_EQ(fresh.controls.text("CP1Status"), "PASS") << box.toStdString();
+        EXPECT_EQ(fresh.controls.text(names::verdictLabel(1)), "PASS") << box.toStdString();
     }
 }
 
@@ -94,18 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TestStartBoxes, CheckedInTheirOrder) {
     EXPECT_EQ(startBoxes(TestKind::Khx),
-              (QStringList{"ATEdit1", "ATEdit2", "ATEdit3", "ATEdit4", "ATEdit5"}));
+              (QStringList{names::testEdit(1), names::testEdit(2), names::testEdit(3), names::testEdit(4),
+                           names::testEdit(5)}));
     EXPECT_EQ(startBoxes(TestKind::Pfc),
-              (QStringList{"ATEdit6", "ATEdit3", "ATEdit2", "ATEdit1", "ATEdit5"}));
+              (QStringList{names::testEdit(6), names::testEdit(3), names::testEdit(2), names::testEdit(1),
+                           names::testEdit(5)}));
     EXPECT_EQ(startBoxes(TestKind::Noise), startBoxes(TestKind::Khx));
-    EXPECT_EQ(startBoxes(TestKind::Stb), (QStringList{"ATEdit7", "ATEdit6"}));
+    EXPECT_EQ(startBoxes(TestKind::Stb), (QStringList{names::testEdit(7), names::testEdit(6)}));
 }
 
 TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
     test::ProgramHarness h;
     const char *texts[] = {"5", "12", "9", "3", "1", "50", "5"};
     for (int i = 0; i < 7; ++i)
-        h.controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        h.controls.texts[names::testEdit(i + 1)] = texts[i];
     StartKhx(h.program);
     StartPfc(h.program);
     StartStb(h.program);

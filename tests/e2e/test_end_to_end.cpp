@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "results/DataFile.h"
+#include "state/ControlNames.h"
 #include "support/WindowBench.h"
 
 #include <QAbstractButton>
@@ -32,22 +33,23 @@ bool shows(const QString &readout, double nominal, double tolerance) {
 TEST(EndToEnd, ConnectPollAndSwitchThePsu) {
     Bench b;
     ASSERT_TRUE(b.connect()) << b.prompts.failures.join("; ").toStdString();
-    EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
+    EXPECT_EQ(b.label(names::ConnectInfoLabel), "Connected");
     // The poll brings live readings; the standby rail is up even with the PSU off.
     ASSERT_TRUE(waitUntil([&] { return shows(b.label("V3Sensor"), 5.0, 0.25); }))
         << b.label("V3Sensor").toStdString();
     EXPECT_TRUE(shows(b.label("V4Sensor"), 0.0, 0.1)) << b.label("V4Sensor").toStdString();
-    ASSERT_TRUE(waitUntil(
-        [&] { return b.label("ErrroLabel") == "No errors" && b.label("ACPLabel").startsWith("Power: "); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return b.label(names::ErrroLabel) == "No errors" && b.label(names::ACPLabel).startsWith("Power: ");
+    }));
 
-    b.click("bPSUON");
-    ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
-    EXPECT_TRUE(waitUntil([&] { return b.label("TimerLabel") == "00:00:01"; }, 10000));
+    b.click(names::bPSUON);
+    ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
+    EXPECT_TRUE(waitUntil([&] { return b.label(names::TimerLabel) == "00:00:01"; }, 10000));
     EXPECT_TRUE(waitUntil([&] { return shows(b.label("V4Sensor"), 12.0, 0.6); }))
         << b.label("V4Sensor").toStdString();
 
-    b.click("bDisconnect");
-    EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+    b.click(names::bDisconnect);
+    EXPECT_EQ(b.label(names::ConnectInfoLabel), "Disconnected");
     EXPECT_FALSE(b.state->link.PortOpen);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
 }
@@ -55,19 +57,19 @@ TEST(EndToEnd, ConnectPollAndSwitchThePsu) {
 TEST(EndToEnd, CrossLoadRunLandsEveryPointAndSurvivesSaveAndLoad) {
     Bench b;
     ASSERT_TRUE(b.connect());
-    b.click("bPSUON");
-    ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
-    b.click("bATStart");
-    EXPECT_EQ(b.label("CP1Status"), "FAIL");
+    b.click(names::bPSUON);
+    ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
+    b.click(names::bATStart);
+    EXPECT_EQ(b.label(names::verdictLabel(1)), "FAIL");
     ASSERT_TRUE(waitUntil([&] { return b.state->store.KhxRunning; }));
     ASSERT_TRUE(waitUntil([&] { return !b.state->store.KhxRunning; }, 120000));
-    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>("bATStart")->isEnabled());
+    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bATStart)->isEnabled());
     for (int channel : {1, 2, 3, 4, 5})
         EXPECT_TRUE(everyPointMeasured(b.state->store, channel)) << channel;
 
     const QString file = b.folder.filePath("run");
     b.prompts.fileNames = {file};
-    b.click("bKHXSave");
+    b.click(names::bKHXSave);
     EXPECT_EQ(b.prompts.informations.last(), "Data successfully saved.");
 
     auto loaded = std::make_unique<TestResultStore>();

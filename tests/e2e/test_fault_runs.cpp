@@ -2,6 +2,7 @@
 // garbled, numbered outside the store, a stand that stops answering and a line that vanishes
 // in the middle of a cross-load test.
 #include "results/DataFile.h"
+#include "state/ControlNames.h"
 #include "support/WindowBench.h"
 
 #include <QDir>
@@ -80,14 +81,12 @@ class FaultRuns : public ::testing::TestWithParam<FaultRun> {
 protected:
     // The traffic log holds every line; the Debug tab keeps only the latest.
     FaultRuns() : b(GetParam().simOptions, "[General]\nWriteLog=1\n" + GetParam().general) {
-        QObject::connect(timer("GVTimer"), &QTimer::timeout, [this] {
+        QObject::connect(timer(names::GVTimer), &QTimer::timeout, [this] {
             if (b.state->link.PortOpen && b.state->link.StandConnected && !b.state->store.KhxRunning) ++polls;
         });
     }
-    template <typename W> W *widget(const char *name) {
-        return b.main->window().findChild<W *>(QLatin1String(name));
-    }
-    QTimer *timer(const char *name) { return widget<QTimer>(name); }
+    template <typename W> W *widget(const QString &name) { return b.main->window().findChild<W *>(name); }
+    QTimer *timer(const QString &name) { return widget<QTimer>(name); }
     QByteArray log() {
         QDir folder(b.folder.filePath("log"));
         const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
@@ -97,13 +96,13 @@ protected:
     }
     // Log lines whose text starts so; the log reaches the disk within a second.
     qsizetype logLines(const QByteArray &start) { return log().count(": " + start); }
-    void type(const char *edit, const char *text, const char *button) {
+    void type(const QString &edit, const char *text, const QString &button) {
         widget<QLineEdit>(edit)->setText(QLatin1String(text));
         b.click(button);
     }
     std::vector<int> fittedChannels() {
         std::vector<int> channels{1, 2, 3};
-        for (int rail = 0; rail < widget<QLineEdit>("ATEdit4")->text().toInt(); ++rail)
+        for (int rail = 0; rail < widget<QLineEdit>(names::testEdit(4))->text().toInt(); ++rail)
             channels.push_back(4 + rail);
         return channels;
     }
@@ -112,7 +111,7 @@ protected:
     // the end reply: once the stand has sent its end, the answer to a poll sent after it shows
     // that every frame before has been handled.
     bool runCrossLoad() {
-        b.click("bATStart");
+        b.click(names::bATStart);
         if (!waitUntil([&] { return b.state->store.KhxRunning || !b.state->link.PortOpen; })) return false;
         const bool ended = waitUntil(
             [&] {
@@ -127,9 +126,9 @@ protected:
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            widget<QLabel>("ErrroLabel")->clear();
-            type("DebugEdit2", "!GV;#", "bDebugSend");
-            if (waitUntil([&] { return b.label("ErrroLabel") == "No errors"; }, 20000)) return true;
+            widget<QLabel>(names::ErrroLabel)->clear();
+            type(names::DebugEdit2, "!GV;#", names::bDebugSend);
+            if (waitUntil([&] { return b.label(names::ErrroLabel) == "No errors"; }, 20000)) return true;
         }
         return false;
     }
@@ -142,8 +141,8 @@ protected:
 TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
     const FaultRun &run = GetParam();
     ASSERT_TRUE(b.connect());
-    b.click("bPSUON");
-    ASSERT_TRUE(waitUntil([&] { return b.label("PSUStatusLabel") == "Status: ON"; }));
+    b.click(names::bPSUON);
+    ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
 
     if (run.crossLoad) {
         ASSERT_TRUE(runCrossLoad()) << "the cross-load run neither ended nor lost its line";
@@ -187,16 +186,16 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
     if (run.standAnswersAfter) {
         EXPECT_TRUE(standAnswers());
     } else {
-        type("DebugEdit1", "!TN;999;#", "bDebugReceive");
-        EXPECT_EQ(b.label("PWRONLabel"), "PWR_OK ON, ms: 999");
+        type(names::DebugEdit1, "!TN;999;#", names::bDebugReceive);
+        EXPECT_EQ(b.label(names::PWRONLabel), "PWR_OK ON, ms: 999");
     }
 
     if (run.vanishAfter >= 0) {
-        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_EQ(b.label(names::ConnectInfoLabel), "Disconnected");
         EXPECT_TRUE(pointsUpTo(b.state->store, fitted, run.vanishAfter));
         const QString file = b.folder.filePath("vanished");
         b.prompts.fileNames = {file};
-        b.click("bKHXSave");
+        b.click(names::bKHXSave);
         ASSERT_EQ(b.prompts.informations.value(0), "Data successfully saved.");
         auto loaded = std::make_unique<TestResultStore>();
         PsuProperties psu;
@@ -204,14 +203,14 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
         EXPECT_EQ(std::memcmp(&loaded->KhxResults, &b.state->store.KhxResults, sizeof loaded->KhxResults), 0);
         EXPECT_TRUE(pointsUpTo(*loaded, fitted, run.vanishAfter));
         // With the device gone, "Connect" fails with the system's text and changes nothing.
-        b.click("bConnect");
+        b.click(names::bConnect);
         EXPECT_EQ(b.prompts.failures.size(), 1);
-        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_EQ(b.label(names::ConnectInfoLabel), "Disconnected");
         EXPECT_FALSE(b.state->link.PortOpen);
     } else {
-        EXPECT_EQ(b.label("ConnectInfoLabel"), "Connected");
-        b.click("bDisconnect");
-        EXPECT_EQ(b.label("ConnectInfoLabel"), "Disconnected");
+        EXPECT_EQ(b.label(names::ConnectInfoLabel), "Connected");
+        b.click(names::bDisconnect);
+        EXPECT_EQ(b.label(names::ConnectInfoLabel), "Disconnected");
         EXPECT_FALSE(b.state->link.PortOpen);
     }
     EXPECT_TRUE(b.prompts.errors.isEmpty()) << b.prompts.errors.join("; ").toStdString();

@@ -2,6 +2,7 @@
 // the data file saved after the replay is the one saved after the run, byte for byte.
 #include "app/MainWindow.h"
 #include "results/DataFileFormat.h"
+#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WindowBench.h"
 
@@ -27,7 +28,7 @@ std::pair<QString, QByteArray> recordRun(QTemporaryDir &keep) {
     korvane::test::WindowBench b({"--seed", "11"}, "[General]\nWriteLog=1\n");
     EXPECT_TRUE(b.connect());
     for (const auto &[button, test] :
-         {std::pair{"bStartNoise", TestKind::Noise}, {"bSTStart", TestKind::Stb}}) {
+         {std::pair{names::bStartNoise, TestKind::Noise}, {names::bSTStart, TestKind::Stb}}) {
         b.click(button);
         EXPECT_TRUE(waitUntil(
             [&] {
@@ -39,7 +40,7 @@ std::pair<QString, QByteArray> recordRun(QTemporaryDir &keep) {
     }
     const QString data = b.folder.filePath("run.dat");
     b.prompts.fileNames = {data};
-    b.click("bKHXSave");
+    b.click(names::bKHXSave);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
     const QString log = b.state->log.fileName();
     b.main.reset(); // closes the log
@@ -66,14 +67,14 @@ TEST(ReplayRuns, AReplayedRunSavesTheSameDataFile) {
         MainWindow main(*state, &prompts);
         main.window().show();
         prompts.fileNames = {log};
-        main.window().findChild<QAction *>("mReplayLog")->trigger();
+        main.window().findChild<QAction *>(names::mReplayLog)->trigger();
         ASSERT_TRUE(waitUntil([&] { return !main.replayPanel().replay().running(); }, 120000));
         EXPECT_EQ(main.replayPanel().replay().outcome(), LogReplay::Outcome::Done)
             << main.replayPanel().replay().error().toStdString();
         EXPECT_FALSE(state->link.PortOpen);
         const QString data = folder.filePath("replayed.dat");
         prompts.fileNames = {data};
-        main.window().findChild<QAbstractButton *>("bKHXSave")->click();
+        main.window().findChild<QAbstractButton *>(names::bKHXSave)->click();
         EXPECT_TRUE(prompts.failures.isEmpty()) << prompts.failures.join("; ").toStdString();
         EXPECT_TRUE(contents(data) == original) << "the window's replay saved another data file";
     }

@@ -6,6 +6,7 @@
 #include "history/HistoryModel.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
+#include "state/ControlNames.h"
 #include "support/UnprivilegedFiles.h"
 #include "support/WindowBench.h"
 
@@ -34,11 +35,11 @@ const QByteArray UnitSettings = "[PSU]\nVendor=Acme\nModel=PX-500\nSN=HIST-0001\
 struct HistoryBench : korvane::test::WindowBench {
     HistoryBench() : WindowBench({"--seed", "11"}, UnitSettings) {}
 
-    template <typename W = QWidget> W *find(const char *name) {
-        return main->window().findChild<W *>(QLatin1String(name));
+    template <typename W = QWidget> W *find(const QString &name) {
+        return main->window().findChild<W *>(name);
     }
     bool runStandbyTest() {
-        click("bSTStart");
+        click(names::bSTStart);
         return waitUntil(
             [&] {
                 const auto &run = state->unit.run(TestKind::Stb);
@@ -46,12 +47,12 @@ struct HistoryBench : korvane::test::WindowBench {
             },
             240000);
     }
-    void show(const char *page) { find<QTabWidget>("PC")->setCurrentWidget(find(page)); }
+    void show(const QString &page) { find<QTabWidget>(names::PC)->setCurrentWidget(find(page)); }
     QByteArray dataFile() { return serialiseDataFile(state->store, state->psu); }
     QString results() { return folder.filePath("results.sqlite"); }
     // The Report page's table as "test|check|limit|measured|result" rows.
     QStringList reportRows() {
-        auto *table = find<QTableWidget>("ReportChecks");
+        auto *table = find<QTableWidget>(names::ReportChecks);
         QStringList rows;
         for (int r = 0; r < table->rowCount(); ++r) {
             QStringList cells;
@@ -99,13 +100,13 @@ TEST(UnitHistoryRuns, RecordedUnitIsStoredWithItsChecksAndOpensByteForByte) {
     HistoryBench b;
     ASSERT_TRUE(b.connect());
     ASSERT_TRUE(b.runStandbyTest());
-    b.show("TSReport");
+    b.show(names::TSReport);
     ASSERT_TRUE(waitUntil([&] { return !b.reportRows().isEmpty(); }));
-    const QString verdict = b.label("ReportVerdict");
+    const QString verdict = b.label(names::ReportVerdict);
     const QStringList shownChecks = b.reportRows();
     const QByteArray tested = b.dataFile();
 
-    b.click("bRecordUnit");
+    b.click(names::bRecordUnit);
     ASSERT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
     QList<StoredUnit> stored = storedUnits(b.results());
     ASSERT_EQ(stored.size(), 1);
@@ -116,32 +117,32 @@ TEST(UnitHistoryRuns, RecordedUnitIsStoredWithItsChecksAndOpensByteForByte) {
     EXPECT_TRUE(stored[0].data == tested);
 
     // A retest of the same unit is a second record, never a replacement.
-    b.click("bRecordUnit");
+    b.click(names::bRecordUnit);
     EXPECT_EQ(storedUnits(b.results()).size(), 2);
 
     // New Unit: nothing of the old unit is left and the serial number box waits for the next one.
-    b.click("bNewUnit");
-    auto *serial = b.find<QLineEdit>("ReportSN");
+    b.click(names::bNewUnit);
+    auto *serial = b.find<QLineEdit>(names::ReportSN);
     EXPECT_TRUE(serial->text().isEmpty());
     EXPECT_TRUE(serial->hasFocus());
     EXPECT_TRUE(b.state->psu.SN.isEmpty());
     EXPECT_FALSE(b.state->unit.run(TestKind::Stb).has_value());
     EXPECT_FALSE(b.dataFile() == tested);
-    b.click("bRecordUnit");
+    b.click(names::bRecordUnit);
     ASSERT_EQ(b.prompts.failures.size(), 1);
     EXPECT_TRUE(b.prompts.failures[0].contains("serial number")) << b.prompts.failures[0].toStdString();
     EXPECT_EQ(storedUnits(b.results()).size(), 2);
 
-    b.show("TSHistory");
+    b.show(names::TSHistory);
     HistoryModel &model = b.main->history().model();
     ASSERT_TRUE(waitUntil([&] { return !model.loading() && model.rowCount() == 2; }));
-    b.find<QTableView>("HistoryTable")->selectRow(1);
-    b.click("bHistoryOpen");
+    b.find<QTableView>(names::HistoryTable)->selectRow(1);
+    b.click(names::bHistoryOpen);
     ASSERT_TRUE(waitUntil([&] { return b.state->psu.SN == "HIST-0001"; }));
     EXPECT_TRUE(b.dataFile() == tested);
-    EXPECT_EQ(b.find<QTabWidget>("PC")->currentWidget(), b.find("TSReport"));
+    EXPECT_EQ(b.find<QTabWidget>(names::PC)->currentWidget(), b.find(names::TSReport));
     // The opened unit is judged again from its points, as a loaded data file is.
-    ASSERT_TRUE(waitUntil([&] { return b.label("ReportVerdict") == verdict; }));
+    ASSERT_TRUE(waitUntil([&] { return b.label(names::ReportVerdict) == verdict; }));
     // The same checks, the run's point count now saying where its points came from.
     QStringList reopened = shownChecks;
     reopened.replaceInStrings(QRegularExpression("( of \\d+ points)\\|"), "\\1, from a file|");
@@ -195,9 +196,9 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
         if (c.unprivileged) {
             test::UnprivilegedFiles nobody;
             ASSERT_TRUE(nobody.active());
-            b.click("bRecordUnit");
+            b.click(names::bRecordUnit);
         } else {
-            b.click("bRecordUnit");
+            b.click(names::bRecordUnit);
         }
         ASSERT_EQ(b.prompts.failures.size(), 1);
         EXPECT_TRUE(b.prompts.failures[0].contains(c.message)) << b.prompts.failures[0].toStdString();
@@ -208,7 +209,7 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
         // Once the file is put right, the same unit records without a restart.
         c.fix();
         b.prompts.failures.clear();
-        b.click("bRecordUnit");
+        b.click(names::bRecordUnit);
         EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
         const QList<StoredUnit> stored = storedUnits(c.path);
         ASSERT_EQ(stored.size(), 1);

@@ -6,6 +6,7 @@
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
+#include "state/ControlNames.h"
 #include "support/UnitRecords.h"
 #include "support/WindowBench.h"
 
@@ -32,7 +33,7 @@ TEST(UnitHistoryPostgres, RecordMadeWhileTheServerIsDownArrivesOnceWhenItIsBack)
     ASSERT_TRUE(server.ok());
     test::WindowBench b({"--seed", "11"}, unitSettings(server.settings()));
     ASSERT_TRUE(b.connect());
-    b.click("bSTStart");
+    b.click(names::bSTStart);
     ASSERT_TRUE(waitUntil(
         [&] {
             const auto &run = b.state->unit.run(TestKind::Stb);
@@ -42,9 +43,9 @@ TEST(UnitHistoryPostgres, RecordMadeWhileTheServerIsDownArrivesOnceWhenItIsBack)
     const QByteArray tested = serialiseDataFile(b.state->store, b.state->psu);
 
     ASSERT_TRUE(PostgresDatabase::control("stop"));
-    b.click("bRecordUnit");
+    b.click(names::bRecordUnit);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
-    auto *waiting = b.main->window().findChild<QLabel *>("HistoryWaiting");
+    auto *waiting = b.main->window().findChild<QLabel *>(names::HistoryWaiting);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), "1 unit record waiting for the database");
     ASSERT_TRUE(waitUntil([&] { return waiting->toolTip().contains("cannot be reached"); }))

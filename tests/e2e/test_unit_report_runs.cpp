@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "state/ControlNames.h"
 #include "support/WindowBench.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ struct UnitBench : korvane::test::WindowBench {
                       UnitSettings) {}
 
     // Presses a start button and waits until the stand has ended that test's run.
-    bool runTest(const char *button, TestKind test) {
+    bool runTest(const QString &button, TestKind test) {
         const auto ended = [&] {
             const auto &run = state->unit.run(test);
             return run && run->state == RunState::Ended;
@@ -35,13 +36,13 @@ struct UnitBench : korvane::test::WindowBench {
         return waitUntil(ended, 240000);
     }
     void showReport() {
-        main->window().findChild<QTabWidget *>("PC")->setCurrentWidget(
-            main->window().findChild<QWidget *>("TSReport"));
+        main->window().findChild<QTabWidget *>(names::PC)->setCurrentWidget(
+            main->window().findChild<QWidget *>(names::TSReport));
     }
-    QString verdict() { return main->window().findChild<QLabel *>("ReportVerdict")->text(); }
+    QString verdict() { return main->window().findChild<QLabel *>(names::ReportVerdict)->text(); }
     // "test|check|result" of every row of the Report page's table.
     QStringList rows() {
-        auto *table = main->window().findChild<QTableWidget *>("ReportChecks");
+        auto *table = main->window().findChild<QTableWidget *>(names::ReportChecks);
         QStringList rows;
         for (int r = 0; r < table->rowCount(); ++r)
             rows << table->item(r, 0)->text() + "|" + table->item(r, 1)->text() + "|" +
@@ -53,8 +54,8 @@ struct UnitBench : korvane::test::WindowBench {
 TEST(UnitReportRuns, ARailThatSagsAtHighLoadFailsTheUnitByName) {
     UnitBench b({"--sag-rail", "+12V2"});
     ASSERT_TRUE(b.connect());
-    ASSERT_TRUE(b.runTest("bATStart", TestKind::Khx));
-    auto *progress = b.main->window().findChild<QProgressBar *>("TestProgress");
+    ASSERT_TRUE(b.runTest(names::bATStart, TestKind::Khx));
+    auto *progress = b.main->window().findChild<QProgressBar *>(names::TestProgress);
     ASSERT_TRUE(waitUntil([&] { return progress->format().contains("ended"); }));
     EXPECT_TRUE(progress->format().startsWith("Cross-load (KHX): 12000 of 12000 points"))
         << progress->format().toStdString();
@@ -69,17 +70,17 @@ TEST(UnitReportRuns, ARailThatSagsAtHighLoadFailsTheUnitByName) {
 TEST(UnitReportRuns, ACleanUnitPassesAfterAllFourTestsAndItsPdfSaysSo) {
     UnitBench b({});
     ASSERT_TRUE(b.connect());
-    ASSERT_TRUE(b.runTest("bATStart", TestKind::Khx));
-    ASSERT_TRUE(b.runTest("bStartPFC", TestKind::Pfc));
-    ASSERT_TRUE(b.runTest("bStartNoise", TestKind::Noise));
-    ASSERT_TRUE(b.runTest("bSTStart", TestKind::Stb));
+    ASSERT_TRUE(b.runTest(names::bATStart, TestKind::Khx));
+    ASSERT_TRUE(b.runTest(names::bStartPFC, TestKind::Pfc));
+    ASSERT_TRUE(b.runTest(names::bStartNoise, TestKind::Noise));
+    ASSERT_TRUE(b.runTest(names::bSTStart, TestKind::Stb));
     b.showReport();
     ASSERT_TRUE(waitUntil([&] { return b.verdict() != "INCOMPLETE"; })) << b.rows().join("\n").toStdString();
     EXPECT_EQ(b.verdict(), "PASS") << b.rows().join("\n").toStdString();
 
     const QString pdf = b.folder.filePath("unit.pdf");
     b.prompts.fileNames = {pdf};
-    b.click("bSaveReport");
+    b.click(names::bSaveReport);
     ASSERT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
     QProcess text;
     text.start("pdftotext", {pdf, "-"});

@@ -2,6 +2,7 @@
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
 #include "graphs/RepaintGraphs.h"
+#include "state/ControlNames.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
@@ -21,17 +22,17 @@ namespace {
 class GraphProgram : public ::testing::Test {
 protected:
     GraphProgram() {
-        controls.controlSizes["RPanel"] = {173, 600};
-        controls.controlSizes["BPanel"] = {900, 120};
-        controls.controlSizes["KHX_GPC"] = {1156, 500};
-        const char *boxes[][2] = {
-            {"ATEdit1", "300"}, {"ATEdit2", "600"}, {"ATEdit3", "500"}, {"ATEdit4", "2"}, {"ATEdit7", "25"}};
-        for (const auto &box : boxes)
-            controls.texts[box[0]] = box[1];
+        controls.controlSizes[names::RPanel] = {173, 600};
+        controls.controlSizes[names::BPanel] = {900, 120};
+        controls.controlSizes[names::KHX_GPC] = {1156, 500};
+        const std::pair<int, const char *> boxes[] = {
+            {1, "300"}, {2, "600"}, {3, "500"}, {4, "2"}, {7, "25"}};
+        for (const auto &[box, text] : boxes)
+            controls.texts[names::testEdit(box)] = text;
     }
     TestResultStore &store() { return state->store; }
     GraphState &graphs() { return state->graphs; }
-    QString label(const char *name) { return controls.texts.value(name); }
+    QString label(const QString &name) { return controls.texts.value(name); }
 
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     RecordingControls controls;
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Graphs, FitTable,
 
 struct DispatchCase {
     int page;
-    const char *sheetControl;
+    QLatin1StringView sheetControl;
     int tag;
     bool onlyPainted;
     bool paintedBefore;
@@ -80,7 +81,7 @@ void PrintTo(const DispatchCase &c, std::ostream *os) {
 class Dispatch : public GraphProgram, public ::testing::WithParamInterface<DispatchCase> {};
 TEST_P(Dispatch, DrawsVisibleSheet) {
     const DispatchCase c = GetParam();
-    controls.indexes["PC"] = c.page;
+    controls.indexes[names::PC] = c.page;
     controls.sheetTags[c.sheetControl] = c.tag;
     if (c.tag >= 1 && c.tag <= GraphImageCount)
         graphs().painted[static_cast<size_t>(c.tag)] = c.paintedBefore;
@@ -94,17 +95,22 @@ TEST_P(Dispatch, DrawsVisibleSheet) {
     EXPECT_TRUE(graphs().isPainted(c.drawn));
     EXPECT_FALSE(graphs().images[static_cast<size_t>(c.drawn)].isNull());
 }
-INSTANTIATE_TEST_SUITE_P(
-    Pages, Dispatch,
-    ::testing::Values(
-        DispatchCase{0, "KHX_GPC", 1, false, false, 0}, DispatchCase{5, "KHX_GPC", 1, false, false, 0},
-        DispatchCase{1, "KHX_GPC", 3, false, false, 3}, DispatchCase{1, "KHX_GPC", 3, true, false, 0},
-        DispatchCase{1, "KHX_GPC", 3, true, true, 3}, DispatchCase{1, "KHX_GPC", 25, true, false, 25},
-        DispatchCase{1, "KHX_GPC", 0, false, false, 0}, DispatchCase{2, "Eff_GPC", 12, false, false, 12},
-        DispatchCase{2, "Eff_GPC", 13, false, false, 13}, DispatchCase{2, "Eff_GPC", 13, true, false, 0},
-        DispatchCase{3, "Noise_GPC", 16, false, false, 16}, DispatchCase{3, "Noise_GPC", 13, false, false, 0},
-        DispatchCase{4, "STS_GPC", 26, true, true, 26}, DispatchCase{4, "STS_GPC", 26, true, false, 0}),
-    korvane::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Pages, Dispatch,
+                         ::testing::Values(DispatchCase{0, names::KHX_GPC, 1, false, false, 0},
+                                           DispatchCase{5, names::KHX_GPC, 1, false, false, 0},
+                                           DispatchCase{1, names::KHX_GPC, 3, false, false, 3},
+                                           DispatchCase{1, names::KHX_GPC, 3, true, false, 0},
+                                           DispatchCase{1, names::KHX_GPC, 3, true, true, 3},
+                                           DispatchCase{1, names::KHX_GPC, 25, true, false, 25},
+                                           DispatchCase{1, names::KHX_GPC, 0, false, false, 0},
+                                           DispatchCase{2, names::Eff_GPC, 12, false, false, 12},
+                                           DispatchCase{2, names::Eff_GPC, 13, false, false, 13},
+                                           DispatchCase{2, names::Eff_GPC, 13, true, false, 0},
+                                           DispatchCase{3, names::Noise_GPC, 16, false, false, 16},
+                                           DispatchCase{3, names::Noise_GPC, 13, false, false, 0},
+                                           DispatchCase{4, names::STS_GPC, 26, true, true, 26},
+                                           DispatchCase{4, names::STS_GPC, 26, true, false, 0}),
+                         korvane::test::RowName());
 
 TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
     state->settings.DotWidth = state->settings.DotHeight = 9;
@@ -117,20 +123,20 @@ TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
 }
 
 TEST_F(GraphProgram, SummaryWithoutRailsOnlyTellsSo) {
-    controls.texts["ATEdit4"] = "0";
+    controls.texts[names::testEdit(4)] = "0";
     PaintKhxSummaryGraph(program);
     EXPECT_EQ(prompts.informations, QStringList{"12V Rails = 0"});
     EXPECT_TRUE(controls.placedImages.isEmpty());
     EXPECT_FALSE(graphs().isPainted(25));
 
-    controls.texts["ATEdit4"] = "";
+    controls.texts[names::testEdit(4)] = "";
     RunHandler(program, [&] { PaintKhxSummaryGraph(program); });
     EXPECT_EQ(prompts.failures, QStringList{"'' is not a valid integer value"});
     EXPECT_TRUE(controls.placedImages.isEmpty());
 }
 
 TEST_F(GraphProgram, BadScaleBoxShowsErrorAndWhatWasDrawn) {
-    controls.texts["ATEdit2"] = "6x";
+    controls.texts[names::testEdit(2)] = "6x";
     RunHandler(program, [&] { PaintKhxGraph(program, 4); });
     EXPECT_EQ(prompts.failures, QStringList{"'6x' is not a valid integer value"});
     EXPECT_EQ(controls.changedImages, QList<int>{4});
@@ -141,7 +147,7 @@ TEST_F(GraphProgram, EmptyTotalPowerResizesButKeepsOldDrawing) {
     PaintPfcGraph(program);
     ASSERT_TRUE(graphs().isPainted(12));
     const QImage before = graphs().images[12].copy();
-    controls.texts["ATEdit3"] = "";
+    controls.texts[names::testEdit(3)] = "";
     controls.placedImages.clear();
     controls.changedImages.clear();
     for (auto &p : store().PfcResults)
@@ -152,7 +158,7 @@ TEST_F(GraphProgram, EmptyTotalPowerResizesButKeepsOldDrawing) {
     EXPECT_EQ(graphs().images[12], before);
 
     PaintStbGraph(program); // never painted and "+5Vstb" box set: drawn
-    controls.texts["ATEdit7"] = "";
+    controls.texts[names::testEdit(7)] = "";
     state->graphs.images[26] = QImage();
     graphs().painted[26] = false;
     PaintStbGraph(program);
@@ -244,42 +250,42 @@ protected:
 TEST_F(Readouts, CrossLoadPointAndBlank) {
     store().khx(4, 0, 0) = {12.1f, 3.5f};
     GraphMouseMove(program, 4, 61, 379);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 12.100");
-    EXPECT_EQ(label("Graph_KHX_CLabel"), "Current, A: 3.500");
-    EXPECT_EQ(label("Graph_KHX_DLabel"), "Delta V, %: 0.833");
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 12.100");
+    EXPECT_EQ(label(names::Graph_KHX_CLabel), "Current, A: 3.500");
+    EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: 0.833");
     GraphMouseMove(program, 4, 60, 379);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: ");
-    EXPECT_EQ(label("Graph_KHX_DLabel"), "Delta V, %: ");
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: ");
+    EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: ");
     graphs().painted[5] = false;
     controls.texts.clear();
     GraphMouseMove(program, 5, 61, 379);
-    EXPECT_EQ(label("Graph_KHX_CLabel"), "Current, A: ");
+    EXPECT_EQ(label(names::Graph_KHX_CLabel), "Current, A: ");
 }
 
 TEST_F(Readouts, SummaryMeansOverRailCountWithinTheRails) {
     for (int ch = 4; ch <= 11; ++ch)
         store().khx(ch, 59, 199) = {12.0f, 1.0f};
-    controls.texts["ATEdit4"] = "9";
+    controls.texts[names::testEdit(4)] = "9";
     GraphMouseMove(program, 25, 1060, 80);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 10.667");
-    EXPECT_EQ(label("Graph_KHX_CLabel"), "Current, A: 8.000");
-    controls.texts["ATEdit4"] = "2";
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 10.667");
+    EXPECT_EQ(label(names::Graph_KHX_CLabel), "Current, A: 8.000");
+    controls.texts[names::testEdit(4)] = "2";
     GraphMouseMove(program, 25, 1060, 80);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 48.000");
-    EXPECT_EQ(label("Graph_KHX_CLabel"), "Current, A: 2.000");
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 48.000");
+    EXPECT_EQ(label(names::Graph_KHX_CLabel), "Current, A: 2.000");
     EXPECT_EQ(SummaryReadout(store(), 59, 199, 65535).current, 8.0);
 }
 
 TEST_F(Readouts, SummaryRailBoxProblems) {
-    controls.texts["Graph_KHX_VLabel"] = "Voltage, V: 1.000";
-    controls.texts["ATEdit4"] = "0";
+    controls.texts[names::Graph_KHX_VLabel] = "Voltage, V: 1.000";
+    controls.texts[names::testEdit(4)] = "0";
     GraphMouseMove(program, 25, 66, 374);
     EXPECT_EQ(prompts.informations, QStringList{"12V Rails = 0"});
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 1.000");
-    controls.texts["ATEdit4"] = "x";
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 1.000");
+    controls.texts[names::testEdit(4)] = "x";
     GraphMouseMove(program, 25, 66, 374);
     EXPECT_EQ(prompts.informations.last(), "i:=2 j=2");
-    EXPECT_EQ(label("Graph_KHX_DLabel"), "Delta V, %: -100.000");
+    EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: -100.000");
     EXPECT_TRUE(prompts.failures.isEmpty());
 }
 
@@ -322,34 +328,34 @@ TEST_F(Readouts, CurveAndNoiseGroups) {
     store().noise(3, 0, 0) = 42;
     store().StbResults[1] = {5.05f, 2.0f};
     GraphMouseMove(program, 12, 61, 300);
-    EXPECT_EQ(label("Graph_PFC_PLabel"), "PFC: 0.95");
-    EXPECT_EQ(label("Graph_PFC_ELabel"), "Efficiency, %: 80");
+    EXPECT_EQ(label(names::Graph_PFC_PLabel), "PFC: 0.95");
+    EXPECT_EQ(label(names::Graph_PFC_ELabel), "Efficiency, %: 80");
     GraphMouseMove(program, 13, 1100, 81);
-    EXPECT_EQ(label("Graph_FAN_F1Label"), "FAN 1, RPM: 3000");
-    EXPECT_EQ(label("Graph_FAN_F2Label"), "FAN 2, RPM: 2500");
-    EXPECT_EQ(label("Graph_FAN_TLabel"), "Temp, °C: 45.50");
+    EXPECT_EQ(label(names::Graph_FAN_F1Label), "FAN 1, RPM: 3000");
+    EXPECT_EQ(label(names::Graph_FAN_F2Label), "FAN 2, RPM: 2500");
+    EXPECT_EQ(label(names::Graph_FAN_TLabel), "Temp, °C: 45.50");
     GraphMouseMove(program, 16, 61, 379);
-    EXPECT_EQ(label("Graph_Noise_NLabel"), "Noise, mV: 42");
+    EXPECT_EQ(label(names::Graph_Noise_NLabel), "Noise, mV: 42");
     GraphMouseMove(program, 26, 66, 500);
-    EXPECT_EQ(label("STS_VLabel"), "Voltage, V: 5.050");
-    EXPECT_EQ(label("STS_CLabel"), "Current, A: 2.000");
-    EXPECT_EQ(label("STS_DLabel"), "Delta V, %: 1.000");
+    EXPECT_EQ(label(names::STS_VLabel), "Voltage, V: 5.050");
+    EXPECT_EQ(label(names::STS_CLabel), "Current, A: 2.000");
+    EXPECT_EQ(label(names::STS_DLabel), "Delta V, %: 1.000");
     GraphMouseMove(program, 26, 66, 581);
-    EXPECT_EQ(label("STS_VLabel"), "Voltage, V: ");
+    EXPECT_EQ(label(names::STS_VLabel), "Voltage, V: ");
 }
 
 TEST_F(Readouts, AfterClearGraphsShowZeros) {
     store().khx(2, 0, 0) = {5.1f, 1};
     ClearGraphs(program);
     GraphMouseMove(program, 2, 61, 379);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: 0.000");
-    EXPECT_EQ(label("Graph_KHX_DLabel"), "Delta V, %: -100.000");
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 0.000");
+    EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: -100.000");
 }
 
 TEST_F(Readouts, ZeroDotSizeBlanks) {
     state->settings.DotWidth = 0;
     GraphMouseMove(program, 4, 60, 379);
-    EXPECT_EQ(label("Graph_KHX_VLabel"), "Voltage, V: ");
+    EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: ");
 }
 
 struct NameCase {
@@ -381,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, ImageNames,
 TEST_F(GraphProgram, SaveImageWritesBitmapThatReadsBack) {
     QTemporaryDir dir;
     PaintKhxGraph(program, 4);
-    controls.sheetTags["KHX_GPC"] = 4;
+    controls.sheetTags[names::KHX_GPC] = 4;
     prompts.fileNames = {dir.filePath("graph")};
-    SaveImageButton(program, "KHX_GPC");
+    SaveImageButton(program, names::KHX_GPC);
     EXPECT_EQ(prompts.fileDialogs, QStringList{"save Bitmap files (*.bmp);;PNG files (*.png) "});
     EXPECT_EQ(state->lastImageFileName, dir.filePath("graph.bmp"));
     const QImage back(dir.filePath("graph.bmp"), "BMP");

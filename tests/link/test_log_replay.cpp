@@ -1,5 +1,6 @@
 #include "link/Link.h"
 #include "link/LogReplay.h"
+#include "state/ControlNames.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
 
@@ -47,7 +48,7 @@ TEST(LogReplay, FeedsTheReceivePathWhileTheLiveLinkWaits) {
     ASSERT_TRUE(r.replay.start(r.writeLog(TwoHoursLog), ReplayPace::AsRecorded));
     ASSERT_TRUE(waitUntil([&] { return r.replay.chunks() == 1; }));
     EXPECT_TRUE(r.replay.running());
-    EXPECT_EQ(r.controls.text("FANLabel1"), "FAN1 speed, RPM: 1200");
+    EXPECT_EQ(r.controls.text(names::FANLabel1), "FAN1 speed, RPM: 1200");
     EXPECT_EQ(r.controls.statusText, "Field stand");
     EXPECT_TRUE(r.controls.debugLines.contains("Received: !REP;Field stand;#!FAN;1200;1300;#"));
     // The stand goes on talking and the poll ticks: its text waits in the port, nothing is sent.
@@ -67,15 +68,15 @@ TEST(LogReplay, FeedsTheReceivePathWhileTheLiveLinkWaits) {
     EXPECT_EQ(r.replay.chunks(), 2);
     // A bad frame of the log is shown as the port's would be; the frames after it still count.
     EXPECT_EQ(r.prompts.failures.size(), 1);
-    EXPECT_EQ(r.controls.text("ErrroLabel"), "Error #3");
+    EXPECT_EQ(r.controls.text(names::ErrroLabel), "Error #3");
     // The live link is back as it was, with the text that waited joined to its pending part.
     EXPECT_FALSE(r.state->link.Replaying);
     EXPECT_TRUE(r.state->link.StandConnected);
     EXPECT_EQ(r.state->standText, "Live stand");
     EXPECT_EQ(r.controls.statusText, "Live stand");
-    EXPECT_EQ(r.controls.text("ConnectInfoLabel"), "Connected");
-    EXPECT_TRUE(r.controls.timers["GVTimer"].enabled);
-    EXPECT_EQ(r.controls.text("FANLabel1"), "FAN1 speed, RPM: 1");
+    EXPECT_EQ(r.controls.text(names::ConnectInfoLabel), "Connected");
+    EXPECT_TRUE(r.controls.timers[names::GVTimer].enabled);
+    EXPECT_EQ(r.controls.text(names::FANLabel1), "FAN1 speed, RPM: 1");
     EXPECT_TRUE(r.port.written.isEmpty());
 
     // This run's log holds only what the stand itself sent.
@@ -92,16 +93,16 @@ TEST(LogReplay, CancelStopsBetweenChunksAndRestoresTheLink) {
     Replay r;
     ASSERT_TRUE(r.replay.start(r.writeLog(TwoHoursLog), ReplayPace::AsRecorded));
     ASSERT_TRUE(waitUntil([&] { return r.replay.chunks() == 1; }));
-    EXPECT_EQ(r.controls.text("ConnectInfoLabel"), "Connected"); // the log's own greeting
+    EXPECT_EQ(r.controls.text(names::ConnectInfoLabel), "Connected"); // the log's own greeting
     r.replay.cancel();
     EXPECT_EQ(r.replay.outcome(), LogReplay::Outcome::Cancelled);
     EXPECT_EQ(r.replay.chunks(), 1);
-    EXPECT_NE(r.controls.text("ErrroLabel"), "Error #3");
+    EXPECT_NE(r.controls.text(names::ErrroLabel), "Error #3");
     EXPECT_FALSE(r.state->link.Replaying);
     EXPECT_FALSE(r.state->link.StandConnected);
-    EXPECT_EQ(r.controls.text("ConnectInfoLabel"), "Disconnected");
-    EXPECT_TRUE(r.controls.enabled["bConnect"]);
-    EXPECT_FALSE(r.controls.timers["GVTimer"].enabled);
+    EXPECT_EQ(r.controls.text(names::ConnectInfoLabel), "Disconnected");
+    EXPECT_TRUE(r.controls.enabled[names::bConnect]);
+    EXPECT_FALSE(r.controls.timers[names::GVTimer].enabled);
 }
 
 TEST(LogReplay, ABadLineEndsTheReplayNamingIt) {

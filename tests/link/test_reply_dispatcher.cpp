@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "state/ControlNames.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,18 @@ struct Dispatch : ProgramFixture {
     void receive(const QByteArray &chunk) {
         run([&] { ReceiveText(program, chunk); });
     }
-    QString text(const char *name) const { return controls.text(QLatin1String(name)); }
+    QString text(const QString &name) const { return controls.text(name); }
     QStringList lines() const { return controls.debugLines; }
 };
 
 struct LabelCase {
     const char *frame;
-    const char *label;
+    QString label;
     const char *text;
 };
 
 void PrintTo(const LabelCase &c, std::ostream *os) {
-    *os << c.frame << " " << c.label;
+    *os << c.frame << " " << c.label.toStdString();
 }
 
 class ReplyLabels : public ::testing::TestWithParam<LabelCase> {};
@@ -42,22 +43,22 @@ TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyLabels,
-    ::testing::Values(LabelCase{"!ERR;0;#", "ErrroLabel", "No errors"},
-                      LabelCase{"!ERR;12;#", "ErrroLabel", "Error #12"},
-                      LabelCase{"!ERR;;#", "ErrroLabel", "Error #"},
-                      LabelCase{"!FAN;1200;1300;#", "FANLabel2", "FAN2 speed, RPM: 1300"},
-                      LabelCase{"!FAN;65535;0;#", "FANLabel1", "FAN1 speed, RPM: 65535"},
-                      LabelCase{"!TN;451;#", "PWRONLabel", "PWR_OK ON, ms: 451"},
-                      LabelCase{"!TF;12;#", "PWROFFLabel", "PWR_OK OFF, ms: 12"},
-                      LabelCase{"!VC;11;11.95;#", "AuxSensor1", "-12V voltage: -11.950 V"},
-                      LabelCase{"!VC;12;5.1;#", "AuxSensor2", "5Vstb voltage: 5.100 V"},
+    ::testing::Values(LabelCase{"!ERR;0;#", names::ErrroLabel, "No errors"},
+                      LabelCase{"!ERR;12;#", names::ErrroLabel, "Error #12"},
+                      LabelCase{"!ERR;;#", names::ErrroLabel, "Error #"},
+                      LabelCase{"!FAN;1200;1300;#", names::FANLabel2, "FAN2 speed, RPM: 1300"},
+                      LabelCase{"!FAN;65535;0;#", names::FANLabel1, "FAN1 speed, RPM: 65535"},
+                      LabelCase{"!TN;451;#", names::PWRONLabel, "PWR_OK ON, ms: 451"},
+                      LabelCase{"!TF;12;#", names::PWROFFLabel, "PWR_OK OFF, ms: 12"},
+                      LabelCase{"!VC;11;11.95;#", names::AuxSensor1, "-12V voltage: -11.950 V"},
+                      LabelCase{"!VC;12;5.1;#", names::AuxSensor2, "5Vstb voltage: 5.100 V"},
                       LabelCase{"!MT;25.46;30;31;100.56;#", "T1Sensor", "T1, °C: 25.5"},
                       LabelCase{"!MT;25.46;30;31;100.56;#", "T2Sensor", "T2, °C: 30.0"},
                       LabelCase{"!MT;25.46;30;31;100.56;#", "T4Sensor", "T4, °C: 101.0"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACVLabel", "Voltage: 230.1 V"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACCLabel", "Current: 0.9 A"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACFLabel", "Frequency: 50 Hz"},
-                      LabelCase{"!MVC;230.1;0.9;50;207;#", "ACPLabel", "Power: 207 W"}),
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACVLabel, "Voltage: 230.1 V"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACCLabel, "Current: 0.9 A"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACFLabel, "Frequency: 50 Hz"},
+                      LabelCase{"!MVC;230.1;0.9;50;207;#", names::ACPLabel, "Power: 207 W"}),
     korvane::test::RowName());
 
 TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
@@ -66,12 +67,12 @@ TEST(ReplyDispatcher, GreetingConnectsAndStartsThePoll) {
     d.receive("!REP;Stand 1;#");
     EXPECT_TRUE(d.state->link.StandConnected);
     EXPECT_EQ(d.controls.statusText, "Stand 1");
-    EXPECT_EQ(d.text("ConnectInfoLabel"), "Connected");
-    EXPECT_EQ(d.controls.fontColours["ConnectInfoLabel"], Green);
-    EXPECT_FALSE(d.controls.enabled["bConnect"]);
-    EXPECT_TRUE(d.controls.enabled["bDisconnect"]);
-    EXPECT_EQ(d.controls.timers["GVTimer"].interval, 250);
-    EXPECT_TRUE(d.controls.timers["GVTimer"].enabled);
+    EXPECT_EQ(d.text(names::ConnectInfoLabel), "Connected");
+    EXPECT_EQ(d.controls.fontColours[names::ConnectInfoLabel], Green);
+    EXPECT_FALSE(d.controls.enabled[names::bConnect]);
+    EXPECT_TRUE(d.controls.enabled[names::bDisconnect]);
+    EXPECT_EQ(d.controls.timers[names::GVTimer].interval, 250);
+    EXPECT_TRUE(d.controls.timers[names::GVTimer].enabled);
     // With the port closed the poll sends nothing.
     PollTick(d.program);
     EXPECT_TRUE(d.port.written.isEmpty());
@@ -81,19 +82,19 @@ TEST(ReplyDispatcher, PowerReplies) {
     Dispatch d;
     d.state->psuRunSeconds = 99;
     d.receive("!TN;450;#");
-    EXPECT_EQ(d.text("PSUStatusLabel"), "Status: ON");
-    EXPECT_EQ(d.controls.fontColours["PSUStatusLabel"], Green);
+    EXPECT_EQ(d.text(names::PSUStatusLabel), "Status: ON");
+    EXPECT_EQ(d.controls.fontColours[names::PSUStatusLabel], Green);
     EXPECT_EQ(d.state->psuRunSeconds, 0u);
-    EXPECT_TRUE(d.controls.timers["PSUOnTimer"].enabled);
+    EXPECT_TRUE(d.controls.timers[names::PSUOnTimer].enabled);
 
     d.state->psuRunSeconds = 5;
     d.receive("!TN;451;#"); // too slow: the PSU state and the run timer stay
     EXPECT_EQ(d.state->psuRunSeconds, 5u);
 
     d.receive("!TF;20;#");
-    EXPECT_EQ(d.text("PSUStatusLabel"), "Status: OFF");
-    EXPECT_EQ(d.controls.fontColours["PSUStatusLabel"], Black);
-    EXPECT_FALSE(d.controls.timers["PSUOnTimer"].enabled);
+    EXPECT_EQ(d.text(names::PSUStatusLabel), "Status: OFF");
+    EXPECT_EQ(d.controls.fontColours[names::PSUStatusLabel], Black);
+    EXPECT_FALSE(d.controls.timers[names::PSUOnTimer].enabled);
 }
 
 TEST(ReplyDispatcher, ChannelReadingsAreStoredAsSoonAsConverted) {
@@ -120,26 +121,26 @@ TEST(ReplyDispatcher, TestStartAndEndSwitchTheButtons) {
     Dispatch d;
     d.receive("!AT;#");
     EXPECT_TRUE(d.state->store.KhxRunning);
-    EXPECT_FALSE(d.controls.enabled["bATStart"]);
-    EXPECT_TRUE(d.controls.enabled["bATStop"]);
+    EXPECT_FALSE(d.controls.enabled[names::bATStart]);
+    EXPECT_TRUE(d.controls.enabled[names::bATStop]);
     d.receive("!ATE;#");
     EXPECT_FALSE(d.state->store.KhxRunning);
-    EXPECT_TRUE(d.controls.enabled["bATStart"]);
+    EXPECT_TRUE(d.controls.enabled[names::bATStart]);
 
     d.receive("!NTS;#");
-    EXPECT_FALSE(d.controls.enabled["bStartNoise"]);
+    EXPECT_FALSE(d.controls.enabled[names::bStartNoise]);
     d.receive("!NTE;#");
-    EXPECT_TRUE(d.controls.enabled["bStartNoise"]);
-    EXPECT_FALSE(d.controls.enabled["bStopNoise"]);
+    EXPECT_TRUE(d.controls.enabled[names::bStartNoise]);
+    EXPECT_FALSE(d.controls.enabled[names::bStopNoise]);
 
     d.receive("!FAMS;#");
-    EXPECT_FALSE(d.controls.enabled["bStartPFC"]);
+    EXPECT_FALSE(d.controls.enabled[names::bStartPFC]);
     d.receive("!FAE;#");
-    EXPECT_TRUE(d.controls.enabled["bStartPFC"]);
+    EXPECT_TRUE(d.controls.enabled[names::bStartPFC]);
 
     d.receive("!STE;#");
-    EXPECT_TRUE(d.controls.enabled["bSTStart"]);
-    EXPECT_FALSE(d.controls.enabled["bSTStop"]);
+    EXPECT_TRUE(d.controls.enabled[names::bSTStart]);
+    EXPECT_FALSE(d.controls.enabled[names::bSTStop]);
 }
 
 QByteArray gridFrame(const char *tag, int n, int valid) {
@@ -257,11 +258,11 @@ TEST_P(UnguardedFailures, EndOnlyTheirFrameAndShowOneErrorBox) {
     // The failed reply showed nothing and is logged with its reason; the rest of the chunk is handled.
     EXPECT_FALSE(d.lines().contains("Executed: " + QString::fromLatin1(c.chunk)));
     EXPECT_TRUE(d.lines().contains("Not executed: " + QString::fromLatin1(c.chunk) + " (" + c.message + ")"));
-    EXPECT_EQ(d.text("ErrroLabel"), "Error #5");
+    EXPECT_EQ(d.text(names::ErrroLabel), "Error #5");
     EXPECT_FLOAT_EQ(d.state->store.khx(1, 0, 0).Voltage, 1.5f);
     EXPECT_EQ(d.state->link.RxPending, "!ERR;");
     d.receive("0;#");
-    EXPECT_EQ(d.text("ErrroLabel"), "No errors");
+    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,7 +298,7 @@ TEST(ReplyDispatcher, RepeatedBadFramesOpenOneBoxAndAreCountedMeanwhile) {
     d.receive("!TF;x;#");
     EXPECT_EQ(d.prompts.failures.size(), 2);
     EXPECT_EQ(nested, 1);
-    EXPECT_EQ(d.text("ErrroLabel"), "Error #7");
+    EXPECT_EQ(d.text(names::ErrroLabel), "Error #7");
     EXPECT_EQ(d.lines().filter("Not executed: !TN;;# ").size(), 3);
     EXPECT_FALSE(d.state->link.FailureBoxOpen);
 
@@ -311,7 +312,7 @@ TEST(ReplyDispatcher, RepeatedBadFramesOpenOneBoxAndAreCountedMeanwhile) {
 TEST(ReplyDispatcher, FailedTemperaturesShowNothing) {
     Dispatch d;
     d.receive("!MT;1;2;x;4;#");
-    EXPECT_EQ(d.text("T1Sensor"), "");
+    EXPECT_EQ(d.text(names::temperatureLabel(1)), "");
 }
 
 TEST(ReplyDispatcher, UnrecognisedFrames) {
@@ -341,7 +342,7 @@ TEST(ReplyDispatcher, MalformedFloodNeverCrashes) {
     d.receive(flood);
     d.receive(QByteArray(10 * 1024 * 1024, 'z'));
     d.receive("!ERR;0;#");
-    EXPECT_EQ(d.text("ErrroLabel"), "No errors");
+    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
 }
 
 } // namespace

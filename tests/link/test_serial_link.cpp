@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "state/ControlNames.h"
 #include "support/ProgramFixture.h"
 #include "support/Pty.h"
 
@@ -13,11 +14,11 @@ namespace {
 
 // The status bar is emptied, or tells of the test runs the disconnection ended.
 void expectDisconnectedView(const korvane::test::RecordingControls &c, const QString &status = {}) {
-    EXPECT_EQ(c.text("ConnectInfoLabel"), "Disconnected");
-    EXPECT_EQ(c.fontColours["ConnectInfoLabel"], Black);
-    EXPECT_TRUE(c.enabled["bConnect"]);
-    EXPECT_FALSE(c.enabled["bDisconnect"]);
-    EXPECT_FALSE(c.timers["GVTimer"].enabled);
+    EXPECT_EQ(c.text(names::ConnectInfoLabel), "Disconnected");
+    EXPECT_EQ(c.fontColours[names::ConnectInfoLabel], Black);
+    EXPECT_TRUE(c.enabled[names::bConnect]);
+    EXPECT_FALSE(c.enabled[names::bDisconnect]);
+    EXPECT_FALSE(c.timers[names::GVTimer].enabled);
     EXPECT_EQ(c.statusText, status);
 }
 
@@ -160,7 +161,7 @@ TEST(SerialLinkOnPty, GreetingPollAndDisconnect) {
     l.pty.write("00;1300;#!MVC;230;1;50;2");
     l.pty.write("07;#");
     ASSERT_TRUE(l.waitFor([&] { return l.state->acPowerText == "207"; }));
-    EXPECT_EQ(l.controls.text("FANLabel1"), "FAN1 speed, RPM: 1200");
+    EXPECT_EQ(l.controls.text(names::FANLabel1), "FAN1 speed, RPM: 1200");
 
     Disconnect(l.program);
     RunHandler(l.program, [&] { PollTick(l.program); });

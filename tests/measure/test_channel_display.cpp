@@ -2,6 +2,7 @@
 #include "measure/ChannelDisplay.h"
 #include "measure/ChannelTexts.h"
 #include "settings/Settings.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -167,20 +168,20 @@ TEST_F(ChannelDisplay, WritesReadoutsVerdictAndSummary) {
     h.state->settings.thresholds[2] = {4.75f, 5.25f, 3.0f, 50};
     h.state->readings[2] = {5.02f, 1.5f, 12, 65};
     UpdateChannelDisplay(h.program, 3);
-    EXPECT_EQ(c.text("V3Sensor"), "5.020 V");
-    EXPECT_EQ(c.text("C3Sensor"), "1.50 A");
-    EXPECT_EQ(c.text("P3Sensor"), "7.53 W");
-    EXPECT_EQ(c.text("NL3Sensor"), "12 mV");
-    EXPECT_EQ(c.text("NF3Sensor"), "65 kHz");
-    EXPECT_EQ(c.text("CP3Status"), "PASS");
-    EXPECT_EQ(c.fontColours.value("CP3Status"), colourFromRgb(0, 128, 0));
-    EXPECT_EQ(c.text("PSUpower1Label"), "Low voltage power: 8 W");
-    EXPECT_EQ(c.text("PSUpower4Label"), "Efficiency: 0.00 %");
+    EXPECT_EQ(c.text(names::voltageLabel(3)), "5.020 V");
+    EXPECT_EQ(c.text(names::currentLabel(3)), "1.50 A");
+    EXPECT_EQ(c.text(names::powerLabel(3)), "7.53 W");
+    EXPECT_EQ(c.text(names::noiseLevelLabel(3)), "12 mV");
+    EXPECT_EQ(c.text(names::noiseFrequencyLabel(3)), "65 kHz");
+    EXPECT_EQ(c.text(names::verdictLabel(3)), "PASS");
+    EXPECT_EQ(c.fontColours.value(names::verdictLabel(3)), colourFromRgb(0, 128, 0));
+    EXPECT_EQ(c.text(names::outputPowerLabel(1)), "Low voltage power: 8 W");
+    EXPECT_EQ(c.text(names::outputPowerLabel(4)), "Efficiency: 0.00 %");
 
     h.state->readings[2].NoiseLevel = 51;
     UpdateChannelDisplay(h.program, 3);
-    EXPECT_EQ(c.text("CP3Status"), "FAIL");
-    EXPECT_EQ(c.fontColours.value("CP3Status"), colourFromRgb(255, 0, 0));
+    EXPECT_EQ(c.text(names::verdictLabel(3)), "FAIL");
+    EXPECT_EQ(c.fontColours.value(names::verdictLabel(3)), colourFromRgb(255, 0, 0));
 }
 
 TEST_F(ChannelDisplay, IgnoresChannelsOutsideTheTable) {
@@ -193,8 +194,8 @@ TEST_F(ChannelDisplay, IgnoresChannelsOutsideTheTable) {
 TEST_F(ChannelDisplay, MarkAllChannelsFailWritesEveryVerdict) {
     MarkAllChannelsFail(c);
     for (int n = 1; n <= ChannelCount; ++n) {
-        EXPECT_EQ(c.text(QStringLiteral("CP%1Status").arg(n)), "FAIL");
-        EXPECT_EQ(c.fontColours.value(QStringLiteral("CP%1Status").arg(n)), Red);
+        EXPECT_EQ(c.text(names::verdictLabel(n)), "FAIL");
+        EXPECT_EQ(c.fontColours.value(names::verdictLabel(n)), Red);
     }
 }
 
@@ -202,7 +203,7 @@ TEST_F(ChannelDisplay, EstimatedPowerIgnoresMeasuredVoltage) {
     h.state->loads[1] = 10;
     h.state->readings[1].Voltage = 4.2f;
     ShowEstimatedPower(h.program, 2);
-    EXPECT_EQ(c.text("EstPower2"), "50.00 W");
+    EXPECT_EQ(c.text(names::estimatedPowerLabel(2)), "50.00 W");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/Errors.h"
 #include "measure/LoadControl.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ protected:
             RunHandler(h.program, [&] { LoadSliderChanged(h.program, n, position); });
         };
     }
-    static QString bar(int n) { return QStringLiteral("PSUC%1Bar").arg(n); }
-    static QString edit(int n) { return QStringLiteral("PSUC%1Edit").arg(n); }
+    static QString bar(int n) { return names::loadBar(n); }
+    static QString edit(int n) { return names::loadEdit(n); }
     // The operator drags channel n's slider to `amperes`.
     void drag(int n, int amperes) { c.setSliderPosition(bar(n), h.state->psu.maxCurrent(n) - amperes); }
     void type(int n, const QString &text) {
@@ -97,7 +98,7 @@ TEST_F(ManualLoad, AcceptedMoveStoresCurrentAndShowsIt) {
     drag(4, 8);
     EXPECT_EQ(load(4), 8);
     EXPECT_EQ(c.text(edit(4)), "8");
-    EXPECT_EQ(c.text("EstPower4"), "96.00 W");
+    EXPECT_EQ(c.text(names::estimatedPowerLabel(4)), "96.00 W");
     EXPECT_TRUE(h.port.writes.isEmpty());
 }
 
@@ -109,30 +110,30 @@ TEST_F(ManualLoad, TopAndBottomEnds) {
 }
 
 TEST_F(ManualLoad, RefusedMoveSpringsBack) {
-    c.texts["ATEdit1"] = "100";
+    c.texts[names::testEdit(1)] = "100";
     drag(1, 10);
     drag(2, 14);
     EXPECT_EQ(load(2), 0);
     EXPECT_EQ(shownCurrent(2), 0);
     EXPECT_EQ(c.text(edit(2)), "0");
-    EXPECT_EQ(c.text("EstPower2"), "0.00 W");
+    EXPECT_EQ(c.text(names::estimatedPowerLabel(2)), "0.00 W");
     drag(2, 13);
     EXPECT_EQ(load(2), 13);
 }
 
 TEST_F(ManualLoad, LimitBoxesAreReadOnEveryMove) {
-    c.texts["ATEdit2"] = "240";
+    c.texts[names::testEdit(2)] = "240";
     drag(4, 10);
     drag(5, 11);
     EXPECT_EQ(load(5), 0);
-    c.texts["ATEdit2"] = "";
+    c.texts[names::testEdit(2)] = "";
     drag(5, 11);
     EXPECT_EQ(load(5), 11);
 }
 
 TEST_F(ManualLoad, NonNumericLimitBoxFailsAndKeepsSliderAndCurrent) {
     drag(1, 5);
-    c.texts["ATEdit1"] = "abc";
+    c.texts[names::testEdit(1)] = "abc";
     drag(1, 6);
     EXPECT_EQ(h.prompts.failures, QStringList{"'abc' is not a valid integer value"});
     EXPECT_EQ(load(1), 5);
@@ -147,7 +148,7 @@ TEST_F(ManualLoad, TypedValueGoesThroughTheSlider) {
 }
 
 TEST_F(ManualLoad, RefusedTypedValueRestoresTheBox) {
-    c.texts["ATEdit2"] = "240";
+    c.texts[names::testEdit(2)] = "240";
     type(4, "21");
     EXPECT_EQ(load(4), 0);
     EXPECT_EQ(c.text(edit(4)), "0");
@@ -163,7 +164,7 @@ TEST_F(ManualLoad, TypedValueAboveMaximumTakesTheMaximum) {
 }
 
 TEST_F(ManualLoad, TypedValueAboveMaximumIsCheckedAsTheMaximum) {
-    c.texts["ATEdit2"] = "240";
+    c.texts[names::testEdit(2)] = "240";
     type(4, "300"); // 25 A would be 300 W
     EXPECT_EQ(load(4), 0);
     EXPECT_EQ(c.text(edit(4)), "0");
@@ -173,7 +174,7 @@ TEST_F(ManualLoad, RatingAbove255StopsAt255) {
     h.state->psu.MaxCurrent[3] = 300;
     c.sliderMaximum[bar(4)] = 300;
     c.sliderPositions[bar(4)] = 300;
-    c.texts["ATEdit2"] = "9999";
+    c.texts[names::testEdit(2)] = "9999";
     type(4, "280");
     EXPECT_EQ(load(4), 255);
     drag(4, 256);

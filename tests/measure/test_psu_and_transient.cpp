@@ -1,6 +1,7 @@
 #include "core/Errors.h"
 #include "measure/PsuPower.h"
 #include "measure/TransientControl.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(RunTime, TickCountsAndShows) {
     h.state->psuRunSeconds = 59;
     RunTimerTick(h.program);
     EXPECT_EQ(h.state->psuRunSeconds, 60u);
-    EXPECT_EQ(h.controls.text("TimerLabel"), "00:01:00");
+    EXPECT_EQ(h.controls.text(names::TimerLabel), "00:01:00");
 }
 
 TEST(PsuPower, ButtonsSendTheirFramesEveryTime) {
@@ -44,7 +45,7 @@ protected:
                                                           i % 2 == 0};
     }
     void pick(int index) {
-        c.setCurrentIndex("ChannelList", index);
+        c.setCurrentIndex(names::ChannelList, index);
         TransientChannelPicked(h.program);
     }
     test::ProgramHarness h;
@@ -53,16 +54,16 @@ protected:
 
 TEST_F(Transient, PickShowsTheRecord) {
     pick(5); // "+12V3"
-    EXPECT_EQ(c.text("TRCEdit"), "6");
-    EXPECT_EQ(c.text("TRIEdit"), "600");
-    EXPECT_FALSE(c.isChecked("cbTREnable"));
+    EXPECT_EQ(c.text(names::TRCEdit), "6");
+    EXPECT_EQ(c.text(names::TRIEdit), "600");
+    EXPECT_FALSE(c.isChecked(names::cbTREnable));
 }
 
 TEST_F(Transient, EmptyBoxKeepsItsFieldButTickIsAlwaysTaken) {
     pick(5);
-    c.texts["TRCEdit"] = "";
-    c.texts["TRIEdit"] = "250";
-    c.checked["cbTREnable"] = true;
+    c.texts[names::TRCEdit] = "";
+    c.texts[names::TRIEdit] = "250";
+    c.checked[names::cbTREnable] = true;
     ApplyTransient(h.program);
     const TransientChannel r = h.state->transient[5];
     EXPECT_EQ(r.Current, 6);
@@ -72,27 +73,27 @@ TEST_F(Transient, EmptyBoxKeepsItsFieldButTickIsAlwaysTaken) {
 
 TEST_F(Transient, UnappliedEditsAreLostWhenPickingAgain) {
     pick(2);
-    c.texts["TRIEdit"] = "250";
+    c.texts[names::TRIEdit] = "250";
     pick(3);
     pick(2);
-    EXPECT_EQ(c.text("TRIEdit"), "300");
+    EXPECT_EQ(c.text(names::TRIEdit), "300");
     EXPECT_EQ(h.state->transient[2].Interval, 300);
 }
 
 TEST_F(Transient, NothingSelectedDoesNothing) {
     const TransientSettings before = h.state->transient;
-    c.texts["TRCEdit"] = "9";
+    c.texts[names::TRCEdit] = "9";
     pick(-1);
     ApplyTransient(h.program);
-    EXPECT_EQ(c.text("TRCEdit"), "9");
+    EXPECT_EQ(c.text(names::TRCEdit), "9");
     for (int i = 0; i < ChannelCount; ++i)
         EXPECT_EQ(h.state->transient[size_t(i)].Current, before[size_t(i)].Current);
 }
 
 TEST_F(Transient, ValuesAreStoredInTheirWidths) {
     pick(0);
-    c.texts["TRCEdit"] = "300";
-    c.texts["TRIEdit"] = "70000";
+    c.texts[names::TRCEdit] = "300";
+    c.texts[names::TRIEdit] = "70000";
     ApplyTransient(h.program);
     EXPECT_EQ(h.state->transient[0].Current, 44);
     EXPECT_EQ(h.state->transient[0].Interval, 4464);
@@ -100,9 +101,9 @@ TEST_F(Transient, ValuesAreStoredInTheirWidths) {
 
 TEST_F(Transient, NonNumericTextFailsAtThatField) {
     pick(0);
-    c.texts["TRCEdit"] = "7";
-    c.texts["TRIEdit"] = "x";
-    c.checked["cbTREnable"] = false;
+    c.texts[names::TRCEdit] = "7";
+    c.texts[names::TRIEdit] = "x";
+    c.checked[names::cbTREnable] = false;
     EXPECT_THROW(ApplyTransient(h.program), ConversionError);
     EXPECT_EQ(h.state->transient[0].Current, 7);
     EXPECT_TRUE(h.state->transient[0].Enabled);

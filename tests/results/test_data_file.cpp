@@ -1,5 +1,6 @@
 #include "results/DataFile.h"
 #include "results/RandomResults.h"
+#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 #include "support/UnprivilegedFiles.h"
 
@@ -227,8 +228,8 @@ TEST_P(FailedLoad, ChangesNothingAndSaysSo) {
     h.state->psu.Vendor = QStringLiteral("Before");
     const auto before = std::make_unique<TestResultStore>(h.state->store);
     // The first sheet of the KHX page is shown, so a repaint would draw image 1.
-    h.controls.indexes["PC"] = 1;
-    h.controls.sheetTags["KHX_GPC"] = 1;
+    h.controls.indexes[names::PC] = 1;
+    h.controls.sheetTags[names::KHX_GPC] = 1;
 
     load("short.dat");
     EXPECT_EQ(h.prompts.errors, QStringList{"Error: An error occured while loading data!"});

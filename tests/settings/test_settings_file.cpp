@@ -2,6 +2,7 @@
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsFile.h"
+#include "state/ControlNames.h"
 #include "state/Lifecycle.h"
 #include "support/ProgramFixture.h"
 #include "support/UnprivilegedFiles.h"
@@ -253,14 +254,14 @@ TEST_F(SettingsFileTest, AutoTestTotalDefaultsToTheSumJustRead) {
     EXPECT_EQ(state->settings.autoTest.t_max_power, 1300);
     const QStringList boxes = {"300", "1000", "1300", "2", "0", "200", "50"};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(controls.text(QStringLiteral("ATEdit%1").arg(i + 1)), boxes[i]);
+        EXPECT_EQ(controls.text(names::testEdit(i + 1)), boxes[i]);
 }
 
 TEST_F(SettingsFileTest, AutoTestSaveTakesFilledBoxesAndLeavesOtherSections) {
     write("[General]\nLVRatio=0.5\n[ATS]\nsteps=150\n");
     LoadAutoTestSettings(program);
-    controls.setText("ATEdit1", "250");
-    controls.setText("ATEdit6", ""); // empty: steps keeps its value
+    controls.setText(names::testEdit(1), "250");
+    controls.setText(names::testEdit(6), ""); // empty: steps keeps its value
     SaveAutoTestSettings(program);
     EXPECT_EQ(written("ATS", "l_max_power"), "250");
     EXPECT_EQ(written("ATS", "steps"), "150");
@@ -271,9 +272,9 @@ TEST_F(SettingsFileTest, AutoTestSaveStopsAtTextThatIsNoInteger) {
     write("[ATS]\nl_max_power=100\n");
     const QByteArray before = contents();
     LoadAutoTestSettings(program);
-    controls.setText("ATEdit1", "220");
-    controls.setText("ATEdit3", "12a");
-    controls.setText("ATEdit4", "9");
+    controls.setText(names::testEdit(1), "220");
+    controls.setText(names::testEdit(3), "12a");
+    controls.setText(names::testEdit(4), "9");
     try {
         SaveAutoTestSettings(program);
         ADD_FAILURE() << "no failure";
@@ -283,7 +284,7 @@ TEST_F(SettingsFileTest, AutoTestSaveStopsAtTextThatIsNoInteger) {
     EXPECT_EQ(state->settings.autoTest.l_max_power, 220); // taken before the failure
     EXPECT_EQ(state->settings.autoTest.rails_12V, 2);     // after it: untouched
     EXPECT_EQ(contents(), before);
-    controls.setText("ATEdit3", "70000");
+    controls.setText(names::testEdit(3), "70000");
     EXPECT_THROW(SaveAutoTestSettings(program), ConversionError);
 }
 

@@ -49,6 +49,14 @@ void PrintTo(QByteArrayView bytes, std::ostream *os) {
     printQuoted(bytes, *os);
 }
 
+std::ostream &operator<<(std::ostream &os, const QString &text) {
+    return os << text.toStdString();
+}
+
+std::ostream &operator<<(std::ostream &os, QLatin1StringView text) {
+    return os.write(text.data(), text.size());
+}
+
 QT_END_NAMESPACE
 
 namespace korvane::test {

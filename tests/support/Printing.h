@@ -3,6 +3,7 @@
 // every parameter row has a name that says which row it is.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <cstddef>
@@ -16,6 +17,9 @@ void PrintTo(const QString &text, std::ostream *os);
 void PrintTo(QStringView text, std::ostream *os);
 void PrintTo(const QByteArray &bytes, std::ostream *os);
 void PrintTo(QByteArrayView bytes, std::ostream *os);
+// For failure messages: EXPECT_...(...) << name.
+std::ostream &operator<<(std::ostream &os, const QString &text);
+std::ostream &operator<<(std::ostream &os, QLatin1StringView text);
 QT_END_NAMESPACE
 
 namespace korvane::test {

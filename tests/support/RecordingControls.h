@@ -7,7 +7,8 @@
 
 namespace korvane::test {
 
-// Controls without a window: remembers everything set, answers what was set.
+// Controls without a window: remembers everything set, answers what was set. Accepts only the
+// names the window has.
 class RecordingControls : public Controls {
 public:
     struct Timer {
@@ -15,28 +16,34 @@ public:
         bool enabled = false;
     };
 
-    void setText(const QString &name, const QString &text) override { texts[name] = text; }
-    QString text(const QString &name) const override { return texts.value(name); }
-    void setFontColour(const QString &name, ColourValue colour) override { fontColours[name] = colour; }
-    void setBackground(const QString &name, ColourValue colour) override { backgrounds[name] = colour; }
-    void setEnabled(const QString &name, bool enabled) override { this->enabled[name] = enabled; }
-    void setChecked(const QString &name, bool checked) override { this->checked[name] = checked; }
-    bool isChecked(const QString &name) const override { return checked.value(name); }
-    void setSliderMaximum(const QString &name, int maximum) override { sliderMaximum[name] = maximum; }
+    void setText(const QString &name, const QString &text) override { texts[known(name)] = text; }
+    QString text(const QString &name) const override { return texts.value(known(name)); }
+    void setFontColour(const QString &name, ColourValue colour) override {
+        fontColours[known(name)] = colour;
+    }
+    void setBackground(const QString &name, ColourValue colour) override {
+        backgrounds[known(name)] = colour;
+    }
+    void setEnabled(const QString &name, bool enabled) override { this->enabled[known(name)] = enabled; }
+    void setChecked(const QString &name, bool checked) override { this->checked[known(name)] = checked; }
+    bool isChecked(const QString &name) const override { return checked.value(known(name)); }
+    void setSliderMaximum(const QString &name, int maximum) override { sliderMaximum[known(name)] = maximum; }
     void setSliderPosition(const QString &name, int position) override;
-    int sliderPosition(const QString &name) const override { return sliderPositions.value(name); }
-    int currentIndex(const QString &name) const override { return indexes.value(name, -1); }
-    void setCurrentIndex(const QString &name, int index) override { indexes[name] = index; }
-    int currentSheetTag(const QString &pageControl) const override { return sheetTags.value(pageControl); }
+    int sliderPosition(const QString &name) const override { return sliderPositions.value(known(name)); }
+    int currentIndex(const QString &name) const override { return indexes.value(known(name), -1); }
+    void setCurrentIndex(const QString &name, int index) override { indexes[known(name)] = index; }
+    int currentSheetTag(const QString &pageControl) const override {
+        return sheetTags.value(known(pageControl));
+    }
     void setTimer(const QString &name, int interval, bool enabled) override {
-        timers[name] = {interval, enabled};
+        timers[known(name)] = {interval, enabled};
     }
     void setStatusText(const QString &text) override { statusText = text; }
     void appendDebugLine(const QString &line) override { debugLines << line; }
     void processEvents() override { ++processEventsCalls; }
     QSize windowSize() const override { return window; }
     void setWindowSize(const QSize &size) override { window = size; }
-    QSize controlSize(const QString &name) const override { return controlSizes.value(name); }
+    QSize controlSize(const QString &name) const override { return controlSizes.value(known(name)); }
     void placeGraphImage(int image, const QSize &size) override { placedImages[image] = size; }
     void graphImageChanged(int image) override { changedImages << image; }
 
@@ -54,6 +61,10 @@ public:
     QList<int> changedImages;
     // Called after a slider position really changed, as the widget's change event would be.
     std::function<void(const QString &name, int position)> onSliderChanged;
+
+private:
+    // A name the window does not have fails the running test: on the window it would be lost.
+    static const QString &known(const QString &name);
 };
 
 } // namespace korvane::test

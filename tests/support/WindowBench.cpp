@@ -1,4 +1,5 @@
 #include "support/WindowBench.h"
+#include "state/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -18,16 +19,16 @@ WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings)
     main->window().show();
 }
 
-void WindowBench::click(const char *name) {
-    main->window().findChild<QAbstractButton *>(QLatin1String(name))->click();
+void WindowBench::click(const QString &name) {
+    main->window().findChild<QAbstractButton *>(name)->click();
 }
 
-QString WindowBench::label(const char *name) {
-    return main->window().findChild<QLabel *>(QLatin1String(name))->text();
+QString WindowBench::label(const QString &name) {
+    return main->window().findChild<QLabel *>(name)->text();
 }
 
 bool WindowBench::connect() {
-    click("bConnect");
+    click(names::bConnect);
     return waitUntil([&] { return state->link.StandConnected; });
 }
 

@@ -15,8 +15,8 @@ namespace korvane::test {
 // followed by `moreSettings` (whole sections, e.g. "[General]\nWriteLog=1\n").
 struct WindowBench {
     explicit WindowBench(QStringList simOptions = {}, const QByteArray &moreSettings = {});
-    void click(const char *name);
-    QString label(const char *name);
+    void click(const QString &name);
+    QString label(const QString &name);
     // Presses "Connect" and waits for the stand's greeting.
     bool connect();
 
