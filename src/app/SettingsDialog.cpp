@@ -11,6 +11,7 @@
 #include "settings/PsuProfile.h"
 #include "settings/SettingsDescription.h"
 #include "settings/SettingsFile.h"
+#include "state/ControlNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,8 @@
 namespace korvane {
 
 namespace {
+
+namespace dialog = names::settingsDialog;
 
 enum Page { GeneralPage, ConnectionPage, StandPage, PsuInfoPage, GraphPage, ThresholdsPage, DatabasePage };
 
@@ -59,7 +62,7 @@ template <typename T> QString shownText(const T &value) {
 
 TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     : QDialog(parent), program_(program), opened_(program.state.settings), openedPsu_(program.state.psu) {
-    setObjectName(QStringLiteral("TSettingsForm"));
+    setObjectName(dialog::TSettingsForm);
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -68,35 +71,35 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     SPC = new QTabWidget;
-    SPC->setObjectName(QStringLiteral("SPC"));
+    SPC->setObjectName(dialog::SPC);
     SPC->setTabPosition(QTabWidget::West);
     buildSettingsPages(SPC);
     layout->addWidget(SPC, 1);
     auto *bottom = new QHBoxLayout;
-    const std::pair<const char *, const char *> buttons[] = {
-        {"bDefault", "Default"}, {"bOk", "OK"}, {"bCancel", "Cancel"}};
+    const std::pair<QLatin1StringView, const char *> buttons[] = {
+        {dialog::bDefault, "Default"}, {dialog::bOk, "OK"}, {dialog::bCancel, "Cancel"}};
     for (const auto &[name, text] : buttons) {
         auto *button = new QPushButton(QString::fromLatin1(text));
-        button->setObjectName(QString::fromLatin1(name));
+        button->setObjectName(name);
         button->setAutoDefault(false);
         bottom->addWidget(button);
     }
     bottom->addStretch();
     layout->addLayout(bottom);
 
-    const auto bind = [this](const char *name, void (TSettingsForm::*slot)()) {
-        connect(findChild<QPushButton *>(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
+    const auto bind = [this](QLatin1StringView name, void (TSettingsForm::*slot)()) {
+        connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, slot);
     };
-    bind("bDefault", &TSettingsForm::bDefaultClick);
-    bind("bOk", &TSettingsForm::bOkClick);
-    bind("bCancel", &TSettingsForm::bCancelClick);
-    bind("bCalibrate", &TSettingsForm::bCalibrateClick);
-    bind("bLoadPSU", &TSettingsForm::bLoadPSUClick);
-    bind("bSavePSU", &TSettingsForm::bSavePSUClick);
+    bind(dialog::bDefault, &TSettingsForm::bDefaultClick);
+    bind(dialog::bOk, &TSettingsForm::bOkClick);
+    bind(dialog::bCancel, &TSettingsForm::bCancelClick);
+    bind(dialog::bCalibrate, &TSettingsForm::bCalibrateClick);
+    bind(dialog::bLoadPSU, &TSettingsForm::bLoadPSUClick);
+    bind(dialog::bSavePSU, &TSettingsForm::bSavePSUClick);
     connect(findChild<QPushButton *>(QStringLiteral("bTestConnection")), &QPushButton::clicked, this,
             [this] { testDatabaseFromControls(*SPC->widget(DatabasePage), program_.state.basePath); });
 
-    list(QStringLiteral("PortList"))->setCurrentIndex(0);
+    list(dialog::PortList)->setCurrentIndex(0);
     SettingsToControls();
     SPC->setCurrentIndex(GeneralPage);
     if (!parent) {

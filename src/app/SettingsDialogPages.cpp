@@ -6,6 +6,7 @@
 #include "app/LayoutHelpers.h"
 #include "core/Channels.h"
 #include "settings/SettingsDescription.h"
+#include "state/ControlNames.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -24,6 +25,8 @@
 namespace korvane {
 
 namespace {
+
+namespace dialog = names::settingsDialog;
 
 // The two typing filters of the dialog.
 enum class Filter { None, M3V3EditKeyPress, PSUPowerEditKeyPress };
@@ -87,18 +90,18 @@ QWidget *page(const QList<QWidget *> &groups, QWidget *below = nullptr) {
 QWidget *generalPage() {
     auto *logging = new QVBoxLayout;
     auto *log = new QCheckBox(QStringLiteral("enable log writing"));
-    log->setObjectName(QStringLiteral("cbEnableLog"));
+    log->setObjectName(dialog::cbEnableLog);
     logging->addWidget(log);
     auto *loading = new QFormLayout;
     addRow(loading, QStringLiteral("LV load ratio (+5V to +3.3V):"),
-           makeEdit(QStringLiteral("LVRatioEdit"), Filter::M3V3EditKeyPress));
+           makeEdit(dialog::LVRatioEdit, Filter::M3V3EditKeyPress));
     auto *measurements = new QFormLayout;
     addRow(measurements, QStringLiteral("Polling interval, ms:"),
-           makeEdit(QStringLiteral("GVTimerEdit"), Filter::M3V3EditKeyPress));
+           makeEdit(dialog::GVTimerEdit, Filter::M3V3EditKeyPress));
     auto *gui = new QFormLayout;
     const char *const captions[] = {"+3.3V color:", "+ 5V color:", "+ 12V color:"};
     for (int n = 1; n <= 3; ++n)
-        addRow(gui, QString::fromLatin1(captions[n - 1]), makePicker(QStringLiteral("GUIColorBox%1").arg(n)));
+        addRow(gui, QString::fromLatin1(captions[n - 1]), makePicker(dialog::guiColourBox(n)));
     return page({group(QStringLiteral("Logging"), logging), group(QStringLiteral("PSU loading"), loading),
                  group(QStringLiteral("Measurements"), measurements), group(QStringLiteral("GUI"), gui)});
 }
@@ -108,24 +111,22 @@ QWidget *connectionPage() {
     QStringList ports;
     for (int n = 1; n <= 32; ++n)
         ports << QStringLiteral("COM%1").arg(n);
-    addRow(form, QStringLiteral("Port:"), makeList(QStringLiteral("PortList"), ports));
+    addRow(form, QStringLiteral("Port:"), makeList(dialog::PortList, ports));
     addRow(form, QStringLiteral("Speed, bps:"),
-           makeList(QStringLiteral("PortSpeedList"), {"600", "1200", "2400", "4800", "9600", "14400", "19200",
-                                                      "28800", "38400", "56000", "57600", "115200"}));
-    addRow(form, QStringLiteral("Data bits:"),
-           makeList(QStringLiteral("PortDataBitsList"), {"5", "6", "7", "8"}));
+           makeList(dialog::PortSpeedList, {"600", "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+                                            "38400", "56000", "57600", "115200"}));
+    addRow(form, QStringLiteral("Data bits:"), makeList(dialog::PortDataBitsList, {"5", "6", "7", "8"}));
     addRow(form, QStringLiteral("Parity:"),
-           makeList(QStringLiteral("PortParityList"), {"none", "odd", "even", "mark", "space"}));
-    addRow(form, QStringLiteral("Stop bits:"),
-           makeList(QStringLiteral("PortStopbitsList"), {"1", "1.5", "2"}));
+           makeList(dialog::PortParityList, {"none", "odd", "even", "mark", "space"}));
+    addRow(form, QStringLiteral("Stop bits:"), makeList(dialog::PortStopbitsList, {"1", "1.5", "2"}));
     addRow(form, QStringLiteral("Handshaking:"),
-           makeList(QStringLiteral("PortHandshakingList"),
+           makeList(dialog::PortHandshakingList,
                     {"none", "RTS/CTS", "XON/XOFF", "RTS/CTS+XON/XOFF", "RTS on TX"}));
     // A device path overrides the port number; offer the ports found on this machine.
     QStringList devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    QComboBox *device = makeList(QStringLiteral("DeviceEdit"), devices);
+    QComboBox *device = makeList(dialog::DeviceEdit, devices);
     device->setEditable(true);
     device->setInsertPolicy(QComboBox::NoInsert);
     addRow(form, QStringLiteral("Device (overrides Port):"), device);
@@ -163,25 +164,25 @@ QWidget *standPage() {
     QComboBox *mdac = makeList(listField->dialog.name, {"0", "1"});
     grid->addWidget(caption(listField->dialog.caption, mdac), row, 0);
     grid->addWidget(mdac, row, 1);
-    grid->addWidget(makeButton(QStringLiteral("bCalibrate"), QStringLiteral("Calibrate")), row + 1, 0, 1, 2);
+    grid->addWidget(makeButton(dialog::bCalibrate, QStringLiteral("Calibrate")), row + 1, 0, 1, 2);
     return page({group(QStringLiteral("Calibrating"), grid)});
 }
 
 QWidget *psuPage() {
     auto *form = new QFormLayout;
-    addRow(form, QStringLiteral("Vendor:"), makeEdit(QStringLiteral("PSUVendorEdit")));
-    addRow(form, QStringLiteral("Model:"), makeEdit(QStringLiteral("PSUModelEdit")));
-    addRow(form, QStringLiteral("Model code:"), makeEdit(QStringLiteral("PSUCodeEdit")));
-    addRow(form, QStringLiteral("Serial number:"), makeEdit(QStringLiteral("PSUSerialEdit")));
+    addRow(form, QStringLiteral("Vendor:"), makeEdit(dialog::PSUVendorEdit));
+    addRow(form, QStringLiteral("Model:"), makeEdit(dialog::PSUModelEdit));
+    addRow(form, QStringLiteral("Model code:"), makeEdit(dialog::PSUCodeEdit));
+    addRow(form, QStringLiteral("Serial number:"), makeEdit(dialog::PSUSerialEdit));
     addRow(form, QStringLiteral("Power, W:"),
-           makeEdit(QStringLiteral("PSUPowerEdit"), Filter::PSUPowerEditKeyPress, 4));
+           makeEdit(dialog::PSUPowerEdit, Filter::PSUPowerEditKeyPress, 4));
     for (int n = 1; n <= ChannelCount; ++n)
         addRow(form, QString::fromLatin1(railName(n)) + QStringLiteral(" current, A:"),
-               makeEdit(QStringLiteral("PSUC%1Edit").arg(n), Filter::PSUPowerEditKeyPress, 2));
+               makeEdit(dialog::psuCurrentEdit(n), Filter::PSUPowerEditKeyPress, 2));
     auto *buttons = new QWidget;
     auto *row = new QHBoxLayout(buttons);
-    row->addWidget(makeButton(QStringLiteral("bLoadPSU"), QStringLiteral("Load")));
-    row->addWidget(makeButton(QStringLiteral("bSavePSU"), QStringLiteral("Save")));
+    row->addWidget(makeButton(dialog::bLoadPSU, QStringLiteral("Load")));
+    row->addWidget(makeButton(dialog::bSavePSU, QStringLiteral("Save")));
     row->addStretch();
     return page({group(QStringLiteral("PSU properties"), form)}, buttons);
 }
@@ -189,12 +190,12 @@ QWidget *psuPage() {
 QWidget *graphPage() {
     auto *form = new QFormLayout;
     addRow(form, QStringLiteral("Dot shape:"),
-           makeList(QStringLiteral("DotShapeList"), {"Rectangle", "Circuit", "Rhombus"}));
+           makeList(dialog::DotShapeList, {"Rectangle", "Circuit", "Rhombus"}));
     auto *dimensions = new QHBoxLayout;
-    QLineEdit *width = makeEdit(QStringLiteral("DWEdit"), Filter::M3V3EditKeyPress, 1);
+    QLineEdit *width = makeEdit(dialog::DWEdit, Filter::M3V3EditKeyPress, 1);
     dimensions->addWidget(width);
     dimensions->addWidget(new QLabel(QStringLiteral("x")));
-    dimensions->addWidget(makeEdit(QStringLiteral("DHEdit"), Filter::M3V3EditKeyPress, 1));
+    dimensions->addWidget(makeEdit(dialog::DHEdit, Filter::M3V3EditKeyPress, 1));
     dimensions->addWidget(new QLabel(QStringLiteral("pixels")));
     dimensions->addStretch();
     form->addRow(caption(QStringLiteral("Dot dimensions:"), width), dimensions);
@@ -207,7 +208,7 @@ QWidget *graphPage() {
         "126% - 150%", "151% - 175%",   "176% - 200%", "> 200%"};
     auto *colours = new QGridLayout;
     for (int n = 1; n <= GraphColourCount; ++n) {
-        ColourPicker *picker = makePicker(QStringLiteral("ColorBox%1").arg(n));
+        ColourPicker *picker = makePicker(dialog::graphColourBox(n));
         const int row = (n - 1) % 14, column = (n - 1) / 14;
         colours->addWidget(caption(QString::fromLatin1(captions[n - 1]), picker), row, column * 2);
         colours->addWidget(picker, row, column * 2 + 1);

@@ -1,10 +1,13 @@
 #include "settings/PsuProfile.h"
 
 #include "core/Errors.h"
+#include "state/ControlNames.h"
 
 namespace korvane {
 
 namespace {
+
+namespace dialog = names::settingsDialog;
 
 SettingField onPsuPage(SettingField field, const QString &edit, bool resets = false) {
     field.dialog = {.page = DialogField::Page::PsuInfo, .name = edit, .resets = resets};
@@ -19,23 +22,22 @@ SettingFields psuFields(PsuProperties &psu) {
     const struct {
         const char *key;
         QString *value;
-        const char *edit;
-    } texts[] = {{"Vendor", &psu.Vendor, "PSUVendorEdit"},
-                 {"Model", &psu.Model, "PSUModelEdit"},
-                 {"Code", &psu.Code, "PSUCodeEdit"},
-                 {"SN", &psu.SN, "PSUSerialEdit"}};
+        QLatin1StringView edit;
+    } texts[] = {{"Vendor", &psu.Vendor, dialog::PSUVendorEdit},
+                 {"Model", &psu.Model, dialog::PSUModelEdit},
+                 {"Code", &psu.Code, dialog::PSUCodeEdit},
+                 {"SN", &psu.SN, dialog::PSUSerialEdit}};
     for (const auto &text : texts) {
         SettingField field{section, QString::fromLatin1(text.key), text.value};
         field.maxLength = PsuTextLength;
-        fields.push_back(onPsuPage(field, QString::fromLatin1(text.edit)));
+        fields.push_back(onPsuPage(field, text.edit));
     }
-    fields.push_back(
-        onPsuPage({section, QStringLiteral("Power"), &psu.Power}, QStringLiteral("PSUPowerEdit")));
+    fields.push_back(onPsuPage({section, QStringLiteral("Power"), &psu.Power}, dialog::PSUPowerEdit));
     // "Default" puts back the currents only.
     for (int n = 1; n <= ChannelCount; ++n)
         fields.push_back(
             onPsuPage({section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[size_t(n - 1)]},
-                      QStringLiteral("PSUC%1Edit").arg(n), true));
+                      dialog::psuCurrentEdit(n), true));
     return fields;
 }
 

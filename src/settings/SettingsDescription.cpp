@@ -1,9 +1,12 @@
 #include "settings/SettingsDescription.h"
 
+#include "state/ControlNames.h"
+
 namespace korvane {
 
 namespace {
 
+namespace dialog = names::settingsDialog;
 using Form = SettingField::Form;
 using Page = DialogField::Page;
 using Kind = DialogField::Kind;
@@ -44,7 +47,7 @@ SettingFields calibrationFields(StandCalibration &c) {
     SettingField mdac = shown({section, QStringLiteral("MDAC"), &c.MDAC, Form::Plain, 0, 1},
                               {.page = Page::Stand,
                                .kind = Kind::ListIndex,
-                               .name = QStringLiteral("MdacList"),
+                               .name = dialog::MdacList,
                                .caption = QStringLiteral("MDAC_SELECT:")});
     mdac.slot = MdacSlot;
     f.push_back(mdac);
@@ -77,43 +80,40 @@ SettingFields settingsFields(Settings &s) {
                           {.page = page, .kind = Kind::Colour, .name = box, .resets = true}));
     };
     f.push_back(shown({section, "WriteLog", &s.WriteLog},
-                      {.page = Page::General, .kind = Kind::Check, .name = QStringLiteral("cbEnableLog")}));
+                      {.page = Page::General, .kind = Kind::Check, .name = dialog::cbEnableLog}));
     // "Default" has always put 0.80 here, two decimals.
     f.push_back(shown({section, "LVRatio", &s.LVRatio}, {.page = Page::General,
-                                                         .name = QStringLiteral("LVRatioEdit"),
+                                                         .name = dialog::LVRatioEdit,
                                                          .resets = true,
                                                          .resetText = QStringLiteral("0.80")}));
     f.push_back(shown({section, "GVTimeout", &s.GVTimeout}, {.page = Page::General,
-                                                             .name = QStringLiteral("GVTimerEdit"),
+                                                             .name = dialog::GVTimerEdit,
                                                              .least = MinPollIntervalMs,
                                                              .refuseBelow = pollIntervalTooShortText}));
     for (int n = 1; n <= 3; ++n)
-        colour(key("GUIColor", n), &s.GUIColor[size_t(n - 1)], Page::General, key("GUIColorBox", n));
+        colour(key("GUIColor", n), &s.GUIColor[size_t(n - 1)], Page::General, dialog::guiColourBox(n));
     f.push_back({section, "TestIdleTimeout", &s.TestIdleTimeout});
     f.push_back({section, "Operator", &s.Operator});
 
     section = QStringLiteral("Connection");
-    const auto list = [&f, &section](const char *name, auto *value, const char *box) {
-        f.push_back(shown({section, QString::fromLatin1(name), value}, {.page = Page::Connection,
-                                                                        .kind = Kind::ListText,
-                                                                        .name = QString::fromLatin1(box),
-                                                                        .resets = true}));
+    const auto list = [&f, &section](const char *name, auto *value, QLatin1StringView box) {
+        f.push_back(shown({section, QString::fromLatin1(name), value},
+                          {.page = Page::Connection, .kind = Kind::ListText, .name = box, .resets = true}));
     };
     // Port 0 has no device name; 1..255 all have one. The list offers COM1 and up.
     f.push_back(shown({section, "Port", &s.Port, Form::Plain, 1, 255}, {.page = Page::Connection,
                                                                         .kind = Kind::ListIndex,
-                                                                        .name = QStringLiteral("PortList"),
+                                                                        .name = dialog::PortList,
                                                                         .first = 1,
                                                                         .resets = true}));
-    list("Speed", &s.Speed, "PortSpeedList");
-    list("DataBits", &s.DataBits, "PortDataBitsList");
-    list("Parity", &s.Parity, "PortParityList");
-    list("StopBits", &s.StopBits, "PortStopbitsList");
-    list("Hanshaking", &s.Hanshaking, "PortHandshakingList");
-    f.push_back(shown({section, "Device", &s.Device}, {.page = Page::Connection,
-                                                       .kind = Kind::EditableList,
-                                                       .name = QStringLiteral("DeviceEdit"),
-                                                       .resets = true}));
+    list("Speed", &s.Speed, dialog::PortSpeedList);
+    list("DataBits", &s.DataBits, dialog::PortDataBitsList);
+    list("Parity", &s.Parity, dialog::PortParityList);
+    list("StopBits", &s.StopBits, dialog::PortStopbitsList);
+    list("Hanshaking", &s.Hanshaking, dialog::PortHandshakingList);
+    f.push_back(shown(
+        {section, "Device", &s.Device},
+        {.page = Page::Connection, .kind = Kind::EditableList, .name = dialog::DeviceEdit, .resets = true}));
 
     for (const SettingField &field : calibrationFields(s.calibration))
         f.push_back(field);
@@ -121,23 +121,21 @@ SettingFields settingsFields(Settings &s) {
     section = QStringLiteral("Graph");
     // Only the shapes and sizes the dialog offers; others read as the default. The dialog raises
     // a size of 0 to 1, since dots of no size vanish; its "Default" has always put 2 there.
-    f.push_back(shown({section, "DotShape", &s.DotShape, Form::Plain, 0, DotShapeCount - 1},
-                      {.page = Page::Graph,
-                       .kind = Kind::ListIndex,
-                       .name = QStringLiteral("DotShapeList"),
-                       .resets = true}));
-    const auto dotSize = [&f, &section](const char *name, uint8_t *value, const char *edit) {
+    f.push_back(
+        shown({section, "DotShape", &s.DotShape, Form::Plain, 0, DotShapeCount - 1},
+              {.page = Page::Graph, .kind = Kind::ListIndex, .name = dialog::DotShapeList, .resets = true}));
+    const auto dotSize = [&f, &section](const char *name, uint8_t *value, QLatin1StringView edit) {
         f.push_back(shown({section, QString::fromLatin1(name), value, Form::Plain, MinDotSize, MaxDotSize},
                           {.page = Page::Graph,
-                           .name = QString::fromLatin1(edit),
+                           .name = edit,
                            .least = MinDotSize,
                            .resets = true,
                            .resetText = QStringLiteral("2")}));
     };
-    dotSize("DotWidth", &s.DotWidth, "DWEdit");
-    dotSize("DotHeight", &s.DotHeight, "DHEdit");
+    dotSize("DotWidth", &s.DotWidth, dialog::DWEdit);
+    dotSize("DotHeight", &s.DotHeight, dialog::DHEdit);
     for (int n = 1; n <= GraphColourCount; ++n)
-        colour(key("Color", n), &s.Color[size_t(n - 1)], Page::Graph, key("ColorBox", n));
+        colour(key("Color", n), &s.Color[size_t(n - 1)], Page::Graph, dialog::graphColourBox(n));
 
     for (int n = 1; n <= ChannelCount; ++n)
         for (const SettingField &field : thresholdFields(s.thresholds[size_t(n - 1)], n))

@@ -90,3 +90,17 @@ const QStringList &allControlNames() {
 }
 
 } // namespace korvane::names
+
+namespace korvane::names::settingsDialog {
+
+QString guiColourBox(int group) {
+    return QStringLiteral("GUIColorBox") + QString::number(group);
+}
+QString graphColourBox(int colour) {
+    return QStringLiteral("ColorBox") + QString::number(colour);
+}
+QString psuCurrentEdit(int channel) {
+    return loadEdit(channel);
+}
+
+} // namespace korvane::names::settingsDialog

@@ -85,3 +85,30 @@ constexpr int StatusPanelCount = 3;
 const QStringList &allControlNames();
 
 } // namespace korvane::names
+
+// The settings dialog's controls: a window of its own that the dialog builds and reads itself,
+// never addressed through Controls, so none of them is in allControlNames(). The calibration and
+// threshold edits are named after their settings keys by the settings description.
+namespace korvane::names::settingsDialog {
+
+// clang-format off
+#define KORVANE_SETTINGS_DIALOG_NAMES(X)                                                            \
+    X(TSettingsForm) X(SPC) X(bDefault) X(bOk) X(bCancel)                                           \
+    X(cbEnableLog) X(LVRatioEdit) X(GVTimerEdit)                                                    \
+    X(PortList) X(PortSpeedList) X(PortDataBitsList) X(PortParityList) X(PortStopbitsList)          \
+    X(PortHandshakingList) X(DeviceEdit)                                                            \
+    X(MdacList) X(bCalibrate)                                                                       \
+    X(PSUVendorEdit) X(PSUModelEdit) X(PSUCodeEdit) X(PSUSerialEdit) X(PSUPowerEdit)                \
+    X(bLoadPSU) X(bSavePSU)                                                                         \
+    X(DotShapeList) X(DWEdit) X(DHEdit)
+// clang-format on
+
+#define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};
+KORVANE_SETTINGS_DIALOG_NAMES(KORVANE_DECLARE_CONTROL_NAME)
+#undef KORVANE_DECLARE_CONTROL_NAME
+
+QString guiColourBox(int group);     // GUIColorBox<n>, 1..3
+QString graphColourBox(int colour);  // ColorBox<n>, 1..28
+QString psuCurrentEdit(int channel); // PSUC<n>Edit, as the main window's load edits
+
+} // namespace korvane::names::settingsDialog
