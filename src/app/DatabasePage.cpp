@@ -2,6 +2,7 @@
 
 #include "app/KeyFilter.h"
 #include "history/HistoryService.h"
+#include "state/ControlNames.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,22 +20,26 @@ namespace korvane {
 
 namespace {
 
-const char *const DriverNames[] = {"sqlite", "postgresql"};
-const char *const TextEdits[][2] = {{"DatabasePathEdit", "SQLite file:"},
-                                    {"DatabaseHostEdit", "Server (host or socket folder):"},
-                                    {"DatabasePortEdit", "Port:"},
-                                    {"DatabaseNameEdit", "Database name:"},
-                                    {"DatabaseUserEdit", "User:"}};
+namespace dialog = names::settingsDialog;
 
-template <typename W> W *child(const QWidget &root, const char *name) {
-    return root.findChild<W *>(QLatin1String(name));
+const char *const DriverNames[] = {"sqlite", "postgresql"};
+const std::pair<QLatin1StringView, const char *> TextEdits[] = {
+    {dialog::DatabasePathEdit, "SQLite file:"},
+    {dialog::DatabaseHostEdit, "Server (host or socket folder):"},
+    {dialog::DatabasePortEdit, "Port:"},
+    {dialog::DatabaseNameEdit, "Database name:"},
+    {dialog::DatabaseUserEdit, "User:"}};
+
+template <typename W> W *child(const QWidget &root, QLatin1StringView name) {
+    return root.findChild<W *>(name);
 }
 
 // The SQLite path only means something for SQLite, the server fields only for PostgreSQL.
 void enableForDriver(QWidget &root) {
-    const bool postgres = child<QComboBox>(root, "DatabaseDriverList")->currentIndex() == 1;
-    child<QLineEdit>(root, "DatabasePathEdit")->setEnabled(!postgres);
-    for (const char *name : {"DatabaseHostEdit", "DatabasePortEdit", "DatabaseNameEdit", "DatabaseUserEdit"})
+    const bool postgres = child<QComboBox>(root, dialog::DatabaseDriverList)->currentIndex() == 1;
+    child<QLineEdit>(root, dialog::DatabasePathEdit)->setEnabled(!postgres);
+    for (QLatin1StringView name : {dialog::DatabaseHostEdit, dialog::DatabasePortEdit,
+                                   dialog::DatabaseNameEdit, dialog::DatabaseUserEdit})
         child<QLineEdit>(root, name)->setEnabled(postgres);
 }
 
@@ -44,15 +49,15 @@ QWidget *databasePage() {
     auto *widget = new QWidget;
     auto *form = new QFormLayout;
     auto *driver = new QComboBox;
-    driver->setObjectName(QStringLiteral("DatabaseDriverList"));
+    driver->setObjectName(dialog::DatabaseDriverList);
     driver->addItems({QStringLiteral("SQLite file beside the program"), QStringLiteral("PostgreSQL server")});
     auto *driverCaption = new QLabel(QStringLiteral("Store unit records in:"));
     driverCaption->setBuddy(driver);
     form->addRow(driverCaption, driver);
     for (const auto &[name, text] : TextEdits) {
         auto *edit = new QLineEdit;
-        edit->setObjectName(QLatin1String(name));
-        if (QLatin1String(name) == QLatin1String("DatabasePortEdit")) {
+        edit->setObjectName(name);
+        if (name == dialog::DatabasePortEdit) {
             KeyFilter::install(edit, KeyFilter::Digits);
             edit->setMaxLength(5);
         }
@@ -67,10 +72,10 @@ QWidget *databasePage() {
     note->setWordWrap(true);
     form->addRow(note);
     auto *test = new QPushButton(QStringLiteral("Test connection"));
-    test->setObjectName(QStringLiteral("bTestConnection"));
+    test->setObjectName(dialog::bTestConnection);
     test->setAutoDefault(false);
     auto *result = new QLabel;
-    result->setObjectName(QStringLiteral("DatabaseTestResult"));
+    result->setObjectName(dialog::DatabaseTestResult);
     result->setWordWrap(true);
     result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *testRow = new QHBoxLayout; // a button of its own size, not a bar across the page
@@ -90,33 +95,34 @@ QWidget *databasePage() {
 }
 
 void databaseToControls(QWidget &root, const DatabaseSettings &s) {
-    child<QComboBox>(root, "DatabaseDriverList")->setCurrentIndex(s.isPostgres() ? 1 : 0);
-    child<QLineEdit>(root, "DatabasePathEdit")->setText(s.Path);
-    child<QLineEdit>(root, "DatabaseHostEdit")->setText(s.Host);
-    child<QLineEdit>(root, "DatabasePortEdit")->setText(QString::number(s.Port));
-    child<QLineEdit>(root, "DatabaseNameEdit")->setText(s.Name);
-    child<QLineEdit>(root, "DatabaseUserEdit")->setText(s.User);
-    child<QLabel>(root, "DatabaseTestResult")->clear();
+    child<QComboBox>(root, dialog::DatabaseDriverList)->setCurrentIndex(s.isPostgres() ? 1 : 0);
+    child<QLineEdit>(root, dialog::DatabasePathEdit)->setText(s.Path);
+    child<QLineEdit>(root, dialog::DatabaseHostEdit)->setText(s.Host);
+    child<QLineEdit>(root, dialog::DatabasePortEdit)->setText(QString::number(s.Port));
+    child<QLineEdit>(root, dialog::DatabaseNameEdit)->setText(s.Name);
+    child<QLineEdit>(root, dialog::DatabaseUserEdit)->setText(s.User);
+    child<QLabel>(root, dialog::DatabaseTestResult)->clear();
     enableForDriver(root);
 }
 
 DatabaseSettings controlsToDatabase(const QWidget &root) {
     DatabaseSettings s;
-    s.Driver = QLatin1String(DriverNames[child<QComboBox>(root, "DatabaseDriverList")->currentIndex() == 1]);
-    s.Path = child<QLineEdit>(root, "DatabasePathEdit")->text().trimmed();
+    s.Driver =
+        QLatin1String(DriverNames[child<QComboBox>(root, dialog::DatabaseDriverList)->currentIndex() == 1]);
+    s.Path = child<QLineEdit>(root, dialog::DatabasePathEdit)->text().trimmed();
     if (s.Path.isEmpty()) s.Path = DatabaseSettings{}.Path;
-    s.Host = child<QLineEdit>(root, "DatabaseHostEdit")->text().trimmed();
+    s.Host = child<QLineEdit>(root, dialog::DatabaseHostEdit)->text().trimmed();
     bool ok = false;
-    const uint port = child<QLineEdit>(root, "DatabasePortEdit")->text().trimmed().toUInt(&ok);
+    const uint port = child<QLineEdit>(root, dialog::DatabasePortEdit)->text().trimmed().toUInt(&ok);
     s.Port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : DatabaseSettings{}.Port;
-    s.Name = child<QLineEdit>(root, "DatabaseNameEdit")->text().trimmed();
-    s.User = child<QLineEdit>(root, "DatabaseUserEdit")->text().trimmed();
+    s.Name = child<QLineEdit>(root, dialog::DatabaseNameEdit)->text().trimmed();
+    s.User = child<QLineEdit>(root, dialog::DatabaseUserEdit)->text().trimmed();
     return s;
 }
 
 void testDatabaseFromControls(QWidget &root, const QString &basePath) {
-    auto *button = child<QPushButton>(root, "bTestConnection");
-    QPointer<QLabel> result = child<QLabel>(root, "DatabaseTestResult");
+    auto *button = child<QPushButton>(root, dialog::bTestConnection);
+    QPointer<QLabel> result = child<QLabel>(root, dialog::DatabaseTestResult);
     const DatabaseSettings settings = controlsToDatabase(root);
     button->setEnabled(false);
     result->setStyleSheet(QString());

@@ -44,6 +44,14 @@ using DialogKind = DialogField::Kind;
 constexpr DialogPage TakeOrder[] = {DialogPage::General,    DialogPage::Graph, DialogPage::PsuInfo,
                                     DialogPage::Connection, DialogPage::Stand, DialogPage::Thresholds};
 
+// The described pages are the tabs before the database page, in tab order.
+static_assert(static_cast<int>(DialogPage::General) == GeneralPage + 1 &&
+              static_cast<int>(DialogPage::Connection) == ConnectionPage + 1 &&
+              static_cast<int>(DialogPage::Stand) == StandPage + 1 &&
+              static_cast<int>(DialogPage::PsuInfo) == PsuInfoPage + 1 &&
+              static_cast<int>(DialogPage::Graph) == GraphPage + 1 &&
+              static_cast<int>(DialogPage::Thresholds) == ThresholdsPage + 1);
+
 // The described page on a tab; the database page keeps its own record.
 DialogPage describedPage(int tab) {
     return tab >= GeneralPage && tab < DatabasePage ? static_cast<DialogPage>(tab + 1) : DialogPage::None;
@@ -96,7 +104,7 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     bind(dialog::bCalibrate, &TSettingsForm::bCalibrateClick);
     bind(dialog::bLoadPSU, &TSettingsForm::bLoadPSUClick);
     bind(dialog::bSavePSU, &TSettingsForm::bSavePSUClick);
-    connect(findChild<QPushButton *>(QStringLiteral("bTestConnection")), &QPushButton::clicked, this,
+    connect(findChild<QPushButton *>(dialog::bTestConnection), &QPushButton::clicked, this,
             [this] { testDatabaseFromControls(*SPC->widget(DatabasePage), program_.state.basePath); });
 
     list(dialog::PortList)->setCurrentIndex(0);

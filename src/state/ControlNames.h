@@ -100,7 +100,9 @@ namespace korvane::names::settingsDialog {
     X(MdacList) X(bCalibrate)                                                                       \
     X(PSUVendorEdit) X(PSUModelEdit) X(PSUCodeEdit) X(PSUSerialEdit) X(PSUPowerEdit)                \
     X(bLoadPSU) X(bSavePSU)                                                                         \
-    X(DotShapeList) X(DWEdit) X(DHEdit)
+    X(DotShapeList) X(DWEdit) X(DHEdit)                                                             \
+    X(DatabaseDriverList) X(DatabasePathEdit) X(DatabaseHostEdit) X(DatabasePortEdit)               \
+    X(DatabaseNameEdit) X(DatabaseUserEdit) X(bTestConnection) X(DatabaseTestResult)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};
