@@ -12,7 +12,6 @@
 #include "graphs/GraphReadouts.h"
 #include "graphs/RepaintGraphs.h"
 #include "link/Link.h"
-#include "measure/ChannelDisplay.h"
 #include "measure/LoadControl.h"
 #include "measure/PsuPower.h"
 #include "measure/TransientControl.h"
@@ -24,7 +23,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -32,15 +30,12 @@
 
 namespace korvane {
 
-ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
-
 MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     : state_(state), tables_(fillControlTables(window_)), controls_(window_),
       qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")), program_{state_, controls_, port_,
                                                                             prompts ? *prompts : qtPrompts_} {
     attachGraphSurfaces(tables_, state_.graphs);
     window_.setPrompts(&program_.prompts);
-    window_.installEventFilter(this);
     bindLink();
     bindTestingPage();
     bindGraphPages();
@@ -81,11 +76,11 @@ void MainWindow::bindLink() {
 
 void MainWindow::bindTestingPage() {
     for (int n = 1; n <= ChannelCount; ++n) {
-        auto *bar = static_cast<QSlider *>(tables_.channel(n, ChannelControl::LoadBar));
+        QSlider *bar = tables_.loadBars[static_cast<size_t>(n)];
         connect(bar, &QSlider::valueChanged, this, [this, n](int position) {
             RunHandler(program_, [&] { LoadSliderChanged(program_, n, position); });
         });
-        auto *edit = static_cast<QLineEdit *>(tables_.channel(n, ChannelControl::LoadEdit));
+        QLineEdit *edit = tables_.loadEdits[static_cast<size_t>(n)];
         KeyFilter::install(edit, KeyFilter::Digits, true);
         connect(edit, &QLineEdit::returnPressed, this,
                 [this, n] { RunHandler(program_, [&] { LoadEditEnter(program_, n); }); });
@@ -173,15 +168,6 @@ void MainWindow::bindMenu() {
     connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == &window_ && event->type() == ShowChannelMessage::Type) {
-        const int channel = static_cast<ShowChannelMessage *>(event)->parameter & 0xFF;
-        RunHandler(program_, [&] { UpdateChannelDisplay(program_, channel); });
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace korvane

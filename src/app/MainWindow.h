@@ -7,21 +7,12 @@
 #include "app/WidgetControls.h"
 #include "state/Program.h"
 
-#include <QEvent>
 #include <QObject>
 #include <memory>
 
 namespace korvane {
 
 class HistoryPage;
-
-// Shows the readings of the channel in the low byte of its parameter, posted to the main window.
-class ShowChannelMessage : public QEvent {
-public:
-    static constexpr QEvent::Type Type = static_cast<QEvent::Type>(QEvent::User + 0x101);
-    explicit ShowChannelMessage(int parameter);
-    int parameter;
-};
 
 // The composition of the program: the window, its controls, the serial port and the prompts
 // around the records, and every control event bound to the operation it runs.
@@ -38,9 +29,6 @@ public:
     Program &program() { return program_; }
     ReplayPanel &replayPanel() { return replay_; }
     HistoryPage &history() { return *history_; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     template <typename Action> void onClick(const QString &button, Action action);

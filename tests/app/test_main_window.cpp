@@ -126,14 +126,6 @@ TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {
     EXPECT_EQ(w.label(names::ConnectInfoLabel), "Disconnected");
 }
 
-TEST(MainWindow, ShowChannelMessageDisplaysTheChannelInItsLowByte) {
-    Window w;
-    w.state->readings[3].Voltage = 12.5f;
-    ShowChannelMessage message(0x104);
-    QCoreApplication::sendEvent(&w.main->window(), &message);
-    EXPECT_EQ(w.label(names::voltageLabel(4)), "12.500 V");
-}
-
 TEST(MainWindow, QuitAsksAndNoKeepsItRunning) {
     Window w;
     w.prompts.answers = {false};

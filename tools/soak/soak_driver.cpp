@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     long long polls = 0;
     auto *poll = window.findChild<QTimer *>(QStringLiteral("GVTimer"));
     QObject::connect(poll, &QTimer::timeout, [&] {
-        if (state->link.PortOpen && state->link.StandConnected && !state->store.KhxRunning) ++polls;
+        if (state->link.PortOpen && state->link.StandConnected && !state->tests.KhxRunning()) ++polls;
     });
 
     click("bConnect");
