@@ -1,6 +1,7 @@
 #include "app/GraphImageView.h"
 #include "app/LayoutAreas.h"
 #include "app/LayoutHelpers.h"
+#include "graphs/ReadoutLabels.h"
 #include "state/ControlNames.h"
 
 #include <QGroupBox>
@@ -20,15 +21,10 @@ struct Sheet {
     int tag; // the image number the sheet shows
 };
 
-struct Caption {
-    QLatin1StringView name;
-    const char *text;
-};
-
 struct ReadOut {
     QLatin1StringView name;
     const char *title;
-    std::initializer_list<Caption> labels; // start blank: the caption alone
+    GraphKind kind; // its labels start blank: the caption alone
 };
 
 struct GraphPage {
@@ -42,26 +38,11 @@ struct GraphPage {
     std::initializer_list<ReadOut> readOuts;
 };
 
-const ReadOut khxPoint{names::KHXPointGB,
-                       "KHX graph point",
-                       {{names::Graph_KHX_VLabel, "Voltage, V: "},
-                        {names::Graph_KHX_CLabel, "Current, A: "},
-                        {names::Graph_KHX_DLabel, "Delta V, %: "}}};
-const ReadOut fanPoint{names::FanPointGB,
-                       "Fans / Temp graph point",
-                       {{names::Graph_FAN_F1Label, "FAN 1, RPM: "},
-                        {names::Graph_FAN_F2Label, "FAN 2, RPM: "},
-                        {names::Graph_FAN_TLabel, "Temp, °C: "}}};
-const ReadOut pfcPoint{names::PFCPointGB,
-                       "PFC / Efficiency graph point",
-                       {{names::Graph_PFC_PLabel, "PFC: "}, {names::Graph_PFC_ELabel, "Efficiency, %: "}}};
-const ReadOut noisePoint{
-    names::NoisePointGB, "Noise graph point", {{names::Graph_Noise_NLabel, "Noise, mV: "}}};
-const ReadOut stsPoint{names::STSPointGB,
-                       "STS graph point",
-                       {{names::STS_VLabel, "Voltage, V: "},
-                        {names::STS_CLabel, "Current, A: "},
-                        {names::STS_DLabel, "Delta V, %: "}}};
+const ReadOut khxPoint{names::KHXPointGB, "KHX graph point", GraphKind::Khx};
+const ReadOut fanPoint{names::FanPointGB, "Fans / Temp graph point", GraphKind::Fan};
+const ReadOut pfcPoint{names::PFCPointGB, "PFC / Efficiency graph point", GraphKind::Pfc};
+const ReadOut noisePoint{names::NoisePointGB, "Noise graph point", GraphKind::Noise};
+const ReadOut stsPoint{names::STSPointGB, "STS graph point", GraphKind::Stb};
 
 const GraphPage pages[] = {
     {"KHX",
@@ -153,8 +134,8 @@ QWidget *buildBottomPanel(QWidget *page, const GraphPage &spec) {
         box->setMinimumWidth(180);
         auto *column = new QVBoxLayout(box);
         column->setSpacing(2);
-        for (const auto &c : readOut.labels)
-            column->addWidget(label(box, c.name, QString::fromUtf8(c.text)));
+        for (const ReadoutLabel &c : ReadoutLabels(readOut.kind))
+            column->addWidget(label(box, c.name, QString::fromUtf8(c.caption)));
         column->addStretch(1);
         row->addWidget(box);
     }

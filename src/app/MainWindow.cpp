@@ -11,7 +11,6 @@
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
 #include "graphs/RepaintGraphs.h"
-#include "link/Link.h"
 #include "measure/LoadControl.h"
 #include "measure/PsuPower.h"
 #include "measure/TransientControl.h"
@@ -19,6 +18,7 @@
 #include "results/RandomResults.h"
 #include "state/ControlNames.h"
 #include "state/Lifecycle.h"
+#include "state/StandLink.h"
 
 #include <QAbstractButton>
 #include <QAction>

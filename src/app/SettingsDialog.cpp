@@ -9,6 +9,7 @@
 #include "settings/ApplySettings.h"
 #include "settings/Calibration.h"
 #include "settings/PsuProfile.h"
+#include "settings/SettingsDescription.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
@@ -21,8 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
-#include <limits>
 #include <memory>
+#include <utility>
 
 namespace korvane {
 
@@ -32,31 +33,26 @@ enum Page { GeneralPage, ConnectionPage, StandPage, PsuInfoPage, GraphPage, Thre
 
 const QString ProfileFilter = QStringLiteral("Config files (*.ini)");
 
-QString fixed53(float value) {
-    return FormatFixed(value, 5, 3);
+using DialogPage = DialogField::Page;
+using DialogKind = DialogField::Kind;
+
+// The order the dialog has always taken its pages in: a control that does not convert leaves
+// the pages after it untaken.
+constexpr DialogPage TakeOrder[] = {DialogPage::General,    DialogPage::Graph, DialogPage::PsuInfo,
+                                    DialogPage::Connection, DialogPage::Stand, DialogPage::Thresholds};
+
+// The described page on a tab; the database page keeps its own record.
+DialogPage describedPage(int tab) {
+    return tab >= GeneralPage && tab < DatabasePage ? static_cast<DialogPage>(tab + 1) : DialogPage::None;
 }
 
-// Float edits of the "Stand" page, in the order of StandCalibration.
-QList<std::pair<QString, float *>> standFloats(StandCalibration &c) {
-    QList<std::pair<QString, float *>> list;
-    for (int n = 1; n <= ChannelCount; ++n)
-        list.append({'M' + calibrationRail(n), &c.M[size_t(n - 1)]});
-    for (int n = 1; n <= ChannelCount; ++n)
-        list.append({'C' + calibrationRail(n), &c.C[size_t(n - 1)]});
-    for (int n = 1; n <= 4; ++n)
-        list.append({QStringLiteral("MT%1").arg(n), &c.MT[size_t(n - 1)]});
-    list.append({QStringLiteral("AREF"), &c.AREF});
-    return list;
-}
-
-QList<std::pair<QString, int32_t *>> standIntegers(StandCalibration &c) {
-    return {{QStringLiteral("FADC"), &c.FADC},
-            {QStringLiteral("FCPU"), &c.FCPU},
-            {QStringLiteral("FMCK"), &c.FMCK}};
-}
-
-QString thresholdName(const char *field, int channel) {
-    return QString::fromLatin1(field) + QString::number(channel);
+template <typename T> QString shownText(const T &value) {
+    if constexpr (std::is_same_v<T, QString>)
+        return value;
+    else if constexpr (std::is_same_v<T, float>)
+        return FormatFixed(value, 5, 3);
+    else
+        return QString::number(value);
 }
 
 } // namespace
@@ -101,10 +97,6 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
             [this] { testDatabaseFromControls(*SPC->widget(DatabasePage), program_.state.basePath); });
 
     list(QStringLiteral("PortList"))->setCurrentIndex(0);
-    for (int n = 1; n <= ChannelCount; ++n)
-        psuCurrentEdits_[size_t(n - 1)] = edit(QStringLiteral("PSUC%1Edit").arg(n));
-    for (int n = 1; n <= GraphColourCount; ++n)
-        colourBoxes_[size_t(n - 1)] = picker(QStringLiteral("ColorBox%1").arg(n));
     SettingsToControls();
     SPC->setCurrentIndex(GeneralPage);
     if (!parent) {
@@ -135,122 +127,136 @@ template <typename T> T TSettingsForm::takeInteger(const QString &name) const {
     const QString text = edit(name)->text();
     const int32_t value = toInt32(text);
     // A number that does not fit the setting is no more a valid value than a word.
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-        throw ConversionError(invalidIntegerText(text));
+    if (!std::in_range<T>(value)) throw ConversionError(invalidIntegerText(text));
     return static_cast<T>(value);
 }
 
-template <typename T, typename Take>
-void TSettingsForm::takeList(const QString &name, T &setting, Take take) const {
-    const QComboBox *box = list(name);
-    if (box->currentIndex() >= 0) setting = take(box);
+void TSettingsForm::showField(const SettingField &field) {
+    const DialogField &d = field.dialog;
+    std::visit(
+        [&](auto *value) {
+            using T = std::remove_pointer_t<decltype(value)>;
+            switch (d.kind) {
+            case DialogKind::Edit:
+                if constexpr (!std::is_same_v<T, bool>) edit(d.name)->setText(shownText(*value));
+                break;
+            case DialogKind::Check:
+                if constexpr (std::is_same_v<T, bool>) findChild<QCheckBox *>(d.name)->setChecked(*value);
+                break;
+            case DialogKind::Colour:
+                if constexpr (std::is_same_v<T, ColourValue>) picker(d.name)->setColour(*value);
+                break;
+            case DialogKind::ListIndex:
+                if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+                    QComboBox *box = list(d.name);
+                    const int64_t index = static_cast<int64_t>(*value) - d.first;
+                    box->setCurrentIndex(index >= 0 && index < box->count() ? static_cast<int>(index) : -1);
+                }
+                break;
+            case DialogKind::ListText:
+                if constexpr (!std::is_same_v<T, bool>) {
+                    QComboBox *box = list(d.name);
+                    box->setCurrentIndex(box->findText(shownText(*value), Qt::MatchFixedString));
+                }
+                break;
+            case DialogKind::EditableList:
+                if constexpr (std::is_same_v<T, QString>) list(d.name)->setCurrentText(*value);
+                break;
+            }
+        },
+        field.value);
+}
+
+void TSettingsForm::takeField(const SettingField &field) const {
+    const DialogField &d = field.dialog;
+    std::visit(
+        [&](auto *value) {
+            using T = std::remove_pointer_t<decltype(value)>;
+            constexpr bool isInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+            switch (d.kind) {
+            case DialogKind::Edit:
+                if constexpr (std::is_same_v<T, float>) {
+                    *value = takeFloat(d.name);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    const QString text = edit(d.name)->text();
+                    *value = field.maxLength > 0 ? cutPsuText(text, field.maxLength) : text;
+                } else if constexpr (isInteger) {
+                    T taken = takeInteger<T>(d.name);
+                    if (static_cast<int64_t>(taken) < d.least) {
+                        if (d.refuseBelow) throw Failure(d.refuseBelow(static_cast<int>(taken)));
+                        taken = static_cast<T>(d.least);
+                    }
+                    *value = taken;
+                }
+                break;
+            case DialogKind::Check:
+                if constexpr (std::is_same_v<T, bool>) *value = findChild<QCheckBox *>(d.name)->isChecked();
+                break;
+            case DialogKind::Colour:
+                if constexpr (std::is_same_v<T, ColourValue>) *value = picker(d.name)->colour();
+                break;
+            // A list without a selected entry keeps the setting as it was.
+            case DialogKind::ListIndex:
+                if constexpr (isInteger) {
+                    const QComboBox *box = list(d.name);
+                    if (box->currentIndex() >= 0) *value = static_cast<T>(box->currentIndex() + d.first);
+                }
+                break;
+            case DialogKind::ListText: {
+                const QComboBox *box = list(d.name);
+                if (box->currentIndex() < 0) break;
+                if constexpr (std::is_same_v<T, QString>)
+                    *value = box->currentText();
+                else if constexpr (isInteger)
+                    *value = static_cast<T>(toInt32(box->currentText()));
+                break;
+            }
+            case DialogKind::EditableList:
+                if constexpr (std::is_same_v<T, QString>) *value = list(d.name)->currentText().trimmed();
+                break;
+            }
+        },
+        field.value);
+}
+
+void TSettingsForm::showFields(const SettingFields &fields, DialogField::Page page) {
+    for (const SettingField &field : fields)
+        if (field.dialog.page == page) showField(field);
+}
+
+void TSettingsForm::takeFields(const SettingFields &fields, DialogField::Page page) const {
+    for (const SettingField &field : fields)
+        if (field.dialog.page == page) takeField(field);
 }
 
 void TSettingsForm::PsuPropertiesToControls(const PsuProperties &psu) {
-    edit(QStringLiteral("PSUVendorEdit"))->setText(psu.Vendor);
-    edit(QStringLiteral("PSUModelEdit"))->setText(psu.Model);
-    edit(QStringLiteral("PSUCodeEdit"))->setText(psu.Code);
-    edit(QStringLiteral("PSUSerialEdit"))->setText(psu.SN);
-    edit(QStringLiteral("PSUPowerEdit"))->setText(QString::number(psu.Power));
-    for (size_t i = 0; i < psuCurrentEdits_.size(); ++i)
-        psuCurrentEdits_[i]->setText(QString::number(psu.MaxCurrent[i]));
+    PsuProperties shown = psu;
+    showFields(psuFields(shown), DialogPage::PsuInfo);
 }
 
 void TSettingsForm::ControlsToPsuProperties(PsuProperties &psu) {
-    psu.Vendor = cutPsuText(edit(QStringLiteral("PSUVendorEdit"))->text());
-    psu.Model = cutPsuText(edit(QStringLiteral("PSUModelEdit"))->text());
-    psu.Code = cutPsuText(edit(QStringLiteral("PSUCodeEdit"))->text());
-    psu.SN = cutPsuText(edit(QStringLiteral("PSUSerialEdit"))->text());
-    psu.Power = takeInteger<uint16_t>(QStringLiteral("PSUPowerEdit"));
-    for (size_t i = 0; i < psuCurrentEdits_.size(); ++i)
-        psu.MaxCurrent[i] = takeInteger<uint16_t>(psuCurrentEdits_[i]->objectName());
+    takeFields(psuFields(psu), DialogPage::PsuInfo);
 }
 
 void TSettingsForm::SettingsToControls() {
-    Settings &s = program_.state.settings;
-    findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->setChecked(s.WriteLog);
-    edit(QStringLiteral("LVRatioEdit"))->setText(fixed53(s.LVRatio));
-    edit(QStringLiteral("GVTimerEdit"))->setText(QString::number(s.GVTimeout));
-    for (int n = 1; n <= 3; ++n)
-        picker(QStringLiteral("GUIColorBox%1").arg(n))->setColour(s.GUIColor[size_t(n - 1)]);
-    list(QStringLiteral("DotShapeList"))->setCurrentIndex(s.DotShape < DotShapeCount ? s.DotShape : -1);
-    edit(QStringLiteral("DWEdit"))->setText(QString::number(s.DotWidth));
-    edit(QStringLiteral("DHEdit"))->setText(QString::number(s.DotHeight));
-    for (size_t i = 0; i < colourBoxes_.size(); ++i)
-        colourBoxes_[i]->setColour(s.Color[i]);
-    PsuPropertiesToControls(program_.state.psu);
-
-    list(QStringLiteral("PortList"))->setCurrentIndex(s.Port >= 1 && s.Port <= 32 ? s.Port - 1 : -1);
-    const auto select = [this](const char *name, const QString &value, Qt::MatchFlags match) {
-        QComboBox *box = list(QString::fromLatin1(name));
-        box->setCurrentIndex(box->findText(value, match));
-    };
-    select("PortSpeedList", QString::number(s.Speed), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    select("PortDataBitsList", QString::number(s.DataBits), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    select("PortParityList", s.Parity, Qt::MatchFixedString);
-    select("PortStopbitsList", s.StopBits, Qt::MatchFixedString);
-    select("PortHandshakingList", s.Hanshaking, Qt::MatchFixedString);
-    list(QStringLiteral("DeviceEdit"))->setCurrentText(s.Device);
-
-    for (const auto &[key, value] : standFloats(s.calibration))
-        edit(key + QStringLiteral("Edit"))->setText(fixed53(*value));
-    for (const auto &[key, value] : standIntegers(s.calibration))
-        edit(key + QStringLiteral("Edit"))->setText(QString::number(*value));
-    list(QStringLiteral("MdacList"))->setCurrentIndex(s.calibration.MDAC <= 1 ? s.calibration.MDAC : -1);
-
-    for (int n = 1; n <= ChannelCount; ++n) {
-        const ChannelThreshold &t = s.threshold(n);
-        edit(thresholdName("Vmin", n))->setText(fixed53(t.Vmin));
-        edit(thresholdName("Vmax", n))->setText(fixed53(t.Vmax));
-        edit(thresholdName("Imax", n))->setText(fixed53(t.Imax));
-        edit(thresholdName("Nmax", n))->setText(QString::number(t.Nmax));
+    const SettingFields fields = settingsFields(program_.state.settings);
+    for (DialogPage page : TakeOrder) {
+        if (page == DialogPage::PsuInfo)
+            PsuPropertiesToControls(program_.state.psu);
+        else
+            showFields(fields, page);
     }
-    databaseToControls(*SPC->widget(DatabasePage), s.database);
+    databaseToControls(*SPC->widget(DatabasePage), program_.state.settings.database);
 }
 
 void TSettingsForm::ControlsToSettings() {
     Settings &s = program_.state.settings;
-    s.WriteLog = findChild<QCheckBox *>(QStringLiteral("cbEnableLog"))->isChecked();
-    s.LVRatio = takeFloat(QStringLiteral("LVRatioEdit"));
-    const auto poll = takeInteger<uint16_t>(QStringLiteral("GVTimerEdit"));
-    if (poll < MinPollIntervalMs) throw Failure(pollIntervalTooShortText(poll));
-    s.GVTimeout = poll;
-    for (int n = 1; n <= 3; ++n)
-        s.GUIColor[size_t(n - 1)] = picker(QStringLiteral("GUIColorBox%1").arg(n))->colour();
-    takeList(QStringLiteral("DotShapeList"), s.DotShape,
-             [](const QComboBox *b) { return uint8_t(b->currentIndex()); });
-    // The edits hold one digit; 0 would make dots vanish.
-    s.DotWidth = std::max<uint8_t>(takeInteger<uint8_t>(QStringLiteral("DWEdit")), MinDotSize);
-    s.DotHeight = std::max<uint8_t>(takeInteger<uint8_t>(QStringLiteral("DHEdit")), MinDotSize);
-    for (size_t i = 0; i < colourBoxes_.size(); ++i)
-        s.Color[i] = colourBoxes_[i]->colour();
-    ControlsToPsuProperties(program_.state.psu);
-
-    takeList(QStringLiteral("PortList"), s.Port,
-             [](const QComboBox *b) { return uint8_t(b->currentIndex() + 1); });
-    takeList(QStringLiteral("PortSpeedList"), s.Speed,
-             [](const QComboBox *b) { return toInt32(b->currentText()); });
-    takeList(QStringLiteral("PortDataBitsList"), s.DataBits,
-             [](const QComboBox *b) { return uint8_t(toInt32(b->currentText())); });
-    const auto text = [](const QComboBox *b) { return b->currentText(); };
-    takeList(QStringLiteral("PortParityList"), s.Parity, text);
-    takeList(QStringLiteral("PortStopbitsList"), s.StopBits, text);
-    takeList(QStringLiteral("PortHandshakingList"), s.Hanshaking, text);
-    s.Device = list(QStringLiteral("DeviceEdit"))->currentText().trimmed();
-
-    for (const auto &[key, value] : standFloats(s.calibration))
-        *value = takeFloat(key + QStringLiteral("Edit"));
-    for (const auto &[key, value] : standIntegers(s.calibration))
-        *value = takeInteger<int32_t>(key + QStringLiteral("Edit"));
-    takeList(QStringLiteral("MdacList"), s.calibration.MDAC,
-             [](const QComboBox *b) { return uint8_t(b->currentIndex()); });
-
-    for (int n = 1; n <= ChannelCount; ++n) {
-        ChannelThreshold &t = s.thresholds[size_t(n - 1)];
-        t.Vmin = takeFloat(thresholdName("Vmin", n));
-        t.Vmax = takeFloat(thresholdName("Vmax", n));
-        t.Imax = takeFloat(thresholdName("Imax", n));
-        t.Nmax = takeInteger<uint16_t>(thresholdName("Nmax", n));
+    const SettingFields fields = settingsFields(s);
+    for (DialogPage page : TakeOrder) {
+        if (page == DialogPage::PsuInfo)
+            ControlsToPsuProperties(program_.state.psu);
+        else
+            takeFields(fields, page);
     }
     s.database = controlsToDatabase(*SPC->widget(DatabasePage));
 }
@@ -294,53 +300,21 @@ void TSettingsForm::bDefaultClick() {
     defaultPage(SPC->currentIndex());
 }
 
+// The "Stand" page has no field that resets: the calibration has no defaults to fall back on.
 void TSettingsForm::defaultPage(int page) {
-    const Settings defaults = defaultSettings();
-    switch (page) {
-    case GeneralPage:
-        edit(QStringLiteral("LVRatioEdit"))->setText(FormatFixed(0.8, 2, 2));
-        for (int n = 1; n <= 3; ++n)
-            picker(QStringLiteral("GUIColorBox%1").arg(n))->setColour(defaults.GUIColor[size_t(n - 1)]);
-        break;
-    case ConnectionPage: {
-        const std::pair<const char *, const char *> entries[] = {
-            {"PortList", "COM1"},       {"PortSpeedList", "115200"}, {"PortDataBitsList", "8"},
-            {"PortParityList", "none"}, {"PortStopbitsList", "1"},   {"PortHandshakingList", "none"}};
-        for (const auto &[name, entry] : entries) {
-            QComboBox *box = list(QString::fromLatin1(name));
-            box->setCurrentIndex(box->findText(QString::fromLatin1(entry)));
-        }
-        list(QStringLiteral("DeviceEdit"))->setCurrentText(defaults.Device);
-        break;
+    Settings defaults = defaultSettings();
+    PsuProperties psuDefaults = defaultPsuProperties();
+    const DialogPage described = describedPage(page);
+    const SettingFields fields =
+        described == DialogPage::PsuInfo ? psuFields(psuDefaults) : settingsFields(defaults);
+    for (const SettingField &field : fields) {
+        if (described == DialogPage::None || field.dialog.page != described || !field.dialog.resets) continue;
+        if (field.dialog.resetText.isEmpty())
+            showField(field);
+        else
+            edit(field.dialog.name)->setText(field.dialog.resetText);
     }
-    case PsuInfoPage: {
-        const auto currents = defaultMaxCurrents();
-        for (size_t i = 0; i < psuCurrentEdits_.size(); ++i)
-            psuCurrentEdits_[i]->setText(QString::number(currents[i]));
-        break;
-    }
-    case GraphPage:
-        list(QStringLiteral("DotShapeList"))->setCurrentIndex(0);
-        edit(QStringLiteral("DHEdit"))->setText(QStringLiteral("2"));
-        edit(QStringLiteral("DWEdit"))->setText(QStringLiteral("2"));
-        for (size_t i = 0; i < colourBoxes_.size(); ++i)
-            colourBoxes_[i]->setColour(defaults.Color[i]);
-        break;
-    case ThresholdsPage:
-        for (int n = 1; n <= ChannelCount; ++n) {
-            const ChannelThreshold t = defaultThreshold(n);
-            edit(thresholdName("Vmin", n))->setText(fixed53(t.Vmin));
-            edit(thresholdName("Vmax", n))->setText(fixed53(t.Vmax));
-            edit(thresholdName("Imax", n))->setText(fixed53(t.Imax));
-            edit(thresholdName("Nmax", n))->setText(QString::number(t.Nmax));
-        }
-        break;
-    case DatabasePage:
-        databaseToControls(*SPC->widget(DatabasePage), defaults.database);
-        break;
-    default: // "Stand": the calibration has no defaults to fall back on
-        break;
-    }
+    if (page == DatabasePage) databaseToControls(*SPC->widget(DatabasePage), defaults.database);
 }
 
 void TSettingsForm::bLoadPSUClick() {

@@ -1,9 +1,9 @@
 #pragma once
 #include "settings/PsuProperties.h"
+#include "settings/SettingFields.h"
 #include "state/Program.h"
 
 #include <QDialog>
-#include <array>
 
 class QComboBox;
 class QLineEdit;
@@ -47,15 +47,16 @@ private:
     ColourPicker *picker(const QString &name) const;
     float takeFloat(const QString &name) const;
     template <typename T> T takeInteger(const QString &name) const;
-    // Index of the selected entry; a list without one keeps the setting as it was.
-    template <typename T, typename Take> void takeList(const QString &name, T &setting, Take take) const;
+    // A described value into its control and back, by the control's kind.
+    void showField(const SettingField &field);
+    void takeField(const SettingField &field) const;
+    void showFields(const SettingFields &fields, DialogField::Page page);
+    void takeFields(const SettingFields &fields, DialogField::Page page) const;
     void defaultPage(int page);
 
     Program &program_;
     Settings opened_; // memory as the dialog found it, plus the calibration sent since
     PsuProperties openedPsu_;
-    std::array<QLineEdit *, ChannelCount> psuCurrentEdits_{};
-    std::array<ColourPicker *, GraphColourCount> colourBoxes_{};
 };
 
 // Opens a new dialog on "General", runs it modally and frees it.

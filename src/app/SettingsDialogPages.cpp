@@ -5,7 +5,7 @@
 #include "app/KeyFilter.h"
 #include "app/LayoutHelpers.h"
 #include "core/Channels.h"
-#include "settings/Settings.h"
+#include "settings/SettingsDescription.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -18,6 +18,8 @@
 #include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace korvane {
 
@@ -132,23 +134,34 @@ QWidget *connectionPage() {
 
 QWidget *standPage() {
     auto *grid = new QGridLayout;
-    const auto place = [grid](const QString &key, int row, int column) {
-        QLineEdit *edit = makeEdit(key + QStringLiteral("Edit"), Filter::M3V3EditKeyPress);
-        grid->addWidget(caption(key + ':', edit), row, column * 2);
-        grid->addWidget(edit, row, column * 2 + 1);
+    StandCalibration unused;
+    const SettingFields fields = calibrationFields(unused);
+    // The edits fill their columns in the order of the description and go into the grid row by
+    // row, which makes the tab order; the list sits below them.
+    struct Cell {
+        int row, column;
+        const SettingField *field;
     };
-    int row = 0;
-    for (int n = 1; n <= ChannelCount; ++n, ++row) {
-        place('M' + calibrationRail(n), row, 0);
-        place('C' + calibrationRail(n), row, 1);
+    std::vector<Cell> cells;
+    int rows[2] = {0, 0};
+    const SettingField *listField = nullptr;
+    for (const SettingField &field : fields) {
+        if (field.dialog.kind == DialogField::Kind::Edit)
+            cells.push_back({rows[field.dialog.column]++, field.dialog.column, &field});
+        else
+            listField = &field;
     }
-    const char *const right[] = {"AREF", "FADC", "FCPU", "FMCK"};
-    for (int n = 1; n <= 4; ++n, ++row) {
-        place(QStringLiteral("MT%1").arg(n), row, 0);
-        place(QString::fromLatin1(right[n - 1]), row, 1);
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    for (const Cell &cell : cells) {
+        QLineEdit *edit = makeEdit(cell.field->dialog.name, Filter::M3V3EditKeyPress);
+        grid->addWidget(caption(cell.field->dialog.caption, edit), cell.row, cell.column * 2);
+        grid->addWidget(edit, cell.row, cell.column * 2 + 1);
     }
-    QComboBox *mdac = makeList(QStringLiteral("MdacList"), {"0", "1"});
-    grid->addWidget(caption(QStringLiteral("MDAC_SELECT:"), mdac), row, 0);
+    const int row = std::max(rows[0], rows[1]);
+    QComboBox *mdac = makeList(listField->dialog.name, {"0", "1"});
+    grid->addWidget(caption(listField->dialog.caption, mdac), row, 0);
     grid->addWidget(mdac, row, 1);
     grid->addWidget(makeButton(QStringLiteral("bCalibrate"), QStringLiteral("Calibrate")), row + 1, 0, 1, 2);
     return page({group(QStringLiteral("Calibrating"), grid)});
@@ -207,11 +220,12 @@ QWidget *thresholdsPage() {
     auto *grid = new QGridLayout(widget);
     for (int n = 1; n <= ChannelCount; ++n) {
         auto *edits = new QGridLayout;
-        const char *const fields[][2] = {
-            {"Vmin", "Vmin, V:"}, {"Vmax", "Vmax, V:"}, {"Imax", "Imax, A:"}, {"Nmax", "Nmax, mV:"}};
-        for (int f = 0; f < 4; ++f) {
-            QLineEdit *edit = makeEdit(QString::fromLatin1(fields[f][0]) + QString::number(n));
-            edits->addWidget(caption(QString::fromLatin1(fields[f][1]), edit), f / 2, (f % 2) * 2);
+        ChannelThreshold unused;
+        const SettingFields fields = thresholdFields(unused, n);
+        for (int f = 0; f < int(fields.size()); ++f) {
+            const DialogField &field = fields[size_t(f)].dialog;
+            QLineEdit *edit = makeEdit(field.name);
+            edits->addWidget(caption(field.caption, edit), f / 2, (f % 2) * 2);
             edits->addWidget(edit, f / 2, (f % 2) * 2 + 1);
         }
         const QString title = QString::fromLatin1(railName(n)).mid(1) + QStringLiteral(" Channel");

@@ -4,6 +4,7 @@
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "graphs/GridGraphs.h"
 #include "state/ControlNames.h"
 
 #include <algorithm>
@@ -54,34 +55,6 @@ std::optional<GraphKind> ReadoutKindOfImage(int image) {
     return std::nullopt;
 }
 
-const std::vector<ReadoutLabel> &ReadoutLabels(GraphKind kind) {
-    static const std::vector<ReadoutLabel> khx{{names::Graph_KHX_VLabel, "Voltage, V: "},
-                                               {names::Graph_KHX_CLabel, "Current, A: "},
-                                               {names::Graph_KHX_DLabel, "Delta V, %: "}};
-    static const std::vector<ReadoutLabel> pfc{{names::Graph_PFC_PLabel, "PFC: "},
-                                               {names::Graph_PFC_ELabel, "Efficiency, %: "}};
-    static const std::vector<ReadoutLabel> fan{{names::Graph_FAN_F1Label, "FAN 1, RPM: "},
-                                               {names::Graph_FAN_F2Label, "FAN 2, RPM: "},
-                                               {names::Graph_FAN_TLabel, "Temp, °C: "}};
-    static const std::vector<ReadoutLabel> noise{{names::Graph_Noise_NLabel, "Noise, mV: "}};
-    static const std::vector<ReadoutLabel> stb{{names::STS_VLabel, "Voltage, V: "},
-                                               {names::STS_CLabel, "Current, A: "},
-                                               {names::STS_DLabel, "Delta V, %: "}};
-    switch (kind) {
-    case GraphKind::Khx:
-        return khx;
-    case GraphKind::Pfc:
-        return pfc;
-    case GraphKind::Fan:
-        return fan;
-    case GraphKind::Noise:
-        return noise;
-    case GraphKind::Stb:
-        break;
-    }
-    return stb;
-}
-
 PointLocator pointLocatorOf(const GraphState &graphs, int image, int dotWidth, int dotHeight) {
     PointLocator locator;
     const auto kind = ReadoutKindOfImage(image);
@@ -127,12 +100,7 @@ QStringList NoiseReadoutValues(uint16_t millivolts) {
 
 SummaryPoint SummaryReadout(const TestResultStore &store, int row, int column, int rails) {
     SummaryPoint point;
-    double sum = 0;
-    for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
-        const double v = store.khx(ch, row, column).Voltage;
-        if (v > 2.0) sum += v;
-    }
-    point.voltage = sum / rails;
+    point.voltage = meanTwelveVoltVoltage(store, row, column, rails);
     const int last = std::min(FirstHighVoltageChannel - 1 + rails, ChannelCount);
     for (int ch = FirstHighVoltageChannel; ch <= last; ++ch)
         point.current += store.khx(ch, row, column).Current;

@@ -1,5 +1,6 @@
 #pragma once
 #include "graphs/GraphFrame.h"
+#include "graphs/ReadoutLabels.h"
 #include "results/TestResultStore.h"
 #include "state/Program.h"
 
@@ -11,15 +12,9 @@
 
 namespace korvane {
 
-struct ReadoutLabel {
-    QLatin1StringView name; // objectName of the label
-    const char *caption;    // shown alone when the label is blank
-};
-
 // The read-out group of an image: cross-load (1..11, 25), PFC (12), fans (13), noise (14..24),
 // +5Vstb (26); none for other numbers.
 std::optional<GraphKind> ReadoutKindOfImage(int image);
-const std::vector<ReadoutLabel> &ReadoutLabels(GraphKind kind);
 
 // Where a graph was drawn, as the read-outs see it.
 struct PointLocator {

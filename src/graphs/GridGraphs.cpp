@@ -136,18 +136,22 @@ void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTex
                    QLatin1String(railName(channel)));
 }
 
+double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, int rails) {
+    double sum = 0;
+    for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
+        const double v = store.khx(ch, row, column).Voltage;
+        if (v > 2.0) sum += v;
+    }
+    return sum / rails;
+}
+
 bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.rails == 0) return false;
     GraphCanvas canvas(image, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
     const double nominal = nominalVoltage(SummaryNominalChannel);
     drawDots(canvas, frame, [&](int r, int c) {
-        double sum = 0;
-        for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
-            const double v = paint.store.khx(ch, r, c).Voltage;
-            if (v > 2.0) sum += v;
-        }
-        return deviationColour(sum / paint.rails, nominal);
+        return deviationColour(meanTwelveVoltVoltage(paint.store, r, c, paint.rails), nominal);
     });
     drawDeviationLegend(canvas, frame);
     drawGridTitles(canvas, frame, {frame.Right + 5, 20}, QStringLiteral("%"), QStringLiteral("+12V Summary"));

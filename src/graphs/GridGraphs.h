@@ -11,6 +11,10 @@ namespace korvane {
 
 // Cross-load map of one channel (1..11): deviation from nominal per point.
 void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts = nullptr);
+// Mean voltage of the +12V rails at a grid point: every rail reading above 2 V (one not fitted
+// reads about 0) summed, over the configured rail count, which must not be 0.
+double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, int rails);
+
 // Mean of the +12V rails over paint.rails; draws nothing when the rail count is 0.
 bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts = nullptr);
 // Noise map of image 14..24, channel = image - 13.

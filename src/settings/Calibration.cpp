@@ -1,7 +1,7 @@
 #include "settings/Calibration.h"
 
 #include "core/FormatFixed.h"
-#include "link/Link.h"
+#include "state/StandLink.h"
 
 #include <charconv>
 #include <cmath>
@@ -43,16 +43,15 @@ QByteArray mdacFrame(uint8_t mdac) {
 }
 
 QList<QByteArray> calibrationFrames(const StandCalibration &c) {
-    QList<float> values;
-    for (float m : c.M)
-        values << m;
-    for (float v : c.C)
-        values << v;
-    values << c.MT[0] << c.MT[1] << c.MT[2];
-    QList<QByteArray> frames;
-    for (int slot = 0; slot < values.size(); ++slot)
-        frames << calibrationFrame(slot, values[slot]);
-    frames << mdacFrame(c.MDAC) << calibrationFrame(MdacSlot + 1, c.AREF);
+    StandCalibration copy = c;
+    QList<QByteArray> frames(CalibrationSlotCount);
+    for (const SettingField &field : calibrationFields(copy)) {
+        if (field.slot < 0) continue;
+        if (const auto *mdac = std::get_if<uint8_t *>(&field.value))
+            frames[field.slot] = mdacFrame(**mdac);
+        else
+            frames[field.slot] = calibrationFrame(field.slot, *std::get<float *>(field.value));
+    }
     return frames;
 }
 

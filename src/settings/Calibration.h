@@ -1,5 +1,5 @@
 #pragma once
-#include "settings/Settings.h"
+#include "settings/SettingsDescription.h"
 #include "state/Program.h"
 
 #include <QByteArray>
@@ -7,14 +7,11 @@
 
 namespace korvane {
 
-constexpr int CalibrationSlotCount = 27; // slots 00..26; MT4 has none
-constexpr int MdacSlot = 25;
-
 // "!STR;<slot>;<whole part>;<thousandths>;#" for a float value of a slot.
 QByteArray calibrationFrame(int slot, float value);
 // "!STR;25;000<MDAC>;0000;#"
 QByteArray mdacFrame(uint8_t mdac);
-// The 27 frames in slot order.
+// The 27 frames in slot order, each value to the slot its description names.
 QList<QByteArray> calibrationFrames(const StandCalibration &calibration);
 // "!SLC;<LVRatio x 100, at least three digits>;#"
 QByteArray loadRatioFrame(float lvRatio);

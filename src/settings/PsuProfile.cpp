@@ -1,30 +1,43 @@
 #include "settings/PsuProfile.h"
 
 #include "core/Errors.h"
-#include "settings/SettingFields.h"
 
 namespace korvane {
 
 namespace {
 
-SettingFields psuFields(PsuProperties &psu) {
-    const QString section = QStringLiteral("PSU");
-    SettingFields fields;
-    const std::pair<const char *, QString *> texts[] = {
-        {"Vendor", &psu.Vendor}, {"Model", &psu.Model}, {"Code", &psu.Code}, {"SN", &psu.SN}};
-    for (const auto &[key, text] : texts) {
-        SettingField field{section, QString::fromLatin1(key), text};
-        field.maxLength = PsuTextLength;
-        fields.push_back(field);
-    }
-    fields.push_back({section, QStringLiteral("Power"), &psu.Power});
-    for (int n = 1; n <= ChannelCount; ++n)
-        fields.push_back(
-            {section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[static_cast<size_t>(n - 1)]});
-    return fields;
+SettingField onPsuPage(SettingField field, const QString &edit, bool resets = false) {
+    field.dialog = {.page = DialogField::Page::PsuInfo, .name = edit, .resets = resets};
+    return field;
 }
 
 } // namespace
+
+SettingFields psuFields(PsuProperties &psu) {
+    const QString section = QStringLiteral("PSU");
+    SettingFields fields;
+    const struct {
+        const char *key;
+        QString *value;
+        const char *edit;
+    } texts[] = {{"Vendor", &psu.Vendor, "PSUVendorEdit"},
+                 {"Model", &psu.Model, "PSUModelEdit"},
+                 {"Code", &psu.Code, "PSUCodeEdit"},
+                 {"SN", &psu.SN, "PSUSerialEdit"}};
+    for (const auto &text : texts) {
+        SettingField field{section, QString::fromLatin1(text.key), text.value};
+        field.maxLength = PsuTextLength;
+        fields.push_back(onPsuPage(field, QString::fromLatin1(text.edit)));
+    }
+    fields.push_back(
+        onPsuPage({section, QStringLiteral("Power"), &psu.Power}, QStringLiteral("PSUPowerEdit")));
+    // "Default" puts back the currents only.
+    for (int n = 1; n <= ChannelCount; ++n)
+        fields.push_back(
+            onPsuPage({section, QStringLiteral("MaxCurrent%1").arg(n), &psu.MaxCurrent[size_t(n - 1)]},
+                      QStringLiteral("PSUC%1Edit").arg(n), true));
+    return fields;
+}
 
 void readPsuSection(const IniFile &ini, PsuProperties &psu) {
     PsuProperties defaults = defaultPsuProperties();

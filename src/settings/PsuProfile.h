@@ -1,8 +1,13 @@
 #pragma once
 #include "platform/IniFile.h"
 #include "settings/PsuProperties.h"
+#include "settings/SettingFields.h"
 
 namespace korvane {
+
+// Section "PSU": keys Vendor, Model, Code, SN, Power, MaxCurrent1..11, each with its edit on the
+// settings dialog's "PSU Info" page.
+SettingFields psuFields(PsuProperties &psu);
 
 // Section "PSU" of any INI file: settings.ini or a profile of the operator's choosing.
 void readPsuSection(const IniFile &ini, PsuProperties &psu);

@@ -3,10 +3,33 @@
 
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <variant>
 #include <vector>
 
 namespace korvane {
+
+// Where the settings dialog shows a value, if anywhere. Values go into and out of the control by
+// its kind: an edit shows floats with three decimals, integers as numbers and texts whole; a list
+// by index shows entry (value - first); a list by text selects the entry that reads as the value.
+struct DialogField {
+    enum class Page : uint8_t { None, General, Connection, Stand, PsuInfo, Graph, Thresholds };
+    enum class Kind : uint8_t { Edit, Check, Colour, ListIndex, ListText, EditableList };
+
+    Page page = Page::None;
+    Kind kind = Kind::Edit;
+    QString name{};    // the control's objectName
+    QString caption{}; // for pages laid out from the description
+    int column = 0;    // likewise: the column of the page's grid
+    int first = 0;     // ListIndex: the value of the first entry
+    // The dialog takes no value below this: it refuses with refuseBelow's text, or raises the
+    // value to least when there is no such text.
+    int64_t least = std::numeric_limits<int64_t>::min();
+    QString (*refuseBelow)(int value) = nullptr;
+    // The page's "Default" button: puts the default back, or this text when it is not empty.
+    bool resets = false;
+    QString resetText{};
+};
 
 // One key of an INI section bound to the value it holds in memory. Lists of fields built
 // twice, over the live record and over a record of defaults, give each key its default.
@@ -22,6 +45,8 @@ struct SettingField {
     int64_t min = 0;
     int64_t max = -1;
     int maxLength = 0; // texts longer than this are cut; 0 for no limit
+    DialogField dialog{};
+    int slot = -1; // the stand's calibration slot of the value; -1 for none
 };
 using SettingFields = std::vector<SettingField>;
 

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
-#include "link/Link.h"
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 

@@ -1,6 +1,9 @@
 #include "app/ColourPicker.h"
 #include "app/SettingsDialog.h"
+#include "core/Numbers.h"
 #include "platform/IniFile.h"
+#include "settings/PsuProfile.h"
+#include "settings/SettingsDescription.h"
 #include "settings/SettingsFile.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
@@ -89,6 +92,128 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
          {"Logging", "PSU loading", "Measurements", "GUI", "COM port settings", "Calibrating",
           "PSU properties", "Graph", "Colors", "3.3V Channel", "5Vstb Channel", "12V8 Channel"})
         EXPECT_TRUE(titles.contains(title)) << title;
+}
+
+// The calibration edits take the focus row by row: each rail's M then C, then MT beside the stand's
+// clock and reference values, then the MDAC list.
+TEST_F(SettingsDialogTest, StandPageTabOrderGoesRowByRow) {
+    open();
+    QStringList expected;
+    for (int n = 1; n <= ChannelCount; ++n)
+        expected << 'M' + calibrationRail(n) + "Edit" << 'C' + calibrationRail(n) + "Edit";
+    expected << "MT1Edit"
+             << "AREFEdit"
+             << "MT2Edit"
+             << "FADCEdit"
+             << "MT3Edit"
+             << "FCPUEdit"
+             << "MT4Edit"
+             << "FMCKEdit"
+             << "MdacList"
+             << "bCalibrate";
+    QStringList order;
+    for (QWidget *w = edit("M3V3Edit"); order.size() < expected.size(); w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+    EXPECT_EQ(order, expected);
+}
+
+// Each described value with a control: a new state of the control goes into memory on "OK",
+// and a dialog opened afterwards shows it again.
+class DescribedControls : public SettingsDialogTest {
+protected:
+    using Kind = DialogField::Kind;
+
+    // The state each kind of control is put in: a text for edits, entry 1 for lists.
+    static QString typedText(const SettingField &field) {
+        if (field.dialog.kind == Kind::EditableList) return "/dev/ttyS9";
+        return std::holds_alternative<float *>(field.value)     ? "7.250"
+               : std::holds_alternative<QString *>(field.value) ? "abc"
+                                                                : "17";
+    }
+    void change(const SettingField &field) const {
+        const DialogField &d = field.dialog;
+        switch (d.kind) {
+        case Kind::Edit:
+            edit(d.name)->setText(typedText(field));
+            break;
+        case Kind::Check:
+            form->findChild<QCheckBox *>(d.name)->toggle();
+            break;
+        case Kind::Colour:
+            picker(d.name)->setColour(0x010203);
+            break;
+        case Kind::EditableList:
+            list(d.name)->setCurrentText(typedText(field));
+            break;
+        case Kind::ListIndex:
+        case Kind::ListText:
+            list(d.name)->setCurrentIndex(1);
+            break;
+        }
+    }
+    // The control shows the state it was put in.
+    bool showsChange(const SettingField &field, bool checked) const {
+        const DialogField &d = field.dialog;
+        switch (d.kind) {
+        case Kind::Edit:
+            return edit(d.name)->text() == typedText(field);
+        case Kind::Check:
+            return form->findChild<QCheckBox *>(d.name)->isChecked() == checked;
+        case Kind::Colour:
+            return picker(d.name)->colour() == 0x010203u;
+        case Kind::EditableList:
+            return list(d.name)->currentText() == typedText(field);
+        case Kind::ListIndex:
+        case Kind::ListText:
+            return list(d.name)->currentIndex() == 1;
+        }
+        return false;
+    }
+    // Memory holds the value of that state.
+    bool holdsChange(const SettingField &field, bool checked) const {
+        const DialogField &d = field.dialog;
+        return std::visit(
+            [&](auto *value) {
+                using T = std::remove_pointer_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    return *value == checked;
+                } else if constexpr (std::is_same_v<T, float>) {
+                    return *value == 7.25f;
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    return *value ==
+                           (d.kind == Kind::ListText ? list(d.name)->itemText(1) : typedText(field));
+                } else {
+                    const int64_t expected = d.kind == Kind::Colour      ? 0x010203
+                                             : d.kind == Kind::ListIndex ? 1 + d.first
+                                             : d.kind == Kind::ListText  ? toInt32(list(d.name)->itemText(1))
+                                                                         : 17;
+                    return static_cast<int64_t>(*value) == expected;
+                }
+            },
+            field.value);
+    }
+};
+
+TEST_F(DescribedControls, EveryDescribedValueReachesItsControlAndBack) {
+    SettingFields fields = settingsFields(state->settings);
+    for (const SettingField &field : psuFields(state->psu))
+        fields.push_back(field);
+    std::erase_if(fields, [](const SettingField &f) { return f.dialog.page == DialogField::Page::None; });
+    // General, Connection, Stand, PSU Info, Graph and the thresholds.
+    EXPECT_EQ(fields.size(), size_t(6 + 7 + 31 + 16 + 31 + 44));
+    open();
+    for (const SettingField &field : fields) {
+        ASSERT_NE(form->findChild<QWidget *>(field.dialog.name), nullptr) << field.dialog.name.toStdString();
+        change(field);
+    }
+    const bool checked = !state->settings.WriteLog;
+    click("bOk");
+    ASSERT_TRUE(prompts.failures.isEmpty()) << prompts.failures.join(' ').toStdString();
+    open();
+    for (const SettingField &field : fields) {
+        EXPECT_TRUE(holdsChange(field, checked)) << field.key.toStdString();
+        EXPECT_TRUE(showsChange(field, checked)) << field.dialog.name.toStdString();
+    }
 }
 
 TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {

@@ -1,7 +1,7 @@
 #include "autotest/TestRuns.h"
 #include "autotest/TestStarts.h"
-#include "link/Link.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

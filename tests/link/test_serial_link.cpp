@@ -1,5 +1,5 @@
-#include "link/Link.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 #include "support/ProgramFixture.h"
 #include "support/Pty.h"
 
