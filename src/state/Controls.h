@@ -12,7 +12,7 @@
 namespace korvane {
 
 // The main window as the core sees it: every control addressed by its objectName.
-// MainWindow implements it over real widgets; tests use a recording implementation.
+// WidgetControls implements it over real widgets; tests use a recording implementation.
 class Controls {
 public:
     virtual ~Controls() = default;

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 
 #include "app/FindControl.h"
 #include "app/GraphImageView.h"
@@ -30,7 +30,7 @@
 
 namespace korvane {
 
-MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
+ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
     : state_(state), tables_(fillControlTables(window_)), controls_(window_),
       qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")), program_{state_, controls_, port_,
                                                                             prompts ? *prompts : qtPrompts_} {
@@ -48,23 +48,23 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
-MainWindow::~MainWindow() {
+ProgramRoot::~ProgramRoot() {
     SaveOnExit(program_);
     window_.setQuitWarning({});
     history_.reset();
 }
 
-template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
+template <typename Action> void ProgramRoot::onClick(const QString &button, Action action) {
     connect(child<QAbstractButton>(window_, button), &QAbstractButton::clicked, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-template <typename Action> void MainWindow::onTimer(QLatin1StringView timer, Action action) {
+template <typename Action> void ProgramRoot::onTimer(QLatin1StringView timer, Action action) {
     connect(child<QTimer>(window_, timer), &QTimer::timeout, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-void MainWindow::bindLink() {
+void ProgramRoot::bindLink() {
     BindPort(program_);
     onClick(names::bConnect, Connect);
     onClick(names::bDisconnect, Disconnect);
@@ -74,7 +74,7 @@ void MainWindow::bindLink() {
     onTimer(names::PSUOnTimer, RunTimerTick);
 }
 
-void MainWindow::bindTestingPage() {
+void ProgramRoot::bindTestingPage() {
     for (int n = 1; n <= ChannelCount; ++n) {
         QSlider *bar = tables_.loadBars[static_cast<size_t>(n)];
         connect(bar, &QSlider::valueChanged, this, [this, n](int position) {
@@ -110,7 +110,7 @@ void MainWindow::bindTestingPage() {
     onClick(names::bApplyTR, ApplyTransient);
 }
 
-void MainWindow::bindGraphPages() {
+void ProgramRoot::bindGraphPages() {
     onClick(names::bRandomGraph, RandomGraphsClicked);
     onClick(names::bRepaintGraphs, [](Program &p) { RepaintGraphs(p, false); });
     onClick(names::bClearGraphs, ClearGraphs);
@@ -138,7 +138,7 @@ void MainWindow::bindGraphPages() {
     connect(&window_, &MainWindowShell::resized, this, [this] { WindowResized(program_); });
 }
 
-void MainWindow::bindDebugPage() {
+void ProgramRoot::bindDebugPage() {
     const auto receive = [](Program &p) { ReceiveText(p, p.controls.text(names::DebugEdit1).toLatin1()); };
     const auto send = [](Program &p) { SendCommand(p, p.controls.text(names::DebugEdit2).toLatin1()); };
     onClick(names::bDebugReceive, receive);
@@ -158,7 +158,7 @@ void MainWindow::bindDebugPage() {
     });
 }
 
-void MainWindow::bindMenu() {
+void ProgramRoot::bindMenu() {
     connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this, [this] {
         RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
         history_->settingsApplied();

@@ -16,14 +16,14 @@ class HistoryPage;
 
 // The composition of the program: the window, its controls, the serial port and the prompts
 // around the records, and every control event bound to the operation it runs.
-class MainWindow : public QObject {
+class ProgramRoot : public QObject {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence; nothing is opened or sent.
     // Tests hand in prompts that answer without blocking; the program uses message boxes.
-    explicit MainWindow(ProgramState &state, Prompts *prompts = nullptr);
+    explicit ProgramRoot(ProgramState &state, Prompts *prompts = nullptr);
     // Saves what is kept at exit and closes the log and the port.
-    ~MainWindow() override;
+    ~ProgramRoot() override;
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
