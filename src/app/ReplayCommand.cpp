@@ -1,10 +1,10 @@
 #include "app/ReplayCommand.h"
 
-#include "link/LogReplay.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
 #include "results/DataFile.h"
 #include "results/TestResultStore.h"
+#include "state/LogReplay.h"
 #include "state/MemoryControls.h"
 
 #include <QCoreApplication>

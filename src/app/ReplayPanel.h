@@ -1,5 +1,5 @@
 #pragma once
-#include "link/LogReplay.h"
+#include "state/LogReplay.h"
 
 #include <QDialog>
 

@@ -2,9 +2,9 @@
 
 #include "autotest/FieldRules.h"
 #include "autotest/TestRuns.h"
-#include "link/Link.h"
 #include "measure/ChannelDisplay.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 
 #include <array>
 #include <vector>

@@ -1,14 +1,13 @@
 #pragma once
-#include "state/Program.h"
+#include "link/StandView.h"
 
 #include <QByteArrayView>
 
 namespace korvane {
 
-// Interprets one complete frame from the stand, writes its closing line to the traffic log and
-// the Debug tab, then lets the window process pending events. Guarded replies stop silently on
-// a field that does not convert; the other conversions throw ConversionError, which ends that
-// frame alone.
-void ReplyDispatcher(Program &program, QByteArrayView frame);
+// Reads one complete frame from the stand and tells the view what it changes, ending with the
+// frame's closing line. Guarded replies stop silently on a field that does not convert; the
+// other conversions throw ConversionError, which ends that frame alone.
+void ReplyDispatcher(StandView &view, QByteArrayView frame);
 
 } // namespace korvane

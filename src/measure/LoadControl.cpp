@@ -1,9 +1,9 @@
 #include "measure/LoadControl.h"
 
 #include "core/Numbers.h"
-#include "link/Link.h"
 #include "measure/ChannelDisplay.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "measure/PsuPower.h"
 
-#include "link/Link.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 
 namespace korvane {
 

@@ -1,16 +1,12 @@
 #pragma once
 #include "core/Channels.h"
+#include "core/TestKind.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace korvane {
-
-constexpr int GridRows = 60;
-constexpr int GridColumns = 200;
-constexpr int GridPoints = GridRows * GridColumns; // point numbers 0..11999 on the wire
-constexpr int SeriesPoints = 200;                  // step numbers 0..199
 
 struct KhxPoint {
     float Voltage = 0;
@@ -39,7 +35,6 @@ struct TestResultStore {
     std::array<PfcPoint, SeriesPoints> PfcResults{};
     std::array<FanTempPoint, SeriesPoints> FanTempResults{};
     std::array<StbPoint, SeriesPoints> StbResults{};
-    bool KhxRunning = false;
 
     KhxPoint &khx(int channel, int row, int column) {
         return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]
@@ -58,13 +53,6 @@ struct TestResultStore {
                            [static_cast<size_t>(column)];
     }
 };
-
-constexpr bool isGridPoint(int64_t n) {
-    return n >= 0 && n < GridPoints;
-}
-constexpr bool isSeriesPoint(int64_t k) {
-    return k >= 0 && k < SeriesPoints;
-}
 
 void ClearResults(TestResultStore &store);
 

@@ -1,10 +1,10 @@
 #include "settings/ApplySettings.h"
 
 #include "graphs/RepaintGraphs.h"
-#include "link/Link.h"
 #include "measure/TransientControl.h"
 #include "settings/SettingsFile.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 
 namespace korvane {
 

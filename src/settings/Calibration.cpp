@@ -1,7 +1,7 @@
 #include "settings/Calibration.h"
 
 #include "core/FormatFixed.h"
-#include "link/Link.h"
+#include "state/StandLink.h"
 
 #include <charconv>
 #include <cmath>

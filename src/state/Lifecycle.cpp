@@ -1,11 +1,11 @@
 #include "state/Lifecycle.h"
 
 #include "graphs/RepaintGraphs.h"
-#include "link/Link.h"
 #include "results/TestResultStore.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsFile.h"
 #include "state/ControlNames.h"
+#include "state/StandLink.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
-#include "link/Link.h"
-#include "link/LogReplay.h"
 #include "state/ControlNames.h"
+#include "state/LogReplay.h"
+#include "state/StandLink.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
 

@@ -1,4 +1,4 @@
-#include "link/Link.h"
+#include "state/StandLink.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>

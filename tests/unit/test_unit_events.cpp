@@ -1,5 +1,5 @@
 #include "autotest/TestStarts.h"
-#include "link/Link.h"
+#include "state/StandLink.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
-#include "link/Link.h"
+#include "state/StandLink.h"
 
 #include "autotest/TestRuns.h"
 #include "link/FrameAssembler.h"
 #include "link/ReplyDispatcher.h"
 #include "state/ControlNames.h"
+#include "state/WindowStandView.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -64,7 +65,7 @@ void SendCommand(Program &program, QByteArrayView frame) {
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
-    if (s.link.PortOpen && s.link.StandConnected && !s.store.KhxRunning && !s.link.Replaying)
+    if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning() && !s.link.Replaying)
         SendCommand(program, "!GV;#");
 }
 
@@ -83,11 +84,11 @@ void frameFailed(Program &program, QByteArrayView frame, const QString &text,
     if (!link.FailureBoxOpen && !boxText) {
         boxText = text;
         link.FailuresNotShown = 0;
-        program.controls.setText(QStringLiteral("StatusPanel2"), QString());
+        program.controls.setText(names::statusPanel(2), QString());
         return;
     }
     ++link.FailuresNotShown;
-    program.controls.setText(QStringLiteral("StatusPanel2"),
+    program.controls.setText(names::statusPanel(2),
                              QStringLiteral("More errors: %1").arg(link.FailuresNotShown));
 }
 
@@ -99,10 +100,11 @@ void ReceiveText(Program &program, QByteArrayView chunk) {
     WriteLogLine(program.state, line);
     program.controls.appendDebugLine(QString::fromLatin1(line));
     std::optional<QString> boxText;
+    WindowStandView view(program);
     FrameAssembler(program.state.link.RxPending).feed(chunk, [&](QByteArrayView frame) {
         // A bad frame ends alone: the frames after it may hold points and end replies.
         try {
-            ReplyDispatcher(program, frame);
+            ReplyDispatcher(view, frame);
         } catch (const Failure &failure) {
             frameFailed(program, frame, failure.text(), boxText);
         }

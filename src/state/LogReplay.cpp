@@ -1,6 +1,6 @@
-#include "link/LogReplay.h"
+#include "state/LogReplay.h"
 
-#include "link/Link.h"
+#include "state/StandLink.h"
 
 namespace korvane {
 
