@@ -1,6 +1,6 @@
 // Frames per second through ReceiveText and ReplyDispatcher, with the real main window bound
 // (offscreen) and without a window: a live status burst and a cross-load point stream.
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "platform/Prompts.h"
 #include "state/ControlNames.h"
 #include "state/Program.h"
@@ -93,7 +93,7 @@ void runWithWindow(benchmark::State &bench, const QList<QByteArray> &chunks, int
     auto state = std::make_unique<ProgramState>();
     state->basePath = folder.path() + QLatin1Char('/');
     SilentPrompts prompts;
-    MainWindow main(*state, &prompts);
+    ProgramRoot main(*state, &prompts);
     main.window().show();
     main.window().findChild<QTabWidget *>(names::PC)->setCurrentIndex(page);
     QCoreApplication::processEvents();

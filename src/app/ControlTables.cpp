@@ -3,7 +3,8 @@
 #include "app/GraphImageView.h"
 #include "state/ControlNames.h"
 
-#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QWidget>
 #include <stdexcept>
 
@@ -11,13 +12,12 @@ namespace korvane {
 
 namespace {
 
-// Names of a channel's controls, in table order.
-QString (*const channelControlNames[ChannelControlCount])(int channel) = {
-    names::loadEdit,        names::loadBar,
-    names::currentLabel,    names::voltageLabel,
-    names::powerLabel,      names::estimatedPowerLabel,
-    names::noiseLevelLabel, names::noiseFrequencyLabel,
-    names::verdictLabel};
+// A channel column's controls.
+QString (*const channelControlNames[])(int channel) = {names::loadEdit,        names::loadBar,
+                                                       names::currentLabel,    names::voltageLabel,
+                                                       names::powerLabel,      names::estimatedPowerLabel,
+                                                       names::noiseLevelLabel, names::noiseFrequencyLabel,
+                                                       names::verdictLabel};
 
 template <typename W> W *lookUp(QWidget &window, const QString &name) {
     W *widget = window.findChild<W *>(name);
@@ -30,20 +30,16 @@ template <typename W> W *lookUp(QWidget &window, const QString &name) {
 ControlTables fillControlTables(QWidget &window) {
     ControlTables tables;
     for (int n = 1; n <= ChannelCount; ++n) {
-        auto &row = tables.channels[static_cast<std::size_t>(n)];
-        for (std::size_t c = 0; c < ChannelControlCount; ++c) {
-            row[c] = lookUp<QWidget>(window, channelControlNames[c](n));
-            row[c]->setProperty("tag", n);
-        }
+        for (const auto name : channelControlNames)
+            lookUp<QWidget>(window, name(n))->setProperty("tag", n);
+        tables.loadBars[static_cast<std::size_t>(n)] = lookUp<QSlider>(window, names::loadBar(n));
+        tables.loadEdits[static_cast<std::size_t>(n)] = lookUp<QLineEdit>(window, names::loadEdit(n));
     }
     for (int n = 1; n <= GraphImageCount; ++n) {
         auto *image = lookUp<GraphImageView>(window, names::graphImage(n));
         image->setProperty("tag", n);
         tables.images[static_cast<std::size_t>(n)] = image;
     }
-    for (int n = 1; n <= names::TemperatureSensorCount; ++n)
-        tables.temperatureLabels[static_cast<std::size_t>(n)] =
-            lookUp<QLabel>(window, names::temperatureLabel(n));
     return tables;
 }
 

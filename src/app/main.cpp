@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "app/ReplayCommand.h"
 #include "platform/ProgramFolders.h"
 
@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
         korvane::findProgramFolders(QCoreApplication::applicationDirPath());
     state->basePath = folders.settings;
     state->logBasePath = folders.log;
-    korvane::MainWindow main(*state);
+    korvane::ProgramRoot main(*state);
     main.window().show();
     return app.exec();
 }

@@ -39,6 +39,8 @@ public:
 
     Phase phase(TestKind test) const { return of(test).phase; }
     bool isRunning(TestKind test) const { return phase(test) == Phase::Running; }
+    // The cross-load sweep keeps the stand too busy for the poll.
+    bool KhxRunning() const { return isRunning(TestKind::Khx); }
     // Points of the present run, or of the last one once it has ended.
     int points(TestKind test) const { return of(test).points; }
 

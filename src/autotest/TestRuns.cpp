@@ -74,7 +74,6 @@ void enterRunning(Program &p, TestKind test) {
     run.phase = Phase::Running;
     run.points = 0;
     run.since = p.state.tests.now();
-    if (test == TestKind::Khx) p.state.store.KhxRunning = true;
     showRunning(p.controls, test, true);
     updateWatch(p);
     emit p.state.tests.started(test);
@@ -160,7 +159,6 @@ void TestEndReplied(Program &p, TestKind test) {
     }
     // An end outside a run (after a stop, or typed on the Debug tab) still shows the buttons
     // and the graphs as an end does.
-    if (test == TestKind::Khx) p.state.store.KhxRunning = false;
     showRunning(p.controls, test, false);
     repaint(p, test);
 }
@@ -204,7 +202,6 @@ void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) 
     RunningTests::Run &run = TestRunAccess::run(p, test);
     if (run.phase != Phase::Running) return;
     run.phase = Phase::Idle;
-    if (test == TestKind::Khx) p.state.store.KhxRunning = false;
     showRunning(p.controls, test, false);
     updateWatch(p);
     if (!message.isEmpty()) p.controls.setStatusText(message);

@@ -115,67 +115,83 @@ void ShowReadoutMessage(Program &program, int image, ReadoutMessage message, con
     program.prompts.information(text);
 }
 
+namespace {
+
+double nominalOfImage(GraphKind kind, int image) {
+    if (kind == GraphKind::Stb) return StbNominal;
+    return isValidChannel(image) ? nominalVoltage(image) : nominalVoltage(ChannelCount);
+}
+
+// PFC, fan and noise points show their stored values as they are.
+QStringList valueTexts(const TestResultStore &store, GraphKind kind, int image, int row, int column) {
+    const auto k = static_cast<size_t>(column);
+    switch (kind) {
+    case GraphKind::Pfc:
+        return PfcReadoutValues(store.PfcResults[k]);
+    case GraphKind::Fan:
+        return FanReadoutValues(store.FanTempResults[k]);
+    default:
+        return NoiseReadoutValues(store.noise(image - 13, row, column));
+    }
+}
+
+// Voltage and current of a cross-load or +5Vstb point; false when the +12 V summary has no
+// rails to average, which the operator is told once.
+bool readVoltagePoint(Program &program, GraphKind kind, int image, int row, int column, VoltagePoint &point) {
+    const TestResultStore &store = program.state.store;
+    if (kind == GraphKind::Stb) {
+        const StbPoint &stb = store.StbResults[static_cast<size_t>(column)];
+        point.voltage = stb.Voltage;
+        point.current = stb.Current;
+        return true;
+    }
+    if (image != SummaryImage) {
+        const KhxPoint &khx = store.khx(image, row, column);
+        point.voltage = khx.Voltage;
+        point.current = khx.Current;
+        return true;
+    }
+    const auto rails = static_cast<uint16_t>(toInt32(program.controls.text(names::testEdit(4))));
+    if (rails == 0) {
+        ShowReadoutMessage(program, image, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
+        return false;
+    }
+    const SummaryPoint sum = SummaryReadout(store, row, column, rails);
+    point.voltage = sum.voltage;
+    point.current = sum.current;
+    return true;
+}
+
+void showVoltageReadout(Program &program, GraphKind kind, int image, GraphPoint at) {
+    const std::vector<ReadoutLabel> &labels = ReadoutLabels(kind);
+    // The delta shows even after a value failed to show; a voltage never read counts as 0 V then.
+    VoltagePoint shown;
+    shown.nominal = nominalOfImage(kind, image);
+    try {
+        if (!readVoltagePoint(program, kind, image, at.i - 1, at.j - 1, shown)) return;
+        showValues(program.controls, labels,
+                   VoltageReadoutValues(shown.voltage, shown.current, shown.nominal).mid(0, 2));
+    } catch (const Failure &) {
+        ShowReadoutMessage(program, image, PointMessage, QStringLiteral("i:=%1 j=%2").arg(at.i).arg(at.j));
+    }
+    showValues(program.controls, labels, {deltaText(shown.voltage, shown.nominal)}, 2);
+}
+
+} // namespace
+
 void GraphMouseMove(Program &program, int imageTag, int x, int y) {
     const auto kind = ReadoutKindOfImage(imageTag);
     if (!kind) return;
-    Controls &controls = program.controls;
     const Settings &s = program.state.settings;
-    const std::vector<ReadoutLabel> &labels = ReadoutLabels(*kind);
     const auto point =
         LocateGraphPoint(pointLocatorOf(program.state.graphs, imageTag, s.DotWidth, s.DotHeight), x, y);
-    if (!point) {
-        blank(controls, labels);
-        return;
-    }
-    const TestResultStore &store = program.state.store;
-    const int row = point->i - 1;
-    const auto k = static_cast<size_t>(point->j - 1);
-    const int column = point->j - 1;
-
-    // The cross-load and +5Vstb groups show their delta even after a value failed to show;
-    // a voltage never read counts as 0 V then.
-    VoltagePoint shown;
-    shown.nominal = *kind == GraphKind::Stb    ? StbNominal
-                    : isValidChannel(imageTag) ? nominalVoltage(imageTag)
-                                               : nominalVoltage(ChannelCount);
-    try {
-        switch (*kind) {
-        case GraphKind::Khx:
-            if (imageTag == SummaryImage) {
-                const auto rails = static_cast<uint16_t>(toInt32(controls.text(names::testEdit(4))));
-                if (rails == 0) {
-                    ShowReadoutMessage(program, imageTag, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
-                    return;
-                }
-                const SummaryPoint sum = SummaryReadout(store, row, column, rails);
-                shown.voltage = sum.voltage;
-                shown.current = sum.current;
-            } else {
-                shown.voltage = store.khx(imageTag, row, column).Voltage;
-                shown.current = store.khx(imageTag, row, column).Current;
-            }
-            break;
-        case GraphKind::Stb:
-            shown.voltage = store.StbResults[k].Voltage;
-            shown.current = store.StbResults[k].Current;
-            break;
-        case GraphKind::Pfc:
-            showValues(controls, labels, PfcReadoutValues(store.PfcResults[k]));
-            return;
-        case GraphKind::Fan:
-            showValues(controls, labels, FanReadoutValues(store.FanTempResults[k]));
-            return;
-        case GraphKind::Noise:
-            showValues(controls, labels, NoiseReadoutValues(store.noise(imageTag - 13, row, column)));
-            return;
-        }
-        showValues(controls, labels,
-                   VoltageReadoutValues(shown.voltage, shown.current, shown.nominal).mid(0, 2));
-    } catch (const Failure &) {
-        ShowReadoutMessage(program, imageTag, PointMessage,
-                           QStringLiteral("i:=%1 j=%2").arg(point->i).arg(point->j));
-    }
-    showValues(controls, labels, {deltaText(shown.voltage, shown.nominal)}, 2);
+    if (!point)
+        blank(program.controls, ReadoutLabels(*kind));
+    else if (*kind == GraphKind::Khx || *kind == GraphKind::Stb)
+        showVoltageReadout(program, *kind, imageTag, *point);
+    else
+        showValues(program.controls, ReadoutLabels(*kind),
+                   valueTexts(program.state.store, *kind, imageTag, point->i - 1, point->j - 1));
 }
 
 } // namespace korvane

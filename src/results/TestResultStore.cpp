@@ -13,7 +13,6 @@ template <typename T> void zero(T &block) {
 } // namespace
 
 void ClearResults(TestResultStore &store) {
-    // The running flag follows the stand's replies only.
     zero(store.KhxResults);
     zero(store.NoiseResults);
     zero(store.PfcResults);

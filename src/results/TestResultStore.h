@@ -35,7 +35,6 @@ struct TestResultStore {
     std::array<PfcPoint, SeriesPoints> PfcResults{};
     std::array<FanTempPoint, SeriesPoints> FanTempResults{};
     std::array<StbPoint, SeriesPoints> StbResults{};
-    bool KhxRunning = false;
 
     KhxPoint &khx(int channel, int row, int column) {
         return KhxResults[static_cast<size_t>(channel - 1)][static_cast<size_t>(row)]

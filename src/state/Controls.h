@@ -1,4 +1,8 @@
 #pragma once
+#ifdef KORVANE_PURE_LAYER
+// Pure code that gets here reached the window seam: list the file with the operations instead.
+#error "the pure layer must not reach the window seam"
+#endif
 #include "core/Colour.h"
 #include <cstdint>
 
@@ -8,7 +12,7 @@
 namespace korvane {
 
 // The main window as the core sees it: every control addressed by its objectName.
-// MainWindow implements it over real widgets; tests use a recording implementation.
+// WidgetControls implements it over real widgets; tests use a recording implementation.
 class Controls {
 public:
     virtual ~Controls() = default;

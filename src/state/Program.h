@@ -1,4 +1,8 @@
 #pragma once
+#ifdef KORVANE_PURE_LAYER
+// Pure code that gets here reached the window seam: list the file with the operations instead.
+#error "the pure layer must not reach the window seam"
+#endif
 #include "core/Errors.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"

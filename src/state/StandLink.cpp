@@ -65,7 +65,7 @@ void SendCommand(Program &program, QByteArrayView frame) {
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
-    if (s.link.PortOpen && s.link.StandConnected && !s.store.KhxRunning && !s.link.Replaying)
+    if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning() && !s.link.Replaying)
         SendCommand(program, "!GV;#");
 }
 

@@ -1,7 +1,7 @@
 // The History page in the real main window: recording the unit in memory, the list and its
 // filters, opening a recorded unit back into the store, exporting, and the outbox count.
 #include "app/HistoryPage.h"
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "history/HistoryError.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
@@ -9,6 +9,7 @@
 #include "results/DataFileFormat.h"
 #include "results/RandomResults.h"
 #include "state/ControlNames.h"
+#include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -30,27 +31,23 @@ using korvane::test::waitUntil;
 
 namespace {
 
-struct Window {
-    explicit Window(const DatabaseSettings &database = {}) {
-        state->basePath = folder.path() + "/";
-        state->settings.database = database;
-        writeDatabaseSettings(database);
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        main->window().show();
-    }
-    // Start-up reads settings.ini, so the database choice goes there.
-    void writeDatabaseSettings(const DatabaseSettings &d) {
-        QFile ini(folder.filePath("settings.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Database]\r\nDriver=%1\r\nHost=%2\r\nPort=%3\r\nName=%4\r\n")
-                      .arg(d.Driver, d.Host)
-                      .arg(d.Port)
-                      .arg(d.Name)
-                      .toUtf8());
-    }
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
+// Start-up reads settings.ini, so the database choice goes there.
+void writeDatabaseSettings(const QTemporaryDir &folder, const DatabaseSettings &d) {
+    QFile ini(folder.filePath("settings.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Database]\r\nDriver=%1\r\nHost=%2\r\nPort=%3\r\nName=%4\r\n")
+                  .arg(d.Driver, d.Host)
+                  .arg(d.Port)
+                  .arg(d.Name)
+                  .toUtf8());
+}
+
+struct Window : korvane::test::ProgramWindow {
+    explicit Window(const DatabaseSettings &database = {})
+        : ProgramWindow([&](ProgramWindow &w) {
+              w.state->settings.database = database;
+              writeDatabaseSettings(w.folder, database);
+          }) {}
     HistoryPage &history() { return main->history(); }
     HistoryModel &model() { return history().model(); }
     void showHistory() {
@@ -69,11 +66,6 @@ struct Window {
             out << model().row(i).serial;
         return out;
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST(HistoryPage, ComesLastWithItsControlsAndListsWhatWasRecorded) {
@@ -198,7 +190,7 @@ TEST(HistoryPage, RecordsWaitingForTheServerShowAndQuittingAsksFirst) {
     nowhere.Name = "korvane";
     Window w(nowhere);
     w.state->settings.database.Host = w.folder.filePath("no-server-here");
-    w.writeDatabaseSettings(w.state->settings.database);
+    writeDatabaseSettings(w.folder, w.state->settings.database);
     w.history().settingsApplied();
     w.record("WAIT-1");
     w.record("WAIT-2");

@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "app/TrafficView.h"
 #include "state/ControlNames.h"
-#include "support/ScriptedPrompts.h"
+#include "support/ProgramWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,15 +20,7 @@ using namespace korvane;
 
 namespace {
 
-struct Window {
-    Window() {
-        state->basePath = folder.path() + "/";
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        main->window().show();
-    }
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
+struct Window : korvane::test::ProgramWindow {
     QString label(const QString &name) { return find<QLabel>(name)->text(); }
     // The traffic view's lines once it shows at least `count`: lines reach it in batches.
     QStringList memoLines(qsizetype count) {
@@ -44,11 +36,6 @@ struct Window {
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
 };
 
 // The names the program addresses are exactly the names the window has: every declared name is
@@ -124,14 +111,6 @@ TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w.prompts.failures, QStringList{"Can't perform this operation on a closed port"});
     EXPECT_EQ(w.label(names::ConnectInfoLabel), "Disconnected");
-}
-
-TEST(MainWindow, ShowChannelMessageDisplaysTheChannelInItsLowByte) {
-    Window w;
-    w.state->readings[3].Voltage = 12.5f;
-    ShowChannelMessage message(0x104);
-    QCoreApplication::sendEvent(&w.main->window(), &message);
-    EXPECT_EQ(w.label(names::voltageLabel(4)), "12.500 V");
 }
 
 TEST(MainWindow, QuitAsksAndNoKeepsItRunning) {

@@ -1,5 +1,6 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "state/ControlNames.h"
+#include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -16,15 +17,7 @@ using namespace korvane;
 
 namespace {
 
-struct Panel {
-    Panel() {
-        state->basePath = folder.path() + "/";
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        main->window().show();
-    }
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
+struct Panel : korvane::test::ProgramWindow {
     // Chooses the log in the file dialog of File -> Replay Traffic Log...
     void replay(const QByteArray &log) {
         const QString path = folder.filePath("field.txt");
@@ -37,11 +30,6 @@ struct Panel {
     }
     LogReplay &driver() { return main->replayPanel().replay(); }
     QString info() { return find<QLabel>(names::ReplayInfo)->text(); }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST(ReplayPanel, PlaysAtTheRecordedPaceUntilCancelled) {

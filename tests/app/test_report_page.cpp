@@ -1,8 +1,9 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "state/ControlNames.h"
 #include "state/StandLink.h"
+#include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -24,27 +25,14 @@ using korvane::test::waitUntil;
 namespace {
 
 // The main window offscreen; replies typed into the program as if the stand sent them.
-struct ReportWindow : ::testing::Test {
-    ReportWindow() {
-        state->basePath = folder.path() + "/";
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        state->psu.SN = "A-1"; // as if typed in PSU Info after start-up
-        main->window().show();
-    }
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
+struct ReportWindow : ::testing::Test, korvane::test::ProgramWindow {
+    ReportWindow() { state->psu.SN = "A-1"; } // as if typed in PSU Info after start-up
     void receive(const QByteArray &frames) { ReceiveText(main->program(), frames); }
     void showReport() { find<QTabWidget>(names::PC)->setCurrentWidget(find(names::TSReport)); }
     QString verdict() { return find<QLabel>(names::ReportVerdict)->text(); }
     QString ini(const char *section, const char *key) {
         return IniFile::load(settingsPath(*state)).value(section, key, "<missing>");
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(ReportWindow, ThePageComesAfterDebugWithTheUnitAndAnIncompleteVerdict) {

@@ -1,8 +1,9 @@
 // The Debug page's traffic view: filter, pause, time stamps, follow, "Save..." and lines the
 // store drops, over the real window.
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "app/TrafficView.h"
 #include "state/ControlNames.h"
+#include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QCheckBox>
@@ -99,15 +100,11 @@ TEST(TrafficModel, RowsFollowTheLinesTheStoreDrops) {
     EXPECT_EQ(model.line(model.rowCount() - 1), batch[batch.size() - 2]);
 }
 
-struct DebugPage {
+struct DebugPage : korvane::test::ProgramWindow {
     DebugPage() {
-        state->basePath = folder.path() + "/";
-        main = std::make_unique<MainWindow>(*state, &prompts);
-        main->window().show();
-        main->window().findChild<QTabWidget *>(names::PC)->setCurrentIndex(5);
-        view = main->window().findChild<TrafficView *>(names::DebugMemo);
+        find<QTabWidget>(names::PC)->setCurrentIndex(5);
+        view = find<TrafficView>(names::DebugMemo);
     }
-    template <typename W> W *find(const QString &name) { return main->window().findChild<W *>(name); }
     void receive(const QString &text) {
         auto *edit = find<QLineEdit>(names::DebugEdit1);
         edit->setText(text);
@@ -117,10 +114,6 @@ struct DebugPage {
         return QTest::qWaitFor([&] { return view->lines().rowCount() == rows; }, 10000);
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-    korvane::test::ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
     TrafficView *view;
 };
 

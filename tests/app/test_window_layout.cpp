@@ -378,29 +378,23 @@ TEST(ControlTables, FilledByNameAndTaggedWithTheirNumber) {
         child(window, names::verdictLabel(n))->setProperty("tag", 1);
 
     const ControlTables tables = fillControlTables(window);
-    QString (*const inOrder[])(int) = {names::loadEdit,        names::loadBar,
-                                       names::currentLabel,    names::voltageLabel,
-                                       names::powerLabel,      names::estimatedPowerLabel,
-                                       names::noiseLevelLabel, names::noiseFrequencyLabel,
-                                       names::verdictLabel};
-    for (int n = 1; n <= ChannelCount; ++n)
-        for (std::size_t c = 0; c < ChannelControlCount; ++c) {
-            QWidget *widget = tables.channels[static_cast<std::size_t>(n)][c];
-            ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->objectName(), inOrder[c](n));
-            EXPECT_EQ(widget->property("tag").toInt(), n) << widget->objectName().toStdString();
-        }
-    EXPECT_EQ(tables.channel(4, ChannelControl::VerdictLabel)->property("tag").toInt(), 4);
-    EXPECT_EQ(tables.channel(7, ChannelControl::LoadBar), child(window, names::loadBar(7)));
+    QString (*const columnNames[])(int) = {names::loadEdit,        names::loadBar,
+                                           names::currentLabel,    names::voltageLabel,
+                                           names::powerLabel,      names::estimatedPowerLabel,
+                                           names::noiseLevelLabel, names::noiseFrequencyLabel,
+                                           names::verdictLabel};
+    for (int n = 1; n <= ChannelCount; ++n) {
+        for (const auto name : columnNames)
+            EXPECT_EQ(child(window, name(n))->property("tag").toInt(), n) << name(n);
+        EXPECT_EQ(tables.loadBars[static_cast<std::size_t>(n)], child(window, names::loadBar(n)));
+        EXPECT_EQ(tables.loadEdits[static_cast<std::size_t>(n)], child(window, names::loadEdit(n)));
+    }
     for (int n = 1; n <= GraphImageCount; ++n) {
         GraphImageView *image = tables.images[static_cast<std::size_t>(n)];
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->objectName(), names::graphImage(n));
         EXPECT_EQ(image->property("tag").toInt(), n);
     }
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(tables.temperatureLabels[static_cast<std::size_t>(n)]->objectName(),
-                  names::temperatureLabel(n));
 }
 
 TEST(ControlTables, MissingControlIsNamed) {

@@ -146,7 +146,7 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
     }
 
     EXPECT_EQ(r.state->tests.phase(w.test), Phase::Idle);
-    EXPECT_FALSE(r.state->store.KhxRunning);
+    EXPECT_FALSE(r.state->tests.KhxRunning());
     EXPECT_TRUE(r.enabled(w.startButton));
     EXPECT_FALSE(r.enabled(w.stopButton));
     EXPECT_FALSE(r.controls.timers[names::TestWatchTimer].enabled);
@@ -192,7 +192,7 @@ TEST(RunEnds, IdleTimeoutZeroWaitsForTheStandForever) {
     r.runWithPoints(wireOf(TestKind::Khx));
     r.after(24 * 3600 * 1000);
     EXPECT_TRUE(r.state->tests.isRunning(TestKind::Khx));
-    EXPECT_TRUE(r.state->store.KhxRunning);
+    EXPECT_TRUE(r.state->tests.KhxRunning());
 }
 
 TEST(RunEnds, DisconnectEndsEveryRunInOneMessage) {
@@ -229,7 +229,7 @@ TEST(RunEnds, StopOutsideARunDoesNothing) {
 TEST(RunEnds, AStartReplyAloneStartsARun) {
     Runs r;
     r.receive("!AT;#");
-    EXPECT_TRUE(r.state->store.KhxRunning);
+    EXPECT_TRUE(r.state->tests.KhxRunning());
     r.receive("!ATE;#");
     ASSERT_EQ(r.ended.size(), 1u);
     EXPECT_EQ(r.ended[0].reason, TestEnd::Completed);

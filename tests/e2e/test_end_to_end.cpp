@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "results/DataFile.h"
 #include "state/ControlNames.h"
 #include "support/WindowBench.h"
@@ -61,8 +61,8 @@ TEST(EndToEnd, CrossLoadRunLandsEveryPointAndSurvivesSaveAndLoad) {
     ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
     b.click(names::bATStart);
     EXPECT_EQ(b.label(names::verdictLabel(1)), "FAIL");
-    ASSERT_TRUE(waitUntil([&] { return b.state->store.KhxRunning; }));
-    ASSERT_TRUE(waitUntil([&] { return !b.state->store.KhxRunning; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return b.state->tests.KhxRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !b.state->tests.KhxRunning(); }, 120000));
     EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bATStart)->isEnabled());
     for (int channel : {1, 2, 3, 4, 5})
         EXPECT_TRUE(everyPointMeasured(b.state->store, channel)) << channel;

@@ -40,7 +40,7 @@ void PrintTo(const FaultRun &run, std::ostream *os) {
 }
 
 // Without the poll the stand's frames come in a fixed order, so the one garbled frame in 101
-// never falls near "!ATE" (which would leave the test running for good).
+// never falls near "!ATE" (a lost end reply would hold the run until the idle timeout).
 const FaultRun Runs[] = {
     {"split", {"--split"}, {}, true, true, false, 0, true, -1},
     {"join", {"--join", "7"}, {}, true, true, false, 0, true, -1},
@@ -82,7 +82,8 @@ protected:
     // The traffic log holds every line; the Debug tab keeps only the latest.
     FaultRuns() : b(GetParam().simOptions, "[General]\nWriteLog=1\n" + GetParam().general) {
         QObject::connect(timer(names::GVTimer), &QTimer::timeout, [this] {
-            if (b.state->link.PortOpen && b.state->link.StandConnected && !b.state->store.KhxRunning) ++polls;
+            if (b.state->link.PortOpen && b.state->link.StandConnected && !b.state->tests.KhxRunning())
+                ++polls;
         });
     }
     template <typename W> W *widget(const QString &name) { return b.main->window().findChild<W *>(name); }
@@ -112,16 +113,16 @@ protected:
     // that every frame before has been handled.
     bool runCrossLoad() {
         b.click(names::bATStart);
-        if (!waitUntil([&] { return b.state->store.KhxRunning || !b.state->link.PortOpen; })) return false;
+        if (!waitUntil([&] { return b.state->tests.KhxRunning() || !b.state->link.PortOpen; })) return false;
         const bool ended = waitUntil(
             [&] {
                 if (!b.prompts.failures.isEmpty() && beforeFirstBox.empty())
                     beforeFirstBox = presence(b.state->store);
-                return !b.state->store.KhxRunning || !b.state->link.PortOpen || b.sim.traced("-> !ATE;#");
+                return !b.state->tests.KhxRunning() || !b.state->link.PortOpen || b.sim.traced("-> !ATE;#");
             },
             240000);
         if (!ended) return false;
-        return !b.state->store.KhxRunning || !b.state->link.PortOpen || standAnswers();
+        return !b.state->tests.KhxRunning() || !b.state->link.PortOpen || standAnswers();
     }
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {

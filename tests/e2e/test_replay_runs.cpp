@@ -1,6 +1,6 @@
 // A traffic log recorded from a real run against the simulator, replayed into a fresh program:
 // the data file saved after the replay is the one saved after the run, byte for byte.
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "results/DataFileFormat.h"
 #include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
@@ -64,7 +64,7 @@ TEST(ReplayRuns, AReplayedRunSavesTheSameDataFile) {
         auto state = std::make_unique<ProgramState>();
         state->basePath = folder.path() + "/";
         korvane::test::ScriptedPrompts prompts;
-        MainWindow main(*state, &prompts);
+        ProgramRoot main(*state, &prompts);
         main.window().show();
         prompts.fileNames = {log};
         main.window().findChild<QAction *>(names::mReplayLog)->trigger();

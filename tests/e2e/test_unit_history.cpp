@@ -2,7 +2,7 @@
 // file beside the program, and opened again from the History page; and a results file that
 // cannot take the record, which must leave the unit in memory ready to record again.
 #include "app/HistoryPage.h"
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "history/HistoryModel.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"

@@ -2,7 +2,7 @@
 // the outbox beside the program, the window stays usable, and it arrives exactly once when the
 // server is back (a throw-away cluster that ctest starts around this program).
 #include "app/HistoryPage.h"
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "state/ControlNames.h"
 #include "support/WindowBench.h"
 

@@ -120,11 +120,11 @@ TEST(ReplyDispatcher, ChannelReadingsAreStoredAsSoonAsConverted) {
 TEST(ReplyDispatcher, TestStartAndEndSwitchTheButtons) {
     Dispatch d;
     d.receive("!AT;#");
-    EXPECT_TRUE(d.state->store.KhxRunning);
+    EXPECT_TRUE(d.state->tests.KhxRunning());
     EXPECT_FALSE(d.controls.enabled[names::bATStart]);
     EXPECT_TRUE(d.controls.enabled[names::bATStop]);
     d.receive("!ATE;#");
-    EXPECT_FALSE(d.state->store.KhxRunning);
+    EXPECT_FALSE(d.state->tests.KhxRunning());
     EXPECT_TRUE(d.controls.enabled[names::bATStart]);
 
     d.receive("!NTS;#");

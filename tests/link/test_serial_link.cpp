@@ -69,14 +69,14 @@ TEST(SerialLink, DisconnectEndsTheCrossLoadRunAndLeavesReadingsAndPendingText) {
     Link l;
     l.run([&] { Connect(l.program); });
     l.run([&] { ReceiveText(l.program, "!REP;ok;#!AT;#"); });
-    ASSERT_TRUE(l.state->store.KhxRunning);
+    ASSERT_TRUE(l.state->tests.KhxRunning());
     l.state->link.RxPending = "!VC;0";
     l.state->readings[0].Voltage = 3.3f;
     Disconnect(l.program);
     EXPECT_FALSE(l.port.isOpen());
     EXPECT_FALSE(l.state->link.PortOpen);
     EXPECT_FALSE(l.state->link.StandConnected);
-    EXPECT_FALSE(l.state->store.KhxRunning);
+    EXPECT_FALSE(l.state->tests.KhxRunning());
     EXPECT_EQ(l.state->link.RxPending, "!VC;0");
     EXPECT_FLOAT_EQ(l.state->readings[0].Voltage, 3.3f);
     expectDisconnectedView(l.controls, "KHX test interrupted by Disconnect after 0 points");
@@ -97,9 +97,9 @@ TEST_P(PollTable, SendsOnlyWhileConnectedAndNoCrossLoadRuns) {
     const PollCase c = GetParam();
     Link l;
     l.port.opened = true;
+    if (c.khxRunning) l.run([&] { ReceiveText(l.program, "!AT;#"); });
     l.state->link.PortOpen = c.portOpen;
     l.state->link.StandConnected = c.connected;
-    l.state->store.KhxRunning = c.khxRunning;
     l.run([&] { PollTick(l.program); });
     EXPECT_EQ(l.port.written, c.sends ? QByteArray("!GV;#") : QByteArray());
 }

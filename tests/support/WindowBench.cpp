@@ -15,7 +15,7 @@ WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings)
     ini.write("[Connection]\nDevice=" + sim.link().toUtf8() + "\n" + moreSettings);
     ini.close();
     state->basePath = folder.path() + "/";
-    main = std::make_unique<MainWindow>(*state, &prompts);
+    main = std::make_unique<ProgramRoot>(*state, &prompts);
     main->window().show();
 }
 

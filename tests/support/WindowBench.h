@@ -1,5 +1,5 @@
 #pragma once
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -24,7 +24,7 @@ struct WindowBench {
     StandSimProcess sim;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
     ScriptedPrompts prompts;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<ProgramRoot> main;
 };
 
 } // namespace korvane::test

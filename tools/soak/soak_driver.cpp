@@ -3,7 +3,7 @@
 // and finally checks the traffic log against what was received. Prints a short report; the exit
 // code is 0 when the log is complete and no error box was shown.
 #include "SoakLogCheck.h"
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 #include "app/TrafficView.h"
 
 #include <QAbstractButton>
@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
     auto state = std::make_unique<ProgramState>();
     state->basePath = folder + QLatin1Char('/');
     CountingPrompts prompts;
-    auto main = std::make_unique<MainWindow>(*state, &prompts);
+    auto main = std::make_unique<ProgramRoot>(*state, &prompts);
     QWidget &window = main->window();
     window.show();
     auto click = [&](const char *name) { window.findChild<QAbstractButton *>(QLatin1String(name))->click(); };
@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     long long polls = 0;
     auto *poll = window.findChild<QTimer *>(QStringLiteral("GVTimer"));
     QObject::connect(poll, &QTimer::timeout, [&] {
-        if (state->link.PortOpen && state->link.StandConnected && !state->store.KhxRunning) ++polls;
+        if (state->link.PortOpen && state->link.StandConnected && !state->tests.KhxRunning()) ++polls;
     });
 
     click("bConnect");

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/ProgramRoot.h"
 
 #include "app/FindControl.h"
 #include "app/GraphImageView.h"
@@ -11,7 +11,6 @@
 #include "graphs/GraphImageExport.h"
 #include "graphs/GraphReadouts.h"
 #include "graphs/RepaintGraphs.h"
-#include "measure/ChannelDisplay.h"
 #include "measure/LoadControl.h"
 #include "measure/PsuPower.h"
 #include "measure/TransientControl.h"
@@ -24,7 +23,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -32,15 +30,12 @@
 
 namespace korvane {
 
-ShowChannelMessage::ShowChannelMessage(int parameter) : QEvent(Type), parameter(parameter) {}
-
-MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
+ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
     : state_(state), tables_(fillControlTables(window_)), controls_(window_),
       qtPrompts_(&window_, QStringLiteral("Korvane ATE Control")), program_{state_, controls_, port_,
                                                                             prompts ? *prompts : qtPrompts_} {
     attachGraphSurfaces(tables_, state_.graphs);
     window_.setPrompts(&program_.prompts);
-    window_.installEventFilter(this);
     bindLink();
     bindTestingPage();
     bindGraphPages();
@@ -53,23 +48,23 @@ MainWindow::MainWindow(ProgramState &state, Prompts *prompts)
     window_.setQuitWarning([this] { return history_->quitWarning(); });
 }
 
-MainWindow::~MainWindow() {
+ProgramRoot::~ProgramRoot() {
     SaveOnExit(program_);
     window_.setQuitWarning({});
     history_.reset();
 }
 
-template <typename Action> void MainWindow::onClick(const QString &button, Action action) {
+template <typename Action> void ProgramRoot::onClick(const QString &button, Action action) {
     connect(child<QAbstractButton>(window_, button), &QAbstractButton::clicked, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-template <typename Action> void MainWindow::onTimer(QLatin1StringView timer, Action action) {
+template <typename Action> void ProgramRoot::onTimer(QLatin1StringView timer, Action action) {
     connect(child<QTimer>(window_, timer), &QTimer::timeout, this,
             [this, action] { RunHandler(program_, [&] { action(program_); }); });
 }
 
-void MainWindow::bindLink() {
+void ProgramRoot::bindLink() {
     BindPort(program_);
     onClick(names::bConnect, Connect);
     onClick(names::bDisconnect, Disconnect);
@@ -79,13 +74,13 @@ void MainWindow::bindLink() {
     onTimer(names::PSUOnTimer, RunTimerTick);
 }
 
-void MainWindow::bindTestingPage() {
+void ProgramRoot::bindTestingPage() {
     for (int n = 1; n <= ChannelCount; ++n) {
-        auto *bar = static_cast<QSlider *>(tables_.channel(n, ChannelControl::LoadBar));
+        QSlider *bar = tables_.loadBars[static_cast<size_t>(n)];
         connect(bar, &QSlider::valueChanged, this, [this, n](int position) {
             RunHandler(program_, [&] { LoadSliderChanged(program_, n, position); });
         });
-        auto *edit = static_cast<QLineEdit *>(tables_.channel(n, ChannelControl::LoadEdit));
+        QLineEdit *edit = tables_.loadEdits[static_cast<size_t>(n)];
         KeyFilter::install(edit, KeyFilter::Digits, true);
         connect(edit, &QLineEdit::returnPressed, this,
                 [this, n] { RunHandler(program_, [&] { LoadEditEnter(program_, n); }); });
@@ -115,7 +110,7 @@ void MainWindow::bindTestingPage() {
     onClick(names::bApplyTR, ApplyTransient);
 }
 
-void MainWindow::bindGraphPages() {
+void ProgramRoot::bindGraphPages() {
     onClick(names::bRandomGraph, RandomGraphsClicked);
     onClick(names::bRepaintGraphs, [](Program &p) { RepaintGraphs(p, false); });
     onClick(names::bClearGraphs, ClearGraphs);
@@ -143,7 +138,7 @@ void MainWindow::bindGraphPages() {
     connect(&window_, &MainWindowShell::resized, this, [this] { WindowResized(program_); });
 }
 
-void MainWindow::bindDebugPage() {
+void ProgramRoot::bindDebugPage() {
     const auto receive = [](Program &p) { ReceiveText(p, p.controls.text(names::DebugEdit1).toLatin1()); };
     const auto send = [](Program &p) { SendCommand(p, p.controls.text(names::DebugEdit2).toLatin1()); };
     onClick(names::bDebugReceive, receive);
@@ -163,7 +158,7 @@ void MainWindow::bindDebugPage() {
     });
 }
 
-void MainWindow::bindMenu() {
+void ProgramRoot::bindMenu() {
     connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this, [this] {
         RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
         history_->settingsApplied();
@@ -173,15 +168,6 @@ void MainWindow::bindMenu() {
     connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == &window_ && event->type() == ShowChannelMessage::Type) {
-        const int channel = static_cast<ShowChannelMessage *>(event)->parameter & 0xFF;
-        RunHandler(program_, [&] { UpdateChannelDisplay(program_, channel); });
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace korvane

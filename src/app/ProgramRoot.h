@@ -7,7 +7,6 @@
 #include "app/WidgetControls.h"
 #include "state/Program.h"
 
-#include <QEvent>
 #include <QObject>
 #include <memory>
 
@@ -15,32 +14,21 @@ namespace korvane {
 
 class HistoryPage;
 
-// Shows the readings of the channel in the low byte of its parameter, posted to the main window.
-class ShowChannelMessage : public QEvent {
-public:
-    static constexpr QEvent::Type Type = static_cast<QEvent::Type>(QEvent::User + 0x101);
-    explicit ShowChannelMessage(int parameter);
-    int parameter;
-};
-
 // The composition of the program: the window, its controls, the serial port and the prompts
 // around the records, and every control event bound to the operation it runs.
-class MainWindow : public QObject {
+class ProgramRoot : public QObject {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence; nothing is opened or sent.
     // Tests hand in prompts that answer without blocking; the program uses message boxes.
-    explicit MainWindow(ProgramState &state, Prompts *prompts = nullptr);
+    explicit ProgramRoot(ProgramState &state, Prompts *prompts = nullptr);
     // Saves what is kept at exit and closes the log and the port.
-    ~MainWindow() override;
+    ~ProgramRoot() override;
 
     MainWindowShell &window() { return window_; }
     Program &program() { return program_; }
     ReplayPanel &replayPanel() { return replay_; }
     HistoryPage &history() { return *history_; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     template <typename Action> void onClick(const QString &button, Action action);
