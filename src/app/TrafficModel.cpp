@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace korvane {
 
@@ -86,47 +87,58 @@ void TrafficModel::appendLines(const QStringList &lines, qint64 msecsSinceEpoch)
 // Tells the views which rows the store dropped from the front and which lines arrived.
 void TrafficModel::showUpTo(qint64 end) {
     const qint64 widestBefore = widestNumber_;
-    const qint64 first = lines_.first();
-    if (filter_.isEmpty()) {
-        const qint64 gone = std::min(first, shownEnd_) - shownFirst_;
-        if (gone > 0) {
-            beginRemoveRows({}, 0, int(gone - 1));
-            shownFirst_ += gone;
-            endRemoveRows();
-        }
-        if (shownFirst_ < first) shownFirst_ = shownEnd_ = first; // everything shown was dropped
-        if (end > shownEnd_) {
-            beginInsertRows({}, int(shownEnd_ - shownFirst_), int(end - shownFirst_ - 1));
-            for (qint64 n = shownEnd_; n < end; ++n)
-                noteWidth(n);
-            shownEnd_ = end;
-            endInsertRows();
-        }
-    } else {
-        size_t gone = 0;
-        while (gone < matches_.size() && matches_[gone] < first)
-            ++gone;
-        if (gone > 0) {
-            beginRemoveRows({}, 0, int(gone - 1));
-            matches_.erase(matches_.begin(), matches_.begin() + qsizetype(gone));
-            endRemoveRows();
-        }
-        std::vector<qint64> found;
-        for (qint64 n = std::max(shownEnd_, first); n < end; ++n)
-            if (matches(n)) found.push_back(n);
-        shownEnd_ = end;
-        shownFirst_ = first;
-        if (!found.empty()) {
-            const int row = int(matches_.size());
-            beginInsertRows({}, row, row + int(found.size()) - 1);
-            for (qint64 n : found) {
-                matches_.push_back(n);
-                noteWidth(n);
-            }
-            endInsertRows();
-        }
-    }
+    if (filter_.isEmpty())
+        showAllUpTo(end);
+    else
+        showMatchesUpTo(end);
     if (widestNumber_ != widestBefore) emit widestLineChanged();
+}
+
+void TrafficModel::showAllUpTo(qint64 end) {
+    const qint64 first = lines_.first();
+    const qint64 gone = std::min(first, shownEnd_) - shownFirst_;
+    if (gone > 0) {
+        beginRemoveRows({}, 0, int(gone - 1));
+        shownFirst_ += gone;
+        endRemoveRows();
+    }
+    if (shownFirst_ < first) shownFirst_ = shownEnd_ = first; // everything shown was dropped
+    if (end > shownEnd_) {
+        beginInsertRows({}, int(shownEnd_ - shownFirst_), int(end - shownFirst_ - 1));
+        for (qint64 n = shownEnd_; n < end; ++n)
+            noteWidth(n);
+        shownEnd_ = end;
+        endInsertRows();
+    }
+}
+
+void TrafficModel::showMatchesUpTo(qint64 end) {
+    const qint64 first = lines_.first();
+    // Matches are kept in line order, so the dropped ones are at the front.
+    const auto gone = std::lower_bound(matches_.begin(), matches_.end(), first) - matches_.begin();
+    if (gone > 0) {
+        beginRemoveRows({}, 0, int(gone - 1));
+        matches_.erase(matches_.begin(), matches_.begin() + gone);
+        endRemoveRows();
+    }
+    const std::vector<qint64> found = matchesIn(std::max(shownEnd_, first), end);
+    shownEnd_ = end;
+    shownFirst_ = first;
+    if (found.empty()) return;
+    const int row = int(matches_.size());
+    beginInsertRows({}, row, row + int(found.size()) - 1);
+    for (qint64 n : found) {
+        matches_.push_back(n);
+        noteWidth(n);
+    }
+    endInsertRows();
+}
+
+std::vector<qint64> TrafficModel::matchesIn(qint64 from, qint64 end) const {
+    std::vector<qint64> found;
+    for (qint64 n = from; n < end; ++n)
+        if (matches(n)) found.push_back(n);
+    return found;
 }
 
 void TrafficModel::clear() {

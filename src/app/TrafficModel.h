@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 namespace korvane {
 
@@ -41,6 +42,9 @@ private:
     bool matches(qint64 number) const;
     qint64 numberOf(int row) const;
     void showUpTo(qint64 end);
+    void showAllUpTo(qint64 end);
+    void showMatchesUpTo(qint64 end);
+    std::vector<qint64> matchesIn(qint64 from, qint64 end) const; // line numbers in [from, end)
     void noteWidth(qint64 number);
 
     TrafficLines lines_;

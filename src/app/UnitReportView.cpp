@@ -27,6 +27,16 @@ QColor verdictColour(UnitVerdict v) {
                                     : QColor(128, 128, 128);
 }
 
+// A failed check's row is shaded; its result cell also says so in bold red.
+void markFailed(QTableWidgetItem &item, bool resultCell) {
+    item.setBackground(QColor(255, 215, 215));
+    if (!resultCell) return;
+    QFont f = item.font();
+    f.setBold(true);
+    item.setFont(f);
+    item.setForeground(QColor(200, 0, 0));
+}
+
 } // namespace
 
 UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(window), program_(program) {
@@ -82,6 +92,18 @@ void UnitReportView::showProgress() {
 }
 
 void UnitReportView::showReport(bool force) {
+    showUnit();
+    auto *pages = child<QTabWidget>(window_, names::PC);
+    if (!force && pages->currentWidget() != child<QWidget>(window_, names::TSReport)) return;
+    const UnitReport report = currentUnitReport(program_.state);
+    if (shownOnce_ && report == shown_) return;
+    shown_ = report;
+    shownOnce_ = true;
+    showVerdict(report);
+    showChecks(report.checks);
+}
+
+void UnitReportView::showUnit() {
     const ProgramState &s = program_.state;
     // The unit's boxes follow the PSU record (loaded files and the settings dialog change it),
     // but never while the operator is typing in them.
@@ -92,40 +114,27 @@ void UnitReportView::showReport(bool force) {
     child<QLabel>(window_, names::ReportVendor)->setText(s.psu.Vendor);
     child<QLabel>(window_, names::ReportModel)->setText(s.psu.Model);
     child<QLabel>(window_, names::ReportCode)->setText(s.psu.Code);
-    child<QLabel>(window_, names::ReportPower)
-        ->setText(s.psu.Power > 0 ? QStringLiteral("%1 W").arg(s.psu.Power) : QStringLiteral("not set"));
+    child<QLabel>(window_, names::ReportPower)->setText(ratedPowerText(s.psu.Power));
+}
 
-    auto *pages = child<QTabWidget>(window_, names::PC);
-    auto *page = child<QWidget>(window_, names::TSReport);
-    if (!force && pages->currentWidget() != page) return;
-    const UnitReport report = currentUnitReport(s);
-    if (shownOnce_ && report == shown_) return;
-    shown_ = report;
-    shownOnce_ = true;
-
+void UnitReportView::showVerdict(const UnitReport &report) {
     auto *verdict = child<QLabel>(window_, names::ReportVerdict);
     verdict->setText(report.verdictText());
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::Window, verdictColour(report.verdict));
     palette.setColor(QPalette::WindowText, Qt::white);
     verdict->setPalette(palette);
+}
 
+void UnitReportView::showChecks(const std::vector<CheckRow> &checks) {
     auto *table = child<QTableWidget>(window_, names::ReportChecks);
-    table->setRowCount(int(report.checks.size()));
+    table->setRowCount(int(checks.size()));
     for (int r = 0; r < table->rowCount(); ++r) {
-        const CheckRow &c = report.checks[size_t(r)];
-        const QString cells[] = {c.test, c.name, c.limit, c.measured, c.resultText()};
-        for (int col = 0; col < 5; ++col) {
+        const CheckRow &c = checks[size_t(r)];
+        const QStringList cells = c.cells();
+        for (int col = 0; col < cells.size(); ++col) {
             auto *item = new QTableWidgetItem(cells[col]);
-            if (c.result == CheckResult::Fail) {
-                item->setBackground(QColor(255, 215, 215));
-                if (col == 4) {
-                    QFont f = item->font();
-                    f.setBold(true);
-                    item->setFont(f);
-                    item->setForeground(QColor(200, 0, 0));
-                }
-            }
+            if (c.result == CheckResult::Fail) markFailed(*item, col == cells.size() - 1);
             table->setItem(r, col, item);
         }
     }

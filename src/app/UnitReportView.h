@@ -24,6 +24,9 @@ public:
 private:
     void showProgress();
     void showReport(bool force);
+    void showUnit();
+    void showVerdict(const UnitReport &report);
+    void showChecks(const std::vector<CheckRow> &checks);
 
     QMainWindow &window_;
     Program &program_;

@@ -71,7 +71,7 @@ QString csvNumber(float value) {
 QByteArray checksCsv(const UnitReport &report) {
     QByteArray out = csvLine({"Test", "Check", "Limit", "Measured", "Result"});
     for (const CheckRow &r : report.checks)
-        out += csvLine({r.test, r.name, r.limit, r.measured, r.resultText()});
+        out += csvLine(r.cells());
     out += csvLine({"Unit", "Verdict", QString(), QString(), report.verdictText()});
     return out;
 }

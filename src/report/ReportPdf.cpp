@@ -62,8 +62,7 @@ public:
             {QStringLiteral("Vendor:"), p.Vendor},
             {QStringLiteral("Model:"), p.Model},
             {QStringLiteral("Code:"), p.Code},
-            {QStringLiteral("Rated power:"),
-             p.Power > 0 ? QStringLiteral("%1 W").arg(p.Power) : QStringLiteral("not set")},
+            {QStringLiteral("Rated power:"), ratedPowerText(p.Power)},
             {QStringLiteral("Serial number:"), p.SN},
             {QStringLiteral("Operator:"), doc_.operatorName},
             {QStringLiteral("Stand:"), doc_.standText},
@@ -101,7 +100,7 @@ public:
         y_ += mm(1);
         header();
         for (const CheckRow &r : doc_.report.checks)
-            row({r.test, r.name, r.limit, r.measured, r.resultText()}, r.result == CheckResult::Fail);
+            row(r.cells(), r.result == CheckResult::Fail);
         y_ += mm(5);
     }
 

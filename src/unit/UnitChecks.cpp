@@ -132,17 +132,13 @@ QString efficiencyLimit(MainsTable table, double minPowerFactor) {
         .arg(FormatFixed(minPowerFactor, 7, 2));
 }
 
-void efficiencyRow(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
-    const MainsTable table = mainsTableFor(in.acVoltageText);
-    // The limit as it reads in the file, not the float nearest to it.
-    const double minPf = QString::number(in.settings.verdicts.MinPowerFactor, 'g', 7).toDouble();
-    CheckRow row{testName(TestKind::Pfc), QStringLiteral("Efficiency and 80 PLUS level"),
-                 efficiencyLimit(table, minPf), QString(), CheckResult::NotRun};
-    if (in.ratedPower == 0) {
-        row.measured = noRatedPowerText();
-        rows.push_back(row);
-        return;
-    }
+// What a PFC run read at the load points of the rated power.
+struct EfficiencyReading {
+    LoadValues efficiency;
+    std::optional<double> powerFactor; // at 50 %
+};
+
+EfficiencyReading readEfficiency(const UnitInput &in, const TestRun &run) {
     std::vector<std::pair<int, double>> efficiency, powerFactor;
     for (int k = 0; k < SeriesPoints; ++k)
         if (run.arrived.test(static_cast<size_t>(k))) {
@@ -156,36 +152,58 @@ void efficiencyRow(const UnitInput &in, const TestRun &run, std::vector<CheckRow
     const auto at = [&](const auto &points, int percent) {
         return valueAtStep(points, int64_t(percent) * in.ratedPower * run.parameters.steps, den);
     };
-    LoadValues eff;
-    for (size_t i = 0; i < eff.size(); ++i)
-        eff[i] = at(efficiency, PlusLoadPercents[i]);
-    const std::optional<double> pf = at(powerFactor, 50);
-    const PlusLevel level = highestPlusLevel(table, eff);
+    EfficiencyReading reading;
+    for (size_t i = 0; i < reading.efficiency.size(); ++i)
+        reading.efficiency[i] = at(efficiency, PlusLoadPercents[i]);
+    reading.powerFactor = at(powerFactor, 50);
+    return reading;
+}
 
-    QStringList parts;
-    for (size_t i = 0; i < eff.size(); ++i)
-        parts << QStringLiteral("%1 %: %2")
-                     .arg(PlusLoadPercents[i])
-                     .arg(eff[i] ? FormatFixed(*eff[i], 7, 1) + " %" : QStringLiteral("\u2013"));
-    parts << QStringLiteral("PF at 50 %: %1").arg(pf ? FormatFixed(*pf, 7, 2) : QStringLiteral("\u2013"));
-    row.measured = parts.join(QStringLiteral(", ")) + QStringLiteral("; level ") + plusLevelName(level);
-
-    // A measured point below the lowest level fails at once; one the run did not reach leaves
-    // the check open.
+// A measured point below the lowest level fails at once; one the run did not reach leaves the
+// check open.
+CheckResult efficiencyResult(MainsTable table, const EfficiencyReading &reading, double minPf) {
     const auto need = plusRequirement(table, PlusLevel::Standard);
+    const std::optional<double> &pf = reading.powerFactor;
     bool below = pf && *pf < minPf, missing = !pf;
     for (size_t i = 0; i < need.size(); ++i) {
         if (need[i] == 0) continue;
-        if (!eff[i])
+        if (!reading.efficiency[i])
             missing = true;
-        else if (*eff[i] < need[i])
+        else if (*reading.efficiency[i] < need[i])
             below = true;
     }
-    if (below)
-        row.result = CheckResult::Fail;
-    else if (!missing)
-        row.result = CheckResult::Pass;
-    else
+    return below ? CheckResult::Fail : missing ? CheckResult::NotRun : CheckResult::Pass;
+}
+
+QString efficiencyText(const EfficiencyReading &reading, PlusLevel level) {
+    const QString none = QStringLiteral("\u2013");
+    QStringList parts;
+    for (size_t i = 0; i < reading.efficiency.size(); ++i) {
+        const std::optional<double> &eff = reading.efficiency[i];
+        parts << QStringLiteral("%1 %: %2")
+                     .arg(PlusLoadPercents[i])
+                     .arg(eff ? FormatFixed(*eff, 7, 1) + " %" : none);
+    }
+    const std::optional<double> &pf = reading.powerFactor;
+    parts << QStringLiteral("PF at 50 %: %1").arg(pf ? FormatFixed(*pf, 7, 2) : none);
+    return parts.join(QStringLiteral(", ")) + QStringLiteral("; level ") + plusLevelName(level);
+}
+
+void efficiencyRow(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
+    const MainsTable table = mainsTableFor(in.acVoltageText);
+    // The limit as it reads in the file, not the float nearest to it.
+    const double minPf = QString::number(in.settings.verdicts.MinPowerFactor, 'g', 7).toDouble();
+    CheckRow row{testName(TestKind::Pfc), QStringLiteral("Efficiency and 80 PLUS level"),
+                 efficiencyLimit(table, minPf), QString(), CheckResult::NotRun};
+    if (in.ratedPower == 0) {
+        row.measured = noRatedPowerText();
+        rows.push_back(row);
+        return;
+    }
+    const EfficiencyReading reading = readEfficiency(in, run);
+    row.measured = efficiencyText(reading, highestPlusLevel(table, reading.efficiency));
+    row.result = efficiencyResult(table, reading, minPf);
+    if (row.result == CheckResult::NotRun)
         row.measured += QStringLiteral("; the run did not reach every load point");
     rows.push_back(row);
 }

@@ -34,6 +34,14 @@ QString CheckRow::resultText() const {
     return checkResultText(result);
 }
 
+QStringList CheckRow::cells() const {
+    return {test, name, limit, measured, resultText()};
+}
+
+QString ratedPowerText(uint16_t watts) {
+    return watts > 0 ? QStringLiteral("%1 W").arg(watts) : QStringLiteral("not set");
+}
+
 QString UnitReport::verdictText() const {
     return unitVerdictText(verdict);
 }

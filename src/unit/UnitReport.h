@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace korvane {
@@ -16,6 +18,9 @@ struct CheckRow {
     CheckResult result = CheckResult::NotRun;
 
     QString resultText() const;
+    // The row's columns as the page, the files and the history list them: test, check, limit,
+    // measured, result.
+    QStringList cells() const;
     bool operator==(const CheckRow &) const = default;
 };
 
@@ -29,6 +34,7 @@ struct UnitReport {
 
 QString checkResultText(CheckResult result);  // "PASS", "FAIL", "NOT RUN"
 QString unitVerdictText(UnitVerdict verdict); // "PASS", "FAIL", "INCOMPLETE"
+QString ratedPowerText(uint16_t watts);       // "550 W"; "not set" for 0
 
 // FAIL when a check fails; INCOMPLETE when none fails but a test's check did not run (the PSU's
 // switching times are reported by the stand when it switches, and do not hold a unit back);

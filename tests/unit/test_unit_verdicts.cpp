@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace korvane;
 
@@ -392,5 +393,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"before the first step", {{0, 10}, {1, 20}}, 1, 2, std::nullopt},
                       StepCase{"before the first step that arrived", {{2, 10}, {3, 20}}, 2, 1, std::nullopt},
                       StepCase{"no run power", {{0, 10}}, 1, 0, std::nullopt}));
+
+TEST(UnitTexts, RatedPowerIsWattsOrNotSet) {
+    const std::pair<uint16_t, QString> cases[] = {
+        {0, "not set"}, {1, "1 W"}, {550, "550 W"}, {65535, "65535 W"}};
+    for (const auto &[watts, text] : cases)
+        EXPECT_EQ(ratedPowerText(watts), text) << watts;
+}
 
 } // namespace
