@@ -126,7 +126,7 @@ QWidget *connectionPage() {
     QStringList devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    QComboBox *device = makeList(dialog::DeviceEdit, devices);
+    QComboBox *device = makeList(dialog::DeviceList, devices);
     device->setEditable(true);
     device->setInsertPolicy(QComboBox::NoInsert);
     addRow(form, QStringLiteral("Device (overrides Port):"), device);

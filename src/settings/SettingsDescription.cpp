@@ -113,7 +113,7 @@ SettingFields settingsFields(Settings &s) {
     list("Hanshaking", &s.Hanshaking, dialog::PortHandshakingList);
     f.push_back(shown(
         {section, "Device", &s.Device},
-        {.page = Page::Connection, .kind = Kind::EditableList, .name = dialog::DeviceEdit, .resets = true}));
+        {.page = Page::Connection, .kind = Kind::EditableList, .name = dialog::DeviceList, .resets = true}));
 
     for (const SettingField &field : calibrationFields(s.calibration))
         f.push_back(field);

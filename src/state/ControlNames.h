@@ -96,7 +96,7 @@ namespace korvane::names::settingsDialog {
     X(TSettingsForm) X(SPC) X(bDefault) X(bOk) X(bCancel)                                           \
     X(cbEnableLog) X(LVRatioEdit) X(GVTimerEdit)                                                    \
     X(PortList) X(PortSpeedList) X(PortDataBitsList) X(PortParityList) X(PortStopbitsList)          \
-    X(PortHandshakingList) X(DeviceEdit)                                                            \
+    X(PortHandshakingList) X(DeviceList)                                                            \
     X(MdacList) X(bCalibrate)                                                                       \
     X(PSUVendorEdit) X(PSUModelEdit) X(PSUCodeEdit) X(PSUSerialEdit) X(PSUPowerEdit)                \
     X(bLoadPSU) X(bSavePSU)                                                                         \

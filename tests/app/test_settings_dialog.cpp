@@ -70,7 +70,7 @@ TEST_F(SettingsDialogTest, WindowPagesAndControls) {
     EXPECT_EQ(list("PortHandshakingList")->itemText(4), "RTS on TX");
     EXPECT_EQ(list("DotShapeList")->itemText(1), "Circuit");
     EXPECT_EQ(list("MdacList")->count(), 2);
-    EXPECT_TRUE(list("DeviceEdit")->isEditable());
+    EXPECT_TRUE(list("DeviceList")->isEditable());
     for (const char *name : {"M3V3Edit", "M12V8Edit", "C5VstbEdit", "MT4Edit", "AREFEdit", "FMCKEdit",
                              "PSUC11Edit", "PSUSerialEdit", "Vmin1", "Nmax11", "DWEdit", "DHEdit"})
         EXPECT_NE(edit(name), nullptr) << name;
