@@ -1,5 +1,5 @@
-#include "results/DataFile.h"
-#include "results/RandomResults.h"
+#include "operations/results/DataFile.h"
+#include "operations/results/RandomResults.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Frames per second through ReceiveText and ReplyDispatcher, with the real main window bound
 // (offscreen) and without a window: a live status burst and a cross-load point stream.
 #include "app/ProgramRoot.h"
+#include "core/ControlNames.h"
+#include "operations/receive/ReceiveText.h"
 #include "platform/Prompts.h"
-#include "state/ControlNames.h"
-#include "state/Program.h"
-#include "state/StandLink.h"
+#include "program/Program.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -1,9 +1,9 @@
 // Paint time of each graph kind at the default and a large dot size: the painter body only,
 // onto a surface already sized for the graph (the window settling of a real repaint is apart).
 #include "graphs/CurveGraphs.h"
-#include "graphs/FitGraphImage.h"
 #include "graphs/GraphFrame.h"
 #include "graphs/GridGraphs.h"
+#include "operations/graphs/FitGraphImage.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "history/HistoryQuery.h"
 #include "history/ResultsDatabase.h"
 #include "history/UnitRecordOf.h"
-#include "results/RandomResults.h"
+#include "operations/results/RandomResults.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
+#include "operations/results/RandomResults.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
-#include "results/RandomResults.h"
 #include "unit/UnitChecks.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The Debug page's traffic view: a million traffic lines appended in the batches the window
 // hands it, with the view shown and following the end, then scrolled to the end; and the line
 // store alone.
-#include "app/TrafficView.h"
+#include "app/widgets/TrafficView.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // The INI layer on arbitrary bytes, then the settings store on an arbitrary settings.ini.
 #include "FuzzApplication.h"
+#include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
-#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

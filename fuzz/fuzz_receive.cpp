@@ -1,7 +1,7 @@
 // Received text cut into chunks: framing, pending-text joining and every reply handler.
 // Input: a series of <length byte><that many bytes> chunks; a short last chunk takes the rest.
 #include "FuzzApplication.h"
-#include "state/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"

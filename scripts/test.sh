@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/check-format.sh
+scripts/check-layers.sh
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh build

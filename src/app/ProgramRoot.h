@@ -1,11 +1,11 @@
 #pragma once
-#include "app/ControlTables.h"
-#include "app/MainWindowShell.h"
-#include "app/QtPrompts.h"
-#include "app/ReplayPanel.h"
-#include "app/UnitReportView.h"
-#include "app/WidgetControls.h"
-#include "state/Program.h"
+#include "app/seams/QtPrompts.h"
+#include "app/seams/WidgetControls.h"
+#include "app/window/ControlTables.h"
+#include "app/window/MainWindowShell.h"
+#include "app/window/ReplayPanel.h"
+#include "app/window/UnitReportView.h"
+#include "program/Program.h"
 
 #include <QObject>
 #include <memory>

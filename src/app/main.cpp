@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
 #include "app/ProgramRoot.h"
-#include "app/ReplayCommand.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/ReplayCommand.h"
 #include "platform/ProgramFolders.h"
 
 #include <QApplication>

@@ -13,8 +13,6 @@
 
 namespace korvane {
 
-struct ProgramState;
-
 // Everything a painter reads, taken at the start of one paint. The scale boxes are kept as
 // their texts because each painter converts them at its own point of the drawing.
 struct GraphPaint {
@@ -35,9 +33,6 @@ struct GraphPaint {
 
     ColourValue colour(int number) const { return colours[static_cast<size_t>(number - 1)]; }
 };
-
-// Settings, PSU and store of the program; the box texts are left for the caller to fill.
-GraphPaint graphPaintOf(const ProgramState &state);
 
 // A text as a painter placed it: top-left corner, font size in points, bold or not.
 struct DrawnText {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/GraphImageCount.h"
+
 #include <QImage>
 #include <QSize>
 #include <array>
@@ -6,8 +8,6 @@
 #include <cstdint>
 
 namespace korvane {
-
-constexpr int GraphImageCount = 26;
 
 struct GraphExtent {
     int Right = 0;  // x of the last horizontal tick

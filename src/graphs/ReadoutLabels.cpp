@@ -1,6 +1,6 @@
 #include "graphs/ReadoutLabels.h"
 
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "history/UnitRecord.h"
-#include "state/ProgramState.h"
+#include "program/ProgramState.h"
 
 namespace korvane {
 

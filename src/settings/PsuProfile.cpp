@@ -1,7 +1,7 @@
 #include "settings/PsuProfile.h"
 
+#include "core/ControlNames.h"
 #include "core/Errors.h"
-#include "state/ControlNames.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "settings/SettingsDescription.h"
 
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "app/ProgramRoot.h"
-#include "app/TrafficView.h"
-#include "state/ControlNames.h"
+#include "app/widgets/TrafficView.h"
+#include "core/ControlNames.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "app/ColourPicker.h"
-#include "app/SettingsDialog.h"
+#include "app/dialogs/ColourPicker.h"
+#include "app/dialogs/SettingsDialog.h"
 #include "core/Numbers.h"
+#include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsDescription.h"
-#include "settings/SettingsFile.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
 

@@ -1,8 +1,8 @@
 // The Debug page's traffic view: filter, pause, time stamps, follow, "Save..." and lines the
 // store drops, over the real window.
 #include "app/ProgramRoot.h"
-#include "app/TrafficView.h"
-#include "state/ControlNames.h"
+#include "app/widgets/TrafficView.h"
+#include "core/ControlNames.h"
 #include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
 

@@ -1,13 +1,13 @@
 // Controls over the real window, the graph image view, the About box, the quit question and
 // the Qt prompts.
-#include "app/AboutBox.h"
-#include "app/GraphImageView.h"
-#include "app/MainWindowLayout.h"
-#include "app/MainWindowShell.h"
-#include "app/QtPrompts.h"
-#include "app/TrafficView.h"
-#include "app/WidgetControls.h"
-#include "state/ControlNames.h"
+#include "app/dialogs/AboutBox.h"
+#include "app/seams/QtPrompts.h"
+#include "app/seams/WidgetControls.h"
+#include "app/widgets/GraphImageView.h"
+#include "app/widgets/TrafficView.h"
+#include "app/window/MainWindowLayout.h"
+#include "app/window/MainWindowShell.h"
+#include "core/ControlNames.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
 

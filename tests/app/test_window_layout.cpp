@@ -1,11 +1,11 @@
 // The main window's widget tree: names, start captions, enabled states, tags and tables.
-#include "app/ControlTables.h"
-#include "app/GraphImageView.h"
-#include "app/MainWindowLayout.h"
-#include "app/TrafficView.h"
-#include "app/WidgetControls.h"
+#include "app/seams/WidgetControls.h"
+#include "app/widgets/GraphImageView.h"
+#include "app/widgets/TrafficView.h"
+#include "app/window/ControlTables.h"
+#include "app/window/MainWindowLayout.h"
 #include "core/Channels.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,9 @@
-#include "autotest/TestRuns.h"
-#include "autotest/TestStarts.h"
-#include "state/ControlNames.h"
-#include "state/StandLink.h"
+#include "core/ControlNames.h"
+#include "operations/autotest/TestRuns.h"
+#include "operations/autotest/TestStarts.h"
+#include "operations/connection/Connection.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "autotest/FieldRules.h"
-#include "autotest/TestStarts.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
+#include "operations/autotest/TestStarts.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

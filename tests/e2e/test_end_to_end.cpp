@@ -1,6 +1,6 @@
 #include "app/ProgramRoot.h"
-#include "results/DataFile.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
+#include "operations/results/DataFile.h"
 #include "support/WindowBench.h"
 
 #include <QAbstractButton>

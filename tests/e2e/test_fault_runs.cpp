@@ -1,8 +1,8 @@
 // The real window and serial port against a misbehaving stand: frames cut and joined anyhow,
 // garbled, numbered outside the store, a stand that stops answering and a line that vanishes
 // in the middle of a cross-load test.
-#include "results/DataFile.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
+#include "operations/results/DataFile.h"
 #include "support/WindowBench.h"
 
 #include <QDir>

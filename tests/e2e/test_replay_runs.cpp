@@ -1,8 +1,8 @@
 // A traffic log recorded from a real run against the simulator, replayed into a fresh program:
 // the data file saved after the replay is the one saved after the run, byte for byte.
 #include "app/ProgramRoot.h"
+#include "core/ControlNames.h"
 #include "results/DataFileFormat.h"
-#include "state/ControlNames.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WindowBench.h"
 

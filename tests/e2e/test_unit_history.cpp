@@ -1,12 +1,12 @@
 // A unit tested against the simulator, recorded from the Report page into the SQLite results
 // file beside the program, and opened again from the History page; and a results file that
 // cannot take the record, which must leave the unit in memory ready to record again.
-#include "app/HistoryPage.h"
 #include "app/ProgramRoot.h"
+#include "app/window/HistoryPage.h"
+#include "core/ControlNames.h"
 #include "history/HistoryModel.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
-#include "state/ControlNames.h"
 #include "support/UnprivilegedFiles.h"
 #include "support/WindowBench.h"
 

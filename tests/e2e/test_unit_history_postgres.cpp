@@ -1,12 +1,12 @@
 // A unit recorded from the Report page while the floor's PostgreSQL server is down: it waits in
 // the outbox beside the program, the window stays usable, and it arrives exactly once when the
 // server is back (a throw-away cluster that ctest starts around this program).
-#include "app/HistoryPage.h"
 #include "app/ProgramRoot.h"
+#include "app/window/HistoryPage.h"
+#include "core/ControlNames.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
-#include "state/ControlNames.h"
 #include "support/UnitRecords.h"
 #include "support/WindowBench.h"
 

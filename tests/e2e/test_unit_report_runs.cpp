@@ -1,5 +1,5 @@
 #include "app/ProgramRoot.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 #include "support/WindowBench.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "core/Errors.h"
 #include "graphs/CurveGraphs.h"
-#include "graphs/FitGraphImage.h"
 #include "graphs/GraphFrame.h"
 #include "graphs/GridGraphs.h"
+#include "operations/graphs/FitGraphImage.h"
 
 #include <QFontMetrics>
 #include <algorithm>

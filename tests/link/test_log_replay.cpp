@@ -1,6 +1,7 @@
-#include "state/ControlNames.h"
-#include "state/LogReplay.h"
-#include "state/StandLink.h"
+#include "core/ControlNames.h"
+#include "operations/connection/Connection.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/LogReplay.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
 

@@ -1,5 +1,6 @@
-#include "state/ControlNames.h"
-#include "state/StandLink.h"
+#include "core/ControlNames.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
-#include "state/ControlNames.h"
-#include "state/StandLink.h"
+#include "core/ControlNames.h"
+#include "operations/connection/Connection.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/ProgramFixture.h"
 #include "support/Pty.h"
 

@@ -1,4 +1,5 @@
-#include "state/StandLink.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
+#include "core/ControlNames.h"
 #include "core/Numbers.h"
-#include "measure/ChannelDisplay.h"
 #include "measure/ChannelTexts.h"
+#include "operations/measure/ChannelDisplay.h"
 #include "settings/Settings.h"
-#include "state/ControlNames.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

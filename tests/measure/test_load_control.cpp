@@ -1,6 +1,6 @@
+#include "core/ControlNames.h"
 #include "core/Errors.h"
-#include "measure/LoadControl.h"
-#include "state/ControlNames.h"
+#include "operations/measure/LoadControl.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

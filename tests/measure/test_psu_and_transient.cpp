@@ -1,7 +1,7 @@
+#include "core/ControlNames.h"
 #include "core/Errors.h"
-#include "measure/PsuPower.h"
-#include "measure/TransientControl.h"
-#include "state/ControlNames.h"
+#include "operations/measure/PsuPower.h"
+#include "operations/measure/TransientControl.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>

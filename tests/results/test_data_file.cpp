@@ -1,6 +1,6 @@
-#include "results/DataFile.h"
-#include "results/RandomResults.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
+#include "operations/results/DataFile.h"
+#include "operations/results/RandomResults.h"
 #include "support/ProgramHarness.h"
 #include "support/UnprivilegedFiles.h"
 

@@ -1,4 +1,4 @@
-#include "results/RandomResults.h"
+#include "operations/results/RandomResults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/Calibration.h"
+#include "operations/settings/Calibration.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"

@@ -1,9 +1,9 @@
+#include "core/ControlNames.h"
 #include "core/Errors.h"
+#include "operations/settings/SettingsFile.h"
+#include "operations/window/Lifecycle.h"
 #include "platform/IniFile.h"
 #include "settings/PsuProfile.h"
-#include "settings/SettingsFile.h"
-#include "state/ControlNames.h"
-#include "state/Lifecycle.h"
 #include "support/ProgramFixture.h"
 #include "support/UnprivilegedFiles.h"
 

@@ -1,6 +1,6 @@
 // Inputs the INI fuzzer found, and the property it checks: a settings file read, saved and read
 // again keeps its values, and a second save changes nothing.
-#include "settings/SettingsFile.h"
+#include "operations/settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Errors.h"
-#include "state/Program.h"
+#include "program/Program.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"

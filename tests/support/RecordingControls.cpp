@@ -1,6 +1,6 @@
 #include "support/RecordingControls.h"
 
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "state/Controls.h"
+#include "program/Controls.h"
 
 #include <QHash>
 #include <QStringList>

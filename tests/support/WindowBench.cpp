@@ -1,5 +1,5 @@
 #include "support/WindowBench.h"
-#include "state/ControlNames.h"
+#include "core/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QFile>

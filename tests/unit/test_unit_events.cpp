@@ -1,5 +1,6 @@
-#include "autotest/TestStarts.h"
-#include "state/StandLink.h"
+#include "operations/autotest/TestStarts.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // code is 0 when the log is complete and no error box was shown.
 #include "SoakLogCheck.h"
 #include "app/ProgramRoot.h"
-#include "app/TrafficView.h"
+#include "app/widgets/TrafficView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

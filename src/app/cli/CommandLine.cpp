@@ -1,0 +1,116 @@
+#include "app/cli/CommandLine.h"
+
+#include <cstdio>
+
+namespace korvane {
+
+namespace {
+
+// Qt's options that take the next argument as their value.
+bool takesValue(QString option) {
+    while (option.startsWith(QLatin1Char('-')))
+        option.remove(0, 1);
+    static const QStringList withValue = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),           QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("name"),
+        QStringLiteral("dialogs"),         QStringLiteral("fontengine")};
+    return !option.contains(QLatin1Char('=')) && withValue.contains(option);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments) {
+    CommandLine line;
+    const auto fail = [&line](const QString &error) {
+        if (line.action == CommandLine::Error) return; // the first mistake is the one to mend
+        line.action = CommandLine::Error;
+        line.error = error;
+    };
+    bool version = false, help = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--replay") || a == QLatin1String("--save-data")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                fail(QStringLiteral("%1 needs a file name").arg(a));
+                continue;
+            }
+            (a == QLatin1String("--replay") ? line.replay : line.saveData) = arguments[++i];
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            version = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            help = true;
+        } else if (a.startsWith(QLatin1Char('-')) && !a.startsWith(QLatin1String("--"))) {
+            // Left to QApplication, which says nothing about options it does not know: main()
+            // reports what it leaves.
+            if (takesValue(a)) ++i;
+        } else {
+            // The program takes no file arguments, and its own options are spelt with two dashes.
+            fail(QStringLiteral("unknown argument \"%1\"").arg(a));
+        }
+    }
+    // Asked for the version or help, the program answers that whatever else is there.
+    if (version) {
+        line.action = CommandLine::Version;
+    } else if (help) {
+        line.action = CommandLine::Help;
+    } else if (line.action == CommandLine::Error) {
+        return line;
+    } else if (!line.replay.isEmpty()) {
+        line.action = CommandLine::Replay;
+    } else if (!line.saveData.isEmpty()) {
+        fail(QStringLiteral("--save-data needs --replay"));
+    }
+    return line;
+}
+
+QString versionText() {
+    return QStringLiteral("korvane (Korvane ATE Control) " KORVANE_VERSION_TEXT);
+}
+
+QString helpText() {
+    return QStringLiteral("Usage: korvane [options]\n"
+                          "Operator program of the ATX power-supply test stand.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     show this help and exit\n"
+                          "  -v, --version  show the version and exit\n"
+                          "  --replay LOG [--save-data FILE]\n"
+                          "                 feed a traffic log of this program through the reply\n"
+                          "                 handling without a window or a port, then write the data\n"
+                          "                 file FILE (exactly that name) from what it received.\n"
+                          "                 Starts from the default settings. Exit code 0: replayed\n"
+                          "                 (and saved); 1: the log cannot be read (the message names\n"
+                          "                 the line); 2: wrong arguments; 3: FILE cannot be written.\n"
+                          "                 Frames the reply handling refuses are reported on\n"
+                          "                 standard error and do not change the exit code.\n"
+                          "\n"
+                          "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n"
+                          "settings.ini is read from the program's folder when it holds one or can be\n"
+                          "written; otherwise from ~/.config/korvane/ (traffic logs in\n"
+                          "~/.local/state/korvane/log/).\n");
+}
+
+int answerWithoutWindow(const CommandLine &line) {
+    switch (line.action) {
+    case CommandLine::Version:
+        std::printf("%s\n", qPrintable(versionText()));
+        return 0;
+    case CommandLine::Help:
+        std::printf("%s", qPrintable(helpText()));
+        return 0;
+    case CommandLine::Error:
+        std::fprintf(stderr, "korvane: %s\nTry \"korvane --help\".\n", qPrintable(line.error));
+        return 2;
+    case CommandLine::Window:
+    case CommandLine::Replay:
+        break;
+    }
+    return -1;
+}
+
+} // namespace korvane

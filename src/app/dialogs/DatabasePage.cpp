@@ -1,0 +1,144 @@
+#include "app/dialogs/DatabasePage.h"
+
+#include "app/widgets/KeyFilter.h"
+#include "core/ControlNames.h"
+#include "history/HistoryService.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+namespace dialog = names::settingsDialog;
+
+const char *const DriverNames[] = {"sqlite", "postgresql"};
+const std::pair<QLatin1StringView, const char *> TextEdits[] = {
+    {dialog::DatabasePathEdit, "SQLite file:"},
+    {dialog::DatabaseHostEdit, "Server (host or socket folder):"},
+    {dialog::DatabasePortEdit, "Port:"},
+    {dialog::DatabaseNameEdit, "Database name:"},
+    {dialog::DatabaseUserEdit, "User:"}};
+
+template <typename W> W *child(const QWidget &root, QLatin1StringView name) {
+    return root.findChild<W *>(name);
+}
+
+// The SQLite path only means something for SQLite, the server fields only for PostgreSQL.
+void enableForDriver(QWidget &root) {
+    const bool postgres = child<QComboBox>(root, dialog::DatabaseDriverList)->currentIndex() == 1;
+    child<QLineEdit>(root, dialog::DatabasePathEdit)->setEnabled(!postgres);
+    for (QLatin1StringView name : {dialog::DatabaseHostEdit, dialog::DatabasePortEdit,
+                                   dialog::DatabaseNameEdit, dialog::DatabaseUserEdit})
+        child<QLineEdit>(root, name)->setEnabled(postgres);
+}
+
+} // namespace
+
+QWidget *databasePage() {
+    auto *widget = new QWidget;
+    auto *form = new QFormLayout;
+    auto *driver = new QComboBox;
+    driver->setObjectName(dialog::DatabaseDriverList);
+    driver->addItems({QStringLiteral("SQLite file beside the program"), QStringLiteral("PostgreSQL server")});
+    auto *driverCaption = new QLabel(QStringLiteral("Store unit records in:"));
+    driverCaption->setBuddy(driver);
+    form->addRow(driverCaption, driver);
+    for (const auto &[name, text] : TextEdits) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(name);
+        if (name == dialog::DatabasePortEdit) {
+            KeyFilter::install(edit, KeyFilter::Digits);
+            edit->setMaxLength(5);
+        }
+        auto *label = new QLabel(QLatin1String(text));
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    }
+    auto *note = new QLabel(QStringLiteral(
+        "No password is stored here. For a server that asks for one, libpq reads it from the "
+        "user's password file (~/.pgpass, or %APPDATA%\\postgresql\\pgpass.conf on Windows) or "
+        "from PGPASSWORD; a local server can trust the login over its Unix socket."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    auto *test = new QPushButton(QStringLiteral("Test connection"));
+    test->setObjectName(dialog::bTestConnection);
+    test->setAutoDefault(false);
+    auto *result = new QLabel;
+    result->setObjectName(dialog::DatabaseTestResult);
+    result->setWordWrap(true);
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *testRow = new QHBoxLayout; // a button of its own size, not a bar across the page
+    testRow->addWidget(test);
+    testRow->addStretch();
+    form->addRow(testRow);
+    form->addRow(result);
+
+    auto *box = new QGroupBox(QStringLiteral("Results database"));
+    box->setLayout(form);
+    auto *layout = new QVBoxLayout(widget);
+    layout->addWidget(box);
+    layout->addStretch();
+    QObject::connect(driver, &QComboBox::currentIndexChanged, widget, [widget] { enableForDriver(*widget); });
+    enableForDriver(*widget);
+    return widget;
+}
+
+void databaseToControls(QWidget &root, const DatabaseSettings &s) {
+    child<QComboBox>(root, dialog::DatabaseDriverList)->setCurrentIndex(s.isPostgres() ? 1 : 0);
+    child<QLineEdit>(root, dialog::DatabasePathEdit)->setText(s.Path);
+    child<QLineEdit>(root, dialog::DatabaseHostEdit)->setText(s.Host);
+    child<QLineEdit>(root, dialog::DatabasePortEdit)->setText(QString::number(s.Port));
+    child<QLineEdit>(root, dialog::DatabaseNameEdit)->setText(s.Name);
+    child<QLineEdit>(root, dialog::DatabaseUserEdit)->setText(s.User);
+    child<QLabel>(root, dialog::DatabaseTestResult)->clear();
+    enableForDriver(root);
+}
+
+DatabaseSettings controlsToDatabase(const QWidget &root) {
+    DatabaseSettings s;
+    s.Driver =
+        QLatin1String(DriverNames[child<QComboBox>(root, dialog::DatabaseDriverList)->currentIndex() == 1]);
+    s.Path = child<QLineEdit>(root, dialog::DatabasePathEdit)->text().trimmed();
+    if (s.Path.isEmpty()) s.Path = DatabaseSettings{}.Path;
+    s.Host = child<QLineEdit>(root, dialog::DatabaseHostEdit)->text().trimmed();
+    bool ok = false;
+    const uint port = child<QLineEdit>(root, dialog::DatabasePortEdit)->text().trimmed().toUInt(&ok);
+    s.Port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : DatabaseSettings{}.Port;
+    s.Name = child<QLineEdit>(root, dialog::DatabaseNameEdit)->text().trimmed();
+    s.User = child<QLineEdit>(root, dialog::DatabaseUserEdit)->text().trimmed();
+    return s;
+}
+
+void testDatabaseFromControls(QWidget &root, const QString &basePath) {
+    auto *button = child<QPushButton>(root, dialog::bTestConnection);
+    QPointer<QLabel> result = child<QLabel>(root, dialog::DatabaseTestResult);
+    const DatabaseSettings settings = controlsToDatabase(root);
+    button->setEnabled(false);
+    result->setStyleSheet(QString());
+    result->setText(QStringLiteral("Testing..."));
+    auto outcome = std::make_shared<QString>();
+    QThread *thread = QThread::create(
+        [settings, basePath, outcome] { *outcome = testDatabaseConnection(settings, basePath); });
+    QObject::connect(thread, &QThread::finished, button, [button, result, outcome] {
+        button->setEnabled(true);
+        if (!result) return;
+        const bool ok = outcome->startsWith(QLatin1String("Connected"));
+        result->setStyleSheet(ok ? QStringLiteral("color: #008000") : QStringLiteral("color: #C00000"));
+        result->setText(*outcome);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+} // namespace korvane

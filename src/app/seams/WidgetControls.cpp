@@ -1,0 +1,219 @@
+#include "app/seams/WidgetControls.h"
+#include "platform/ResponsiveDelay.h"
+
+#include "app/widgets/GraphImageView.h"
+#include "app/widgets/TrafficView.h"
+#include "core/ControlNames.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTabWidget>
+
+namespace korvane {
+
+namespace {
+// A burst of point frames asks for event processing after every frame; a few milliseconds
+// apart is as responsive to the operator and keeps the burst itself fast.
+constexpr qint64 EventsEveryMs = 5;
+constexpr int DebugFlushMs = 30;
+
+void setColour(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles, ColourValue colour) {
+    QPalette palette = widget->palette();
+    for (const auto role : roles)
+        palette.setColor(role, toQColor(colour));
+    widget->setPalette(palette);
+}
+} // namespace
+
+WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
+    for (QWidget *widget : window.findChildren<QWidget *>())
+        if (!widget->objectName().isEmpty() && !widgets_.contains(widget->objectName()))
+            widgets_.insert(widget->objectName(), widget);
+    for (QTimer *timer : window.findChildren<QTimer *>())
+        if (!timer->objectName().isEmpty()) timers_.insert(timer->objectName(), timer);
+    statusPanel_ = find<QLabel>(QStringLiteral("StatusPanel1"));
+    debugMemo_ = find<TrafficView>(names::DebugMemo);
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(DebugFlushMs);
+    QObject::connect(&flushTimer_, &QTimer::timeout, &flushTimer_, [this] { flushDebugLines(); });
+}
+
+template <typename W> W *WidgetControls::find(const QString &name) const {
+    W *widget = qobject_cast<W *>(widgets_.value(name));
+    if (!widget) qWarning("WidgetControls: no control %s of the kind asked for", qPrintable(name));
+    return widget;
+}
+
+GraphImageView *WidgetControls::image(int n) const {
+    return find<GraphImageView>(names::graphImage(n));
+}
+
+void WidgetControls::setText(const QString &name, const QString &text) {
+    QWidget *widget = find(name);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        group->setTitle(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (widget && widget == debugMemo_) {
+        pendingLines_.clear(); // queued lines belong before the new text
+        debugMemo_->lines().clear();
+        if (!text.isEmpty())
+            debugMemo_->lines().appendLines(text.split(u'\n'), QDateTime::currentMSecsSinceEpoch());
+    }
+}
+
+QString WidgetControls::text(const QString &name) const {
+    const QWidget *widget = find(name);
+    if (auto *label = qobject_cast<const QLabel *>(widget)) return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget)) return button->text();
+    if (auto *group = qobject_cast<const QGroupBox *>(widget)) return group->title();
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget)) return edit->text();
+    if (widget && widget == debugMemo_) {
+        QString all = debugMemo_->lines().shownText();
+        if (!pendingLines_.isEmpty())
+            all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + pendingLines_.join(u'\n');
+        return all;
+    }
+    return {};
+}
+
+void WidgetControls::setFontColour(const QString &name, ColourValue colour) {
+    if (QWidget *widget = find(name))
+        setColour(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, colour);
+}
+
+void WidgetControls::setBackground(const QString &name, ColourValue colour) {
+    if (QWidget *widget = find(name)) {
+        widget->setAutoFillBackground(true);
+        setColour(widget, {QPalette::Window}, colour);
+    }
+}
+
+void WidgetControls::setEnabled(const QString &name, bool enabled) {
+    if (QWidget *widget = find(name)) widget->setEnabled(enabled);
+}
+
+void WidgetControls::setChecked(const QString &name, bool checked) {
+    if (auto *button = find<QAbstractButton>(name)) button->setChecked(checked);
+}
+
+bool WidgetControls::isChecked(const QString &name) const {
+    const auto *button = find<QAbstractButton>(name);
+    return button && button->isChecked();
+}
+
+void WidgetControls::setSliderMaximum(const QString &name, int maximum) {
+    if (auto *slider = find<QAbstractSlider>(name)) slider->setMaximum(maximum);
+}
+
+// setValue clamps to the range and emits valueChanged only on a real change, as the
+// change handling of the load sliders expects.
+void WidgetControls::setSliderPosition(const QString &name, int position) {
+    if (auto *slider = find<QAbstractSlider>(name)) slider->setValue(position);
+}
+
+int WidgetControls::sliderPosition(const QString &name) const {
+    const auto *slider = find<QAbstractSlider>(name);
+    return slider ? slider->value() : 0;
+}
+
+int WidgetControls::currentIndex(const QString &name) const {
+    const QWidget *widget = find(name);
+    if (auto *list = qobject_cast<const QComboBox *>(widget)) return list->currentIndex();
+    if (auto *pages = qobject_cast<const QTabWidget *>(widget)) return pages->currentIndex();
+    return -1;
+}
+
+void WidgetControls::setCurrentIndex(const QString &name, int index) {
+    QWidget *widget = find(name);
+    if (auto *list = qobject_cast<QComboBox *>(widget))
+        list->setCurrentIndex(index);
+    else if (auto *pages = qobject_cast<QTabWidget *>(widget))
+        pages->setCurrentIndex(index);
+}
+
+int WidgetControls::currentSheetTag(const QString &pageControl) const {
+    const auto *sheets = find<QTabWidget>(pageControl);
+    const QWidget *sheet = sheets ? sheets->currentWidget() : nullptr;
+    return sheet ? sheet->property("tag").toInt() : 0;
+}
+
+void WidgetControls::setTimer(const QString &name, int interval, bool enabled) {
+    QTimer *timer = timers_.value(name);
+    if (!timer) {
+        qWarning("WidgetControls: no timer %s", qPrintable(name));
+        return;
+    }
+    timer->setInterval(interval);
+    // A timer of interval 0 never fires here, where a QTimer would fire on every loop pass.
+    if (enabled && interval > 0)
+        timer->start();
+    else
+        timer->stop();
+}
+
+void WidgetControls::setStatusText(const QString &text) {
+    if (statusPanel_) statusPanel_->setText(text);
+}
+
+void WidgetControls::appendDebugLine(const QString &line) {
+    pendingLines_.append(line);
+    if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void WidgetControls::flushDebugLines() {
+    flushTimer_.stop();
+    if (pendingLines_.isEmpty() || !debugMemo_) return;
+    debugMemo_->lines().appendLines(pendingLines_, QDateTime::currentMSecsSinceEpoch());
+    pendingLines_.clear();
+}
+
+void WidgetControls::processEvents() {
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs) return;
+    flushDebugLines();
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
+
+void WidgetControls::wait(uint32_t ms) {
+    flushDebugLines();
+    ResponsiveDelay(ms);
+}
+
+QSize WidgetControls::windowSize() const {
+    return window_.size();
+}
+
+void WidgetControls::setWindowSize(const QSize &size) {
+    window_.resize(size);
+    sinceEvents_.invalidate(); // the resize must be handled by the next processEvents, not skipped
+}
+
+QSize WidgetControls::controlSize(const QString &name) const {
+    const QWidget *widget = find(name);
+    return widget ? widget->size() : QSize();
+}
+
+void WidgetControls::placeGraphImage(int n, const QSize &size) {
+    if (auto *view = image(n)) {
+        view->setGeometry(QRect(QPoint(0, 0), size));
+        view->imageChanged();
+    }
+}
+
+void WidgetControls::graphImageChanged(int n) {
+    if (auto *view = image(n)) view->imageChanged();
+}
+
+} // namespace korvane

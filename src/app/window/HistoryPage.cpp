@@ -1,0 +1,298 @@
+#include "app/window/HistoryPage.h"
+#include "core/ControlNames.h"
+
+#include "history/HistoryModel.h"
+#include "history/HistoryService.h"
+#include "history/UnitRecordOf.h"
+#include "operations/report/ReportActions.h"
+#include "operations/results/DataFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+const char *const VerdictChoices[] = {"All verdicts", "PASS", "FAIL", "INCOMPLETE"};
+
+template <typename W> W *named(W *widget, QLatin1StringView name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QDateEdit *dateEdit(QLatin1StringView name) {
+    auto *edit = named(new QDateEdit(QDate::currentDate()), name);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setEnabled(false);
+    return edit;
+}
+
+// The page's controls; the binding finds them by name like every other page's.
+QWidget *buildPage() {
+    auto *page = named(new QWidget, names::TSHistory);
+    auto *filters = new QHBoxLayout;
+    auto *text = named(new QLineEdit, names::HistoryFilter);
+    text->setPlaceholderText(QStringLiteral("Serial, model or operator"));
+    text->setClearButtonEnabled(true);
+    auto *caption = new QLabel(QStringLiteral("Find:"));
+    caption->setBuddy(text);
+    filters->addWidget(caption);
+    filters->addWidget(text, 1);
+    auto *verdict = named(new QComboBox, names::HistoryVerdict);
+    for (const char *choice : VerdictChoices)
+        verdict->addItem(QLatin1String(choice));
+    filters->addWidget(verdict);
+    auto *range = named(new QCheckBox(QStringLiteral("Recorded from")), names::HistoryDateRange);
+    filters->addWidget(range);
+    QDateEdit *from = dateEdit(names::HistoryFrom);
+    QDateEdit *to = dateEdit(names::HistoryTo);
+    filters->addWidget(from);
+    auto *toCaption = new QLabel(QStringLiteral("to"));
+    toCaption->setBuddy(to);
+    filters->addWidget(toCaption);
+    filters->addWidget(to);
+    QObject::connect(range, &QCheckBox::toggled, from, &QWidget::setEnabled);
+    QObject::connect(range, &QCheckBox::toggled, to, &QWidget::setEnabled);
+
+    auto *table = named(new QTableView, names::HistoryTable);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(20);
+
+    auto *buttons = new QHBoxLayout;
+    for (const auto &[name, caption] :
+         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."}}) {
+        auto *button = named(new QPushButton(QLatin1String(caption)), name);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    auto *problem = named(new QLabel, names::HistoryProblem);
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #C00000"));
+    buttons->addWidget(problem, 1);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(filters);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+// Widths from the font rather than from the rows, which arrive a page at a time: the recorded time
+// in full, room for a long serial number, and the serial column taking what is left.
+void sizeColumns(QTableView &table) {
+    QHeaderView &header = *table.horizontalHeader();
+    const QFontMetrics metrics(table.font());
+    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const auto width = [&](const char *sample) {
+        return metrics.horizontalAdvance(QLatin1String(sample)) + padding;
+    };
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    header.resizeSection(HistoryModel::Recorded, width("0000-00-00 00:00:00"));
+    header.resizeSection(HistoryModel::Vendor, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Model, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Operator, width("MMMMMMMMMMMM"));
+    header.resizeSection(HistoryModel::Verdict, width("INCOMPLETE"));
+    header.setMinimumSectionSize(width("M"));
+    header.setSectionResizeMode(HistoryModel::Serial, QHeaderView::Stretch);
+}
+
+int historyTabIndex(const QTabWidget &pages) {
+    for (int i = 0; i < pages.count(); ++i)
+        if (pages.widget(i)->objectName() == names::TSReport) return i + 1;
+    return pages.count(); // the earlier pages keep their numbers
+}
+
+bool sameDatabase(const DatabaseSettings &a, const DatabaseSettings &b) {
+    return a.isPostgres() == b.isPostgres() && a.Path == b.Path && a.Host == b.Host && a.Port == b.Port &&
+           a.Name == b.Name && a.User == b.User;
+}
+
+} // namespace
+
+QString waitingText(int waiting) {
+    if (waiting <= 0) return {};
+    if (waiting == 1) return QStringLiteral("1 unit record waiting for the database");
+    return QStringLiteral("%1 unit records waiting for the database").arg(waiting);
+}
+
+HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &pages)
+    : program_(program), window_(window), pages_(pages), page_(buildPage()),
+      table_(page_->findChild<QTableView *>(names::HistoryTable)),
+      problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
+      waiting_(named(new QLabel, names::HistoryWaiting)), typing_(new QTimer(this)) {
+    pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
+    window_.statusBar()->addPermanentWidget(waiting_);
+    waiting_->hide();
+
+    // Filter as the operator types, once a short pause shows the word is done.
+    typing_->setSingleShot(true);
+    typing_->setInterval(250);
+    connect(typing_, &QTimer::timeout, this, &HistoryPage::applyFilter);
+    connect(page_->findChild<QLineEdit *>(names::HistoryFilter), &QLineEdit::textChanged, typing_,
+            qOverload<>(&QTimer::start));
+    connect(page_->findChild<QComboBox *>(names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
+            &HistoryPage::applyFilter);
+    connect(page_->findChild<QCheckBox *>(names::HistoryDateRange), &QCheckBox::toggled, this,
+            &HistoryPage::applyFilter);
+    for (const QLatin1StringView name : {names::HistoryFrom, names::HistoryTo})
+        connect(page_->findChild<QDateEdit *>(name), &QDateEdit::dateChanged, this,
+                &HistoryPage::applyFilter);
+    connect(page_->findChild<QPushButton *>(names::bHistoryOpen), &QPushButton::clicked, this,
+            &HistoryPage::openSelected);
+    connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
+    connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
+            &HistoryPage::exportList);
+    // The list is read when the page is first shown, not at start-up.
+    if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
+        connect(record, &QPushButton::clicked, this, [this] {
+            RunHandler(program_, [this] { program_.controls.setStatusText(recordCurrentUnit()); });
+        });
+    connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pages_.widget(index) == page_ && model_->rowCount() == 0 && !model_->loading()) model_->reload();
+    });
+    startService();
+}
+
+HistoryPage::~HistoryPage() {
+    table_->setModel(nullptr);
+}
+
+void HistoryPage::startService() {
+    table_->setModel(nullptr);
+    model_.reset();
+    service_.reset();
+    active_ = program_.state.settings.database;
+    service_ = std::make_unique<HistoryService>(active_, program_.state.basePath);
+    model_ = std::make_unique<HistoryModel>(*service_);
+    table_->setModel(model_.get());
+    sizeColumns(*table_);
+    connect(service_.get(), &HistoryService::waitingChanged, this, &HistoryPage::showWaiting);
+    connect(service_.get(), &HistoryService::unitLoaded, this, &HistoryPage::unitLoaded);
+    connect(service_.get(), &HistoryService::requestFailed, this, &HistoryPage::requestFailed);
+    connect(service_.get(), &HistoryService::exported, this, [this](quint64 request, int rows) {
+        if (request != exportRequest_) return;
+        exportRequest_ = 0;
+        program_.prompts.information(QStringLiteral("%1 unit records exported.").arg(rows));
+    });
+    connect(model_.get(), &HistoryModel::problemChanged, problem_, &QLabel::setText);
+    problem_->clear();
+    showWaiting(service_->waiting(), QString());
+    if (pages_.currentWidget() == page_) applyFilter();
+}
+
+void HistoryPage::settingsApplied() {
+    if (!sameDatabase(active_, program_.state.settings.database)) startService();
+}
+
+void HistoryPage::applyFilter() {
+    HistoryFilter filter;
+    filter.text = page_->findChild<QLineEdit *>(names::HistoryFilter)->text();
+    const int verdict = page_->findChild<QComboBox *>(names::HistoryVerdict)->currentIndex();
+    if (verdict > 0) filter.verdict = QLatin1String(VerdictChoices[verdict]);
+    if (page_->findChild<QCheckBox *>(names::HistoryDateRange)->isChecked()) {
+        filter.from = page_->findChild<QDateEdit *>(names::HistoryFrom)->date();
+        filter.to = page_->findChild<QDateEdit *>(names::HistoryTo)->date();
+    }
+    typing_->stop();
+    model_->setFilter(filter);
+}
+
+QString HistoryPage::recordUnit(const QString &operatorName, const QString &verdict,
+                                const QList<RecordedCheck> &checks) {
+    const UnitRecord record = unitRecordOf(program_.state, operatorName, verdict, checks);
+    service_->record(record);
+    if (!active_.isPostgres()) model_->reload();
+    return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
+}
+
+QString HistoryPage::recordCurrentUnit() {
+    // A serial number typed but not yet confirmed counts: the click may come before the box lets go.
+    if (auto *sn = window_.findChild<QLineEdit *>(names::ReportSN))
+        ReportSerialNumberEdited(program_, sn->text());
+    if (auto *op = window_.findChild<QLineEdit *>(names::ReportOperator))
+        ReportOperatorEdited(program_, op->text());
+    const UnitReport report = currentUnitReport(program_.state);
+    QList<RecordedCheck> checks;
+    for (const CheckRow &c : report.checks)
+        checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});
+    return recordUnit(program_.state.settings.Operator, report.verdictText(), checks);
+}
+
+QString HistoryPage::quitWarning() const {
+    const int waiting = service_->waiting();
+    if (waiting <= 0) return {};
+    const QString what = waiting == 1 ? QStringLiteral("1 unit record is")
+                                      : QStringLiteral("%1 unit records are").arg(waiting);
+    return what +
+           QStringLiteral(" still waiting for the database. They stay in the outbox beside the program "
+                          "and are sent at the next start.");
+}
+
+void HistoryPage::showWaiting(int waiting, const QString &problem) {
+    waiting_->setText(waitingText(waiting));
+    waiting_->setToolTip(problem);
+    waiting_->setVisible(waiting > 0);
+}
+
+void HistoryPage::openSelected() {
+    const QModelIndex current = table_->currentIndex();
+    if (!current.isValid()) return;
+    openRequest_ = service_->loadUnit(model_->row(current.row()).id);
+}
+
+void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
+    if (request != openRequest_) return;
+    openRequest_ = 0;
+    RunHandler(program_, [&] {
+        ProgramState &s = program_.state;
+        if (!restoreDataFile(record.data, s.store, s.psu)) {
+            // An empty one was moved out of the database on purpose; anything else is damage.
+            const QString text =
+                record.data.isEmpty()
+                    ? QStringLiteral("The data file of unit %1 is no longer in the database.")
+                    : QStringLiteral("The recorded data of unit %1 is damaged.");
+            program_.prompts.error(QStringLiteral("Error"), text.arg(record.serial));
+            return;
+        }
+        TakeLoadedUnit(program_);
+        for (int i = 0; i < pages_.count(); ++i)
+            if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
+    });
+}
+
+void HistoryPage::requestFailed(quint64 request, const QString &text) {
+    if (request == openRequest_) {
+        openRequest_ = 0;
+        program_.prompts.failure(text);
+    } else if (request == exportRequest_) {
+        exportRequest_ = 0;
+        program_.prompts.failure(text);
+    }
+}
+
+void HistoryPage::exportList() {
+    const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
+                                                    QStringLiteral("history.csv"), true);
+    if (!path || path->isEmpty()) return;
+    exportRequest_ = service_->exportCsv(model_->filter(), *path);
+}
+
+} // namespace korvane

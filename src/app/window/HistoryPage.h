@@ -1,0 +1,71 @@
+#pragma once
+#include "history/UnitRecord.h"
+#include "program/Program.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QMainWindow;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace korvane {
+
+class HistoryModel;
+class HistoryService;
+
+// The History page (TSHistory) and everything behind it: the results database of the current
+// settings, the list of recorded units, opening one into the store, exporting the list, and
+// the status-bar count of records waiting for the server.
+class HistoryPage : public QObject {
+    Q_OBJECT
+public:
+    // Adds the page to `pages` right after "Report", or last while there is none.
+    HistoryPage(Program &program, QMainWindow &window, QTabWidget &pages);
+    ~HistoryPage() override;
+
+    HistoryService &service() { return *service_; }
+    HistoryModel &model() { return *model_; }
+    // After the settings dialog: a new connection when the [Database] settings changed.
+    void settingsApplied();
+    // Stores the unit in memory; throws HistoryError (the unit stays in memory) or refuses an
+    // empty serial number. Returns the message for the status bar.
+    QString recordUnit(const QString &operatorName, const QString &verdict,
+                       const QList<RecordedCheck> &checks);
+    // "Record Unit": the unit in memory with its report as the Report page shows it, the serial
+    // number and operator taken from their boxes first.
+    QString recordCurrentUnit();
+    // The quit question's text while records wait for the server; empty when none do.
+    QString quitWarning() const;
+
+private:
+    void startService();
+    void applyFilter();
+    void openSelected();
+    void exportList();
+    void showWaiting(int waiting, const QString &problem);
+    void unitLoaded(quint64 request, const UnitRecord &record);
+    void requestFailed(quint64 request, const QString &text);
+
+    Program &program_;
+    QMainWindow &window_;
+    QTabWidget &pages_;
+    QWidget *page_;
+    QTableView *table_;
+    QLabel *problem_;
+    QLabel *waiting_;
+    QTimer *typing_;
+    std::unique_ptr<HistoryService> service_;
+    std::unique_ptr<HistoryModel> model_;
+    DatabaseSettings active_;
+    quint64 openRequest_ = 0;
+    quint64 exportRequest_ = 0;
+};
+
+// "1 unit record waiting for the database", "N unit records waiting ..."; empty for none.
+QString waitingText(int waiting);
+
+} // namespace korvane

@@ -1,0 +1,144 @@
+#include "app/window/UnitReportView.h"
+#include "app/widgets/FindControl.h"
+#include "core/ControlNames.h"
+
+#include "operations/report/ReportActions.h"
+#include "unit/RunProgress.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr int RefreshMs = 250;
+
+QColor verdictColour(UnitVerdict v) {
+    return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
+           : v == UnitVerdict::Fail ? QColor(200, 0, 0)
+                                    : QColor(128, 128, 128);
+}
+
+// A failed check's row is shaded; its result cell also says so in bold red.
+void markFailed(QTableWidgetItem &item, bool resultCell) {
+    item.setBackground(QColor(255, 215, 215));
+    if (!resultCell) return;
+    QFont f = item.font();
+    f.setBold(true);
+    item.setFont(f);
+    item.setForeground(QColor(200, 0, 0));
+}
+
+} // namespace
+
+UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(window), program_(program) {
+    timer_.setInterval(RefreshMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+void UnitReportView::bind() {
+    auto *sn = child<QLineEdit>(window_, names::ReportSN);
+    auto *op = child<QLineEdit>(window_, names::ReportOperator);
+    const auto run = [this](auto action) { RunHandler(program_, action); };
+    connect(sn, &QLineEdit::editingFinished, this,
+            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
+    // Enter moves on, so a barcode scanner that ends with Enter fills the box and goes to the next.
+    connect(sn, &QLineEdit::returnPressed, op, [op] { op->setFocus(); });
+    connect(op, &QLineEdit::editingFinished, this,
+            [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
+    connect(child<QAbstractButton>(window_, names::bSaveReport), &QAbstractButton::clicked, this,
+            [this, run] { run([&] { SaveReportClicked(program_); }); });
+    connect(child<QAbstractButton>(window_, names::bExportCsv), &QAbstractButton::clicked, this,
+            [this, run] { run([&] { ExportCsvClicked(program_); }); });
+    connect(child<QAbstractButton>(window_, names::bNewUnit), &QAbstractButton::clicked, this,
+            [this, sn, run] {
+                run([&] { NewUnitClicked(program_); });
+                sn->clear();
+                sn->setFocus();
+                refresh(true);
+            });
+    connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
+            [this] { refresh(true); });
+    timer_.start();
+    refresh(true);
+}
+
+void UnitReportView::refresh(bool force) {
+    showProgress();
+    showReport(force);
+}
+
+void UnitReportView::showProgress() {
+    auto *bar = child<QProgressBar>(window_, names::TestProgress);
+    const UnitRuns &unit = program_.state.unit;
+    const auto test = progressTest(unit);
+    if (!test) {
+        bar->setVisible(false);
+        return;
+    }
+    const RunProgress p = runProgress(*unit.run(*test), QDateTime::currentMSecsSinceEpoch());
+    bar->setMaximum(std::max(1, p.expected));
+    bar->setValue(std::min(p.received, bar->maximum()));
+    bar->setFormat(p.text);
+    bar->setVisible(true);
+}
+
+void UnitReportView::showReport(bool force) {
+    showUnit();
+    auto *pages = child<QTabWidget>(window_, names::PC);
+    if (!force && pages->currentWidget() != child<QWidget>(window_, names::TSReport)) return;
+    const UnitReport report = currentUnitReport(program_.state);
+    if (shownOnce_ && report == shown_) return;
+    shown_ = report;
+    shownOnce_ = true;
+    showVerdict(report);
+    showChecks(report.checks);
+}
+
+void UnitReportView::showUnit() {
+    const ProgramState &s = program_.state;
+    // The unit's boxes follow the PSU record (loaded files and the settings dialog change it),
+    // but never while the operator is typing in them.
+    auto *sn = child<QLineEdit>(window_, names::ReportSN);
+    auto *op = child<QLineEdit>(window_, names::ReportOperator);
+    if (!sn->hasFocus() && sn->text() != s.psu.SN) sn->setText(s.psu.SN);
+    if (!op->hasFocus() && op->text() != s.settings.Operator) op->setText(s.settings.Operator);
+    child<QLabel>(window_, names::ReportVendor)->setText(s.psu.Vendor);
+    child<QLabel>(window_, names::ReportModel)->setText(s.psu.Model);
+    child<QLabel>(window_, names::ReportCode)->setText(s.psu.Code);
+    child<QLabel>(window_, names::ReportPower)->setText(ratedPowerText(s.psu.Power));
+}
+
+void UnitReportView::showVerdict(const UnitReport &report) {
+    auto *verdict = child<QLabel>(window_, names::ReportVerdict);
+    verdict->setText(report.verdictText());
+    QPalette palette = verdict->palette();
+    palette.setColor(QPalette::Window, verdictColour(report.verdict));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    verdict->setPalette(palette);
+}
+
+void UnitReportView::showChecks(const std::vector<CheckRow> &checks) {
+    auto *table = child<QTableWidget>(window_, names::ReportChecks);
+    table->setRowCount(int(checks.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const CheckRow &c = checks[size_t(r)];
+        const QStringList cells = c.cells();
+        for (int col = 0; col < cells.size(); ++col) {
+            auto *item = new QTableWidgetItem(cells[col]);
+            if (c.result == CheckResult::Fail) markFailed(*item, col == cells.size() - 1);
+            table->setItem(r, col, item);
+        }
+    }
+    table->resizeRowsToContents();
+}
+
+} // namespace korvane

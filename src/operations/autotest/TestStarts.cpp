@@ -1,0 +1,106 @@
+#include "operations/autotest/TestStarts.h"
+
+#include "autotest/FieldRules.h"
+#include "core/ControlNames.h"
+#include "operations/autotest/TestRuns.h"
+#include "operations/link/StandLink.h"
+#include "operations/measure/ChannelDisplay.h"
+
+#include <array>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+enum class Form { FourDigit, OneChar };
+
+struct Field {
+    int box; // the ATEdit number
+    Form form;
+};
+
+struct StartCommand {
+    const char *tag;
+    std::vector<Field> fields; // also the order of the input check
+    bool marksAllFail;
+};
+
+const StartCommand &commandOf(TestKind test) {
+    static const std::array<StartCommand, 4> commands{{
+        {"!ATS",
+         {{1, Form::FourDigit},
+          {2, Form::FourDigit},
+          {3, Form::FourDigit},
+          {4, Form::OneChar},
+          {5, Form::OneChar}},
+         true},
+        {"!FAMC",
+         {{6, Form::FourDigit},
+          {3, Form::FourDigit},
+          {2, Form::FourDigit},
+          {1, Form::FourDigit},
+          {5, Form::OneChar}},
+         false},
+        {"!NTS",
+         {{1, Form::FourDigit},
+          {2, Form::FourDigit},
+          {3, Form::FourDigit},
+          {4, Form::OneChar},
+          {5, Form::OneChar}},
+         true},
+        {"!STS", {{7, Form::FourDigit}, {6, Form::FourDigit}}, true},
+    }};
+    return commands[static_cast<size_t>(test)];
+}
+
+} // namespace
+
+QStringList startBoxes(TestKind test) {
+    QStringList boxes;
+    for (const Field &f : commandOf(test).fields)
+        boxes << names::testEdit(f.box);
+    return boxes;
+}
+
+std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(const QString &)> &boxText) {
+    const StartCommand &command = commandOf(test);
+    QByteArray frame = command.tag;
+    for (const Field &f : command.fields) {
+        const QString text = boxText(names::testEdit(f.box));
+        if (text.isEmpty()) return std::nullopt;
+        if (f.form == Form::FourDigit)
+            appendFourDigitField(frame, text);
+        else
+            appendOneCharField(frame, text);
+    }
+    return frame + ";#";
+}
+
+void StartTest(Program &program, TestKind test) {
+    // A click queued before the button went off must not send a second start.
+    if (program.state.tests.phase(test) != RunningTests::Phase::Idle) return;
+    const auto frame = startFrame(test, [&](const QString &box) { return program.controls.text(box); });
+    if (!frame) {
+        program.prompts.information(QStringLiteral("Incorrect values!"));
+        return;
+    }
+    if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
+    SendCommand(program, *frame);
+    TestStartSent(program, test);
+}
+
+void StartKhx(Program &program) {
+    StartTest(program, TestKind::Khx);
+}
+void StartPfc(Program &program) {
+    StartTest(program, TestKind::Pfc);
+}
+void StartNoise(Program &program) {
+    StartTest(program, TestKind::Noise);
+}
+void StartStb(Program &program) {
+    StartTest(program, TestKind::Stb);
+}
+
+} // namespace korvane

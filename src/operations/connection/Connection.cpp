@@ -1,0 +1,40 @@
+#include "operations/connection/Connection.h"
+
+#include "operations/autotest/TestRuns.h"
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
+
+#include <QObject>
+
+namespace korvane {
+
+void Connect(Program &program) {
+    refuseWhileReplaying(program);
+    const Settings &s = program.state.settings;
+    program.port.setDevice(serialDeviceName(s.Port, s.Device));
+    program.port.setSpeed(s.Speed);
+    program.port.open();
+    program.state.link.PortOpen = true;
+    SendCommand(program, "!!!;#");
+}
+
+void Disconnect(Program &program) {
+    program.port.close();
+    program.state.link.StandConnected = false;
+    ShowConnection(program);
+    program.state.link.PortOpen = false;
+    // A run whose end reply can no longer arrive would hold the poll off for good.
+    EndTestsOnDisconnect(program);
+}
+
+void BindPort(Program &program) {
+    QObject::connect(&program.port, &Port::dataArrived, &program.port, [&program] {
+        // Left in the port during a replay: the stand's text must not cut into the log's frames.
+        if (program.state.link.Replaying) return;
+        RunHandler(program, [&] { ReceiveText(program, program.port.readAll()); });
+    });
+    QObject::connect(&program.port, &Port::errorOccurred, &program.port,
+                     [&program](const QString &) { RunHandler(program, [&] { Disconnect(program); }); });
+}
+
+} // namespace korvane

@@ -1,0 +1,51 @@
+#include "operations/link/StandLink.h"
+
+#include "core/ControlNames.h"
+
+#include <QDateTime>
+
+namespace korvane {
+
+void refuseWhileReplaying(const Program &program) {
+    if (program.state.link.Replaying)
+        throw Failure(QStringLiteral("Nothing is sent to the stand while a traffic log is replayed."));
+}
+
+void ShowConnection(Program &program) {
+    const bool connected = program.state.link.StandConnected;
+    Controls &c = program.controls;
+    c.setEnabled(names::bDisconnect, connected);
+    c.setEnabled(names::bConnect, !connected);
+    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, connected);
+    c.setText(names::ConnectInfoLabel,
+              connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
+    c.setFontColour(names::ConnectInfoLabel, connected ? Green : Black);
+    c.setStatusText(connected ? QString::fromLatin1(program.state.standText) : QString());
+}
+
+void SendCommand(Program &program, QByteArrayView frame) {
+    refuseWhileReplaying(program);
+    program.port.write(frame.toByteArray());
+    // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
+    if (const auto start = parseStartCommand(frame))
+        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
+}
+
+void PollTick(Program &program) {
+    const ProgramState &s = program.state;
+    if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning() && !s.link.Replaying)
+        SendCommand(program, "!GV;#");
+}
+
+void OpenLog(Program &program) {
+    ProgramState &state = program.state;
+    if (!state.log.open(state.logBasePath.isEmpty() ? state.basePath : state.logBasePath))
+        program.prompts.error(QStringLiteral("Error"), QStringLiteral("Error initializing log file!"));
+}
+
+void WriteLogLine(ProgramState &state, const QByteArray &text) {
+    // This run's log records the stand; a replayed log is already on disk.
+    if (state.settings.WriteLog && !state.link.Replaying) state.log.writeLine(text);
+}
+
+} // namespace korvane

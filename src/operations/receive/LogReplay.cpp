@@ -1,0 +1,137 @@
+#include "operations/receive/LogReplay.h"
+
+#include "operations/link/StandLink.h"
+#include "operations/receive/ReceiveText.h"
+
+namespace korvane {
+
+LogReplay::LogReplay(Program &program, QObject *parent) : QObject(parent), program_(program) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &LogReplay::batch);
+}
+
+LogReplay::~LogReplay() {
+    if (running()) {
+        // Gone with the window: the link must not stay deaf to the stand.
+        blockSignals(true);
+        finish(Outcome::Cancelled, false);
+    }
+}
+
+bool LogReplay::start(const QString &path, ReplayPace pace) {
+    if (running()) return false;
+    error_.clear();
+    chunks_ = 0;
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("cannot be opened: ") + file_.errorString();
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    reader_.emplace(file_);
+    next_.reset();
+    pace_ = pace;
+    firstTime_ = QDateTime();
+    LinkState &link = program_.state.link;
+    savedLink_ = link;
+    savedStandText_ = program_.state.standText;
+    // The log's first chunk starts its own frames.
+    link.RxPending.clear();
+    link.Replaying = true;
+    outcome_ = Outcome::Running;
+    cancelRequested_ = false;
+    timer_.start(0);
+    return true;
+}
+
+void LogReplay::setPace(ReplayPace pace) {
+    if (pace == pace_) return;
+    pace_ = pace;
+    // The recorded pace counts from the chunk now waiting, not from the start.
+    firstTime_ = QDateTime();
+    if (running() && !inBatch_) timer_.start(0);
+}
+
+void LogReplay::cancel() {
+    if (!running()) return;
+    // A cancel clicked while a chunk is handled waits for the chunk's last frame.
+    if (inBatch_)
+        cancelRequested_ = true;
+    else
+        finish(Outcome::Cancelled);
+}
+
+int LogReplay::percent() const {
+    if (!running()) return outcome_ == Outcome::Done ? 100 : 0;
+    const qint64 size = file_.size();
+    return size > 0 ? int(file_.pos() * 100 / size) : 100;
+}
+
+bool LogReplay::due(const ReceivedChunk &chunk, qint64 &waitMs) {
+    if (pace_ == ReplayPace::Fastest) return true;
+    if (!firstTime_.isValid()) {
+        firstTime_ = chunk.time;
+        clock_.start();
+    }
+    waitMs = firstTime_.msecsTo(chunk.time) - clock_.elapsed();
+    return waitMs <= 0;
+}
+
+void LogReplay::batch() {
+    inBatch_ = true;
+    QElapsedTimer spent;
+    spent.start();
+    for (;;) {
+        if (cancelRequested_) {
+            inBatch_ = false;
+            finish(Outcome::Cancelled);
+            return;
+        }
+        if (!next_) next_ = reader_->next();
+        if (!next_) {
+            inBatch_ = false;
+            finish(reader_->failed() ? Outcome::Failed : Outcome::Done);
+            return;
+        }
+        qint64 waitMs = 0;
+        if (!due(*next_, waitMs)) {
+            timer_.start(int(std::min<qint64>(waitMs, 1000)));
+            break;
+        }
+        const QByteArray bytes = std::exchange(next_, std::nullopt)->bytes;
+        RunHandler(program_, [&] { ReceiveText(program_, bytes); });
+        ++chunks_;
+        if (spent.elapsed() >= BatchMs) {
+            timer_.start(0);
+            break;
+        }
+    }
+    inBatch_ = false;
+    emit progressed(percent());
+}
+
+void LogReplay::finish(Outcome outcome, bool readWaiting) {
+    timer_.stop();
+    if (outcome == Outcome::Failed && reader_) error_ = reader_->error();
+    reader_.reset();
+    next_.reset();
+    file_.close();
+    ProgramState &state = program_.state;
+    LinkState &link = state.link;
+    // The port may have failed meanwhile; then it stays closed.
+    link.PortOpen = savedLink_.PortOpen && program_.port.isOpen();
+    link.StandConnected = savedLink_.StandConnected && link.PortOpen;
+    link.RxPending = savedLink_.RxPending;
+    link.Replaying = false;
+    state.standText = savedStandText_;
+    ShowConnection(program_);
+    outcome_ = outcome;
+    emit progressed(percent());
+    emit finished();
+    // What the stand sent meanwhile waited in the port.
+    if (readWaiting && link.PortOpen)
+        if (const QByteArray waiting = program_.port.readAll(); !waiting.isEmpty())
+            RunHandler(program_, [&] { ReceiveText(program_, waiting); });
+}
+
+} // namespace korvane

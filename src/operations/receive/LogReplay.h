@@ -1,0 +1,66 @@
+#pragma once
+#include "link/LinkState.h"
+#include "link/TrafficLogReader.h"
+#include "program/Program.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+namespace korvane {
+
+enum class ReplayPace { Fastest, AsRecorded };
+
+// Feeds a traffic log's received chunks, in order, through the receive path the port uses,
+// a batch per pass of the event loop so the window keeps answering. Meanwhile the port is
+// left alone and nothing is sent; the link's own state comes back when the replay ends.
+class LogReplay : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Running, Done, Cancelled, Failed };
+    // How long one batch may hold the event loop.
+    static constexpr int BatchMs = 20;
+
+    explicit LogReplay(Program &program, QObject *parent = nullptr);
+    ~LogReplay() override;
+
+    // False, with error(), when the file cannot be opened; the program is then untouched.
+    bool start(const QString &path, ReplayPace pace);
+    void setPace(ReplayPace pace);
+    void cancel();
+
+    bool running() const { return outcome_ == Outcome::Running; }
+    Outcome outcome() const { return outcome_; }
+    const QString &error() const { return error_; } // for Failed: "line 12: ..."
+    qint64 chunks() const { return chunks_; }
+    int percent() const;
+
+signals:
+    void progressed(int percent);
+    void finished();
+
+private:
+    void batch();
+    void finish(Outcome outcome, bool readWaiting = true);
+    bool due(const ReceivedChunk &chunk, qint64 &waitMs);
+
+    Program &program_;
+    QFile file_;
+    std::optional<TrafficLogReader> reader_;
+    std::optional<ReceivedChunk> next_;
+    ReplayPace pace_ = ReplayPace::Fastest;
+    QTimer timer_;
+    QElapsedTimer clock_; // since the first chunk, for the recorded pace
+    QDateTime firstTime_;
+    LinkState savedLink_;
+    QByteArray savedStandText_;
+    Outcome outcome_ = Outcome::Done;
+    QString error_;
+    qint64 chunks_ = 0;
+    bool inBatch_ = false;
+    bool cancelRequested_ = false;
+};
+
+} // namespace korvane

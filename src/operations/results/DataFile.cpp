@@ -1,0 +1,63 @@
+#include "operations/results/DataFile.h"
+
+#include "operations/graphs/RepaintGraphs.h"
+#include "platform/SaveFile.h"
+#include "platform/SaveName.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace korvane {
+
+namespace {
+const QString DataFilter = QStringLiteral("Data files (*.dat)");
+}
+
+QString withDataExtension(const QString &name) {
+    if (name.isEmpty() || name.contains(QLatin1String(".dat"))) return name;
+    return name + QLatin1String(".dat");
+}
+
+bool writeDataFile(const QString &path, const TestResultStore &store, const PsuProperties &psu) {
+    return saveFileContents(path, serialiseDataFile(store, psu));
+}
+
+bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && readDataBlocks(file, store, psu);
+}
+
+void SaveDataFile(Program &program) {
+    ProgramState &s = program.state;
+    const auto chosen =
+        chooseSaveName(program.prompts, DataFilter, s.lastDataFileName, nullptr,
+                       [](const QString &name, const QString &) { return withDataExtension(name); });
+    if (!chosen) return;
+    s.lastDataFileName = *chosen;
+    if (writeDataFile(s.lastDataFileName, s.store, s.psu))
+        program.prompts.information(QStringLiteral("Data successfully saved."));
+    else
+        program.prompts.error(QStringLiteral("Error"), QStringLiteral("An error occured while saving data!"));
+}
+
+void LoadDataFile(Program &program) {
+    ProgramState &s = program.state;
+    const auto chosen = program.prompts.openFileName(DataFilter, s.lastDataFileName);
+    if (!chosen) return;
+    s.lastDataFileName = *chosen;
+    if (!readDataFile(*chosen, s.store, s.psu)) {
+        // Nothing was taken, so the graphs stay as they are too (a cleared sheet stays cleared).
+        program.prompts.error(QStringLiteral("Error"),
+                              QStringLiteral("An error occured while loading data!"));
+        return;
+    }
+    TakeLoadedUnit(program);
+}
+
+void TakeLoadedUnit(Program &program) {
+    ProgramState &s = program.state;
+    s.unit.loadFrom(s.store, parametersOf(s.settings.autoTest), QDateTime::currentMSecsSinceEpoch());
+    RepaintGraphs(program, false);
+}
+
+} // namespace korvane

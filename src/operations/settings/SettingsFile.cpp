@@ -1,0 +1,128 @@
+#include "operations/settings/SettingsFile.h"
+
+#include "core/ControlNames.h"
+#include "core/Numbers.h"
+#include "platform/IniFile.h"
+#include "settings/PsuProfile.h"
+#include "settings/SettingFields.h"
+#include "settings/SettingsDescription.h"
+
+#include <limits>
+
+namespace korvane {
+
+namespace {
+
+QString key(const char *name, int number) {
+    return QString::fromLatin1(name) + QString::number(number);
+}
+
+SettingFields transientFields(TransientSettings &tr) {
+    SettingFields f;
+    const QString section = QStringLiteral("TR");
+    for (int n = 1; n <= ChannelCount; ++n) {
+        TransientChannel &channel = tr[size_t(n - 1)];
+        f.push_back({section, key("Current", n), &channel.Current});
+        f.push_back({section, key("Interval", n), &channel.Interval});
+        f.push_back({section, key("Enabled", n), &channel.Enabled});
+    }
+    return f;
+}
+
+// In the order of the boxes ATEdit1..ATEdit7.
+SettingFields autoTestFields(AutoTestLimits &a) {
+    const std::pair<const char *, uint16_t *> values[] = {
+        {"l_max_power", &a.l_max_power}, {"h_max_power", &a.h_max_power}, {"t_max_power", &a.t_max_power},
+        {"rails_12V", &a.rails_12V},     {"psu_type", &a.psu_type},       {"steps", &a.steps},
+        {"power_5vstb", &a.power_5vstb}};
+    SettingFields f;
+    for (const auto &[name, value] : values)
+        f.push_back({QStringLiteral("ATS"), QString::fromLatin1(name), value});
+    return f;
+}
+
+uint16_t &autoTestValue(const SettingField &field) {
+    return *std::get<uint16_t *>(field.value);
+}
+
+QString autoTestBox(size_t index) {
+    return names::testEdit(int(index) + 1);
+}
+
+} // namespace
+
+QString settingsPath(const ProgramState &state) {
+    return state.basePath + QStringLiteral("settings.ini");
+}
+
+QString unreadableSettingsText(const QString &path) {
+    return QStringLiteral("Unable to read %1. The program runs with default settings and does not "
+                          "write over that file.")
+        .arg(path);
+}
+
+void LoadSettings(ProgramState &state) {
+    const IniFile ini = IniFile::load(settingsPath(state));
+    state.settingsUnreadable = ini.unreadable();
+    readPsuSection(ini, state.psu);
+    Settings defaults = defaultSettings();
+    readFields(ini, settingsFields(state.settings), settingsFields(defaults));
+}
+
+void SaveSettings(const ProgramState &state) {
+    IniFile ini = IniFile::load(settingsPath(state));
+    writePsuSection(ini, state.psu);
+    Settings copy = state.settings;
+    writeFields(ini, settingsFields(copy));
+    ini.save();
+}
+
+void LoadTransientSettings(ProgramState &state) {
+    TransientSettings defaults{};
+    readFields(IniFile::load(settingsPath(state)), transientFields(state.transient),
+               transientFields(defaults));
+}
+
+void SaveTransientSettings(const ProgramState &state) {
+    IniFile ini = IniFile::load(settingsPath(state));
+    TransientSettings copy = state.transient;
+    writeFields(ini, transientFields(copy));
+    ini.save();
+}
+
+void LoadAutoTestSettings(Program &program) {
+    const IniFile ini = IniFile::load(settingsPath(program.state));
+    AutoTestLimits &limits = program.state.settings.autoTest;
+    AutoTestLimits defaults;
+    SettingFields fields = autoTestFields(limits);
+    SettingFields fallback = autoTestFields(defaults);
+    // t_max_power defaults to the sum of the two values just read.
+    readFields(ini, {fields[0], fields[1]}, {fallback[0], fallback[1]});
+    defaults.t_max_power = static_cast<uint16_t>(
+        std::min<int>(limits.l_max_power + limits.h_max_power, std::numeric_limits<uint16_t>::max()));
+    fields.erase(fields.begin(), fields.begin() + 2);
+    fallback.erase(fallback.begin(), fallback.begin() + 2);
+    readFields(ini, fields, fallback);
+
+    const SettingFields all = autoTestFields(limits);
+    for (size_t i = 0; i < all.size(); ++i)
+        program.controls.setText(autoTestBox(i), QString::number(autoTestValue(all[i])));
+}
+
+void SaveAutoTestSettings(Program &program) {
+    AutoTestLimits &limits = program.state.settings.autoTest;
+    const SettingFields fields = autoTestFields(limits);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString text = program.controls.text(autoTestBox(i));
+        if (text.isEmpty()) continue;
+        const int32_t value = toInt32(text);
+        if (value < 0 || value > std::numeric_limits<uint16_t>::max())
+            throw ConversionError(invalidIntegerText(text));
+        autoTestValue(fields[i]) = static_cast<uint16_t>(value);
+    }
+    IniFile ini = IniFile::load(settingsPath(program.state));
+    writeFields(ini, fields);
+    ini.save();
+}
+
+} // namespace korvane

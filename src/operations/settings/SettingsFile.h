@@ -1,0 +1,28 @@
+#pragma once
+#include "program/Program.h"
+
+namespace korvane {
+
+// settings.ini in the program folder.
+QString settingsPath(const ProgramState &state);
+
+// Sections PSU, General, Connection, Stand, Graph and Tresholds. Missing or unconvertible
+// values give their defaults without a message. A file that exists but cannot be read gives
+// every default and sets settingsUnreadable; no save writes over it.
+void LoadSettings(ProgramState &state);
+QString unreadableSettingsText(const QString &path);
+// One read, all keys changed in memory, one write; Failure("Unable to write to <path>")
+// leaves the old file whole.
+void SaveSettings(const ProgramState &state);
+
+// Section TR.
+void LoadTransientSettings(ProgramState &state);
+void SaveTransientSettings(const ProgramState &state);
+
+// Section ATS and the main window's auto-test boxes ATEdit1..ATEdit7.
+void LoadAutoTestSettings(Program &program);
+// Takes the non-empty boxes over (a text that is not an integer 0..65535 throws
+// ConversionError, the boxes before it already taken, nothing written), then writes ATS.
+void SaveAutoTestSettings(Program &program);
+
+} // namespace korvane

@@ -1,0 +1,46 @@
+#pragma once
+#ifdef KORVANE_PURE_LAYER
+// The program's records are the operations' business; pure code takes the parts it needs.
+#error "the pure layer must not reach the window seam"
+#endif
+#include "autotest/RunningTests.h"
+#include "graphs/GraphState.h"
+#include "link/LinkState.h"
+#include "link/TrafficLog.h"
+#include "measure/ChannelReadings.h"
+#include "results/TestResultStore.h"
+#include "settings/PsuProperties.h"
+#include "settings/Settings.h"
+#include "unit/UnitRuns.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korvane {
+
+// The program's records, one instance each for the whole run. Built once in main() and
+// handed around by reference; large (the result store), so it lives on the heap.
+struct ProgramState {
+    QString basePath;    // the folder of settings.ini, with a trailing separator
+    QString logBasePath; // the folder that holds "log"; empty: basePath
+    Settings settings = defaultSettings();
+    PsuProperties psu = defaultPsuProperties();
+    LinkState link;
+    ChannelReadings readings{};
+    QByteArray acPowerText;   // fourth field of the last "!MVC", as received
+    QByteArray acVoltageText; // its first field: the mains voltage shown
+    QByteArray standText;     // the stand's "!REP" greeting
+    LoadCurrents loads{};
+    TransientSettings transient{};
+    TestResultStore store;
+    RunningTests tests;
+    UnitRuns unit; // which of the store's points this unit's runs reported
+    uint32_t psuRunSeconds = 0;
+    GraphState graphs;
+    TrafficLog log;
+    QString lastDataFileName;        // the data-file dialogs keep the name for their next use
+    QString lastImageFileName;       // likewise the image save dialog
+    bool settingsUnreadable = false; // settings.ini existed but could not be read at start-up
+};
+
+} // namespace korvane

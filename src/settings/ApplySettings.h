@@ -1,9 +1,0 @@
-#pragma once
-#include "state/Program.h"
-
-namespace korvane {
-
-// Puts the in-memory settings into effect on the main window.
-void ApplySettings(Program &program);
-
-} // namespace korvane
