@@ -120,10 +120,10 @@ void ProgramRoot::bindGraphPages() {
     onClick(names::bKHXLoad, LoadDataFile);
 
     const std::pair<QLatin1StringView, QLatin1StringView> pages[] = {
-        {names::KHX_GPC, names::bSaveImage},
-        {names::Eff_GPC, names::AdvGlowButton4},
-        {names::Noise_GPC, names::AdvGlowButton7},
-        {names::STS_GPC, names::AdvGlowButton2}};
+        {names::KHX_GPC, names::saveCrossLoadImage},
+        {names::Eff_GPC, names::saveEfficiencyImage},
+        {names::Noise_GPC, names::saveNoiseImage},
+        {names::STS_GPC, names::saveStbImage}};
     for (const auto &[sheets, saveButton] : pages) {
         const QString pageControl = sheets;
         connect(child<QTabWidget>(window_, pageControl), &QTabWidget::currentChanged, this,
@@ -149,7 +149,7 @@ void ProgramRoot::bindDebugPage() {
             [this, receive] { RunHandler(program_, [&] { receive(program_); }); });
     connect(child<QLineEdit>(window_, names::DebugEdit2), &QLineEdit::returnPressed, this,
             [this, send] { RunHandler(program_, [&] { send(program_); }); });
-    onClick(names::AdvGlowButton1, [](Program &p) { p.controls.setText(names::DebugMemo, QString()); });
+    onClick(names::clearDebugMemo, [](Program &p) { p.controls.setText(names::DebugMemo, QString()); });
     auto *traffic = child<TrafficView>(window_, names::DebugMemo);
     onClick(names::bDebugSave, [this, traffic](Program &p) {
         controls_.flushDebugLines();

@@ -69,6 +69,9 @@ const QStringList &allControlNames() {
 #define KORVANE_LIST_CONTROL_NAME(name) list << QString(name);
         KORVANE_CONTROL_NAMES(KORVANE_LIST_CONTROL_NAME)
 #undef KORVANE_LIST_CONTROL_NAME
+#define KORVANE_LIST_ROLE_NAME(role, name) list << QString(role);
+        KORVANE_ROLE_NAMED_CONTROLS(KORVANE_LIST_ROLE_NAME)
+#undef KORVANE_LIST_ROLE_NAME
         using Family = QString (*)(int);
         const auto add = [&list](Family family, int count) {
             for (int n = 1; n <= count; ++n)

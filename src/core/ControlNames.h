@@ -19,7 +19,7 @@ namespace korvane::names {
     X(TestingTab) X(KHXTab) X(EffTab) X(NoiseTab) X(STSTab) X(DebugTab) X(TSReport)                 \
     /* right-hand panel */                                                                          \
     X(PSUGB) X(PWRONLabel) X(PWROFFLabel) X(PSUStatusLabel) X(bPSUON) X(bPSUOFF)                    \
-    X(StandGB) X(ConnectInfoLabel) X(ErrroLabel) X(bConnect) X(bDisconnect)                         \
+    X(StandGB) X(ConnectInfoLabel) X(bConnect) X(bDisconnect)                                      \
     X(OutputGB) X(ACGB) X(ACVLabel) X(ACCLabel) X(ACFLabel) X(ACPLabel) X(ThermalGB)                \
     X(GraphsGB) X(bRandomGraph) X(bRepaintGraphs) X(bClearGraphs) X(bKHXSave) X(bKHXLoad)           \
     /* Testing page */                                                                              \
@@ -32,7 +32,6 @@ namespace korvane::names {
     X(KHX_GPC) X(Eff_GPC) X(Noise_GPC) X(STS_GPC)                                                   \
     X(BPanel) X(BPanel2) X(BPanel3) X(BPanel4)                                                      \
     X(BPanelDataGB) X(BPanel2DataGB) X(BPanel3DataGB) X(BPanel4DataGB)                              \
-    X(bSaveImage) X(AdvGlowButton4) X(AdvGlowButton7) X(AdvGlowButton2)                             \
     X(KHXPointGB) X(Graph_KHX_VLabel) X(Graph_KHX_CLabel) X(Graph_KHX_DLabel)                       \
     X(FanPointGB) X(Graph_FAN_F1Label) X(Graph_FAN_F2Label) X(Graph_FAN_TLabel)                     \
     X(PFCPointGB) X(Graph_PFC_PLabel) X(Graph_PFC_ELabel)                                           \
@@ -40,7 +39,7 @@ namespace korvane::names {
     X(STSPointGB) X(STS_VLabel) X(STS_CLabel) X(STS_DLabel)                                         \
     /* Debug page */                                                                                \
     X(DebugGB) X(DebugMemo) X(DebugPanel) X(DebugEdit1) X(DebugEdit2) X(bDebugReceive)              \
-    X(bDebugSend) X(AdvGlowButton1) X(DebugFilter) X(DebugFollow) X(DebugPause) X(DebugTimes)       \
+    X(bDebugSend) X(DebugFilter) X(DebugFollow) X(DebugPause) X(DebugTimes)       \
     X(bDebugSave)                                                                                   \
     /* Report page */                                                                               \
     X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
@@ -56,6 +55,19 @@ namespace korvane::names {
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};
 KORVANE_CONTROL_NAMES(KORVANE_DECLARE_CONTROL_NAME)
 #undef KORVANE_DECLARE_CONTROL_NAME
+
+// Controls whose objectName does not say what they are: code calls them by their role, the window
+// keeps the name it has always had.
+// clang-format off
+#define KORVANE_ROLE_NAMED_CONTROLS(X)                                                              \
+    X(standErrorLabel, ErrroLabel) X(clearDebugMemo, AdvGlowButton1)                                \
+    X(saveCrossLoadImage, bSaveImage) X(saveEfficiencyImage, AdvGlowButton4)                        \
+    X(saveNoiseImage, AdvGlowButton7) X(saveStbImage, AdvGlowButton2)
+// clang-format on
+
+#define KORVANE_DECLARE_ROLE_NAME(role, name) inline constexpr QLatin1StringView role{#name};
+KORVANE_ROLE_NAMED_CONTROLS(KORVANE_DECLARE_ROLE_NAME)
+#undef KORVANE_DECLARE_ROLE_NAME
 
 // Numbered families. Channels run 1..11 (the channel table), graph images and their sheets 1..26.
 QString channelGroup(int channel);        // CH<n>GB

@@ -90,7 +90,7 @@ TEST(MainWindow, DebugReceiveTakesThePathOfReceivedBytes) {
     EXPECT_EQ(w.label("C1Sensor"), "1.00 A");
 
     // Cleared, the view shows only what came after: nothing queued before reappears.
-    QTest::mouseClick(w.find<QPushButton>(names::AdvGlowButton1), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>(names::clearDebugMemo), Qt::LeftButton);
     w.receive("!ERR;0;#");
     EXPECT_EQ(w.memoLines(2), (QStringList{"Received: !ERR;0;#", "Executed: !ERR;0;#"}));
 }
@@ -99,9 +99,9 @@ TEST(MainWindow, AnUnguardedFailureShowsOneBoxAndTheProgramGoesOn) {
     Window w;
     w.receive("!N;x;1;2;#!ERR;3;#");
     EXPECT_EQ(w.prompts.failures, QStringList{"'x' is not a valid integer value"});
-    EXPECT_EQ(w.label(names::ErrroLabel), "Error #3"); // the rest of the chunk was handled
+    EXPECT_EQ(w.label(names::standErrorLabel), "Error #3"); // the rest of the chunk was handled
     w.receive("!ERR;0;#");
-    EXPECT_EQ(w.label(names::ErrroLabel), "No errors");
+    EXPECT_EQ(w.label(names::standErrorLabel), "No errors");
 }
 
 TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(WindowControls, TextRoundTripsOnEveryKindOfControl) {
-    for (const QString &name : QStringList{names::ErrroLabel, names::bConnect, names::channelGroup(3),
+    for (const QString &name : QStringList{names::standErrorLabel, names::bConnect, names::channelGroup(3),
                                            names::DebugEdit1, names::cbTREnable}) {
         controls.setText(name, "changed");
         EXPECT_EQ(controls.text(name), "changed") << name;

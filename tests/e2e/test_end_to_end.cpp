@@ -39,7 +39,8 @@ TEST(EndToEnd, ConnectPollAndSwitchThePsu) {
         << b.label("V3Sensor").toStdString();
     EXPECT_TRUE(shows(b.label("V4Sensor"), 0.0, 0.1)) << b.label("V4Sensor").toStdString();
     ASSERT_TRUE(waitUntil([&] {
-        return b.label(names::ErrroLabel) == "No errors" && b.label(names::ACPLabel).startsWith("Power: ");
+        return b.label(names::standErrorLabel) == "No errors" &&
+               b.label(names::ACPLabel).startsWith("Power: ");
     }));
 
     b.click(names::bPSUON);

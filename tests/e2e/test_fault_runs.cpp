@@ -127,9 +127,9 @@ protected:
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            widget<QLabel>(names::ErrroLabel)->clear();
+            widget<QLabel>(names::standErrorLabel)->clear();
             type(names::DebugEdit2, "!GV;#", names::bDebugSend);
-            if (waitUntil([&] { return b.label(names::ErrroLabel) == "No errors"; }, 20000)) return true;
+            if (waitUntil([&] { return b.label(names::standErrorLabel) == "No errors"; }, 20000)) return true;
         }
         return false;
     }

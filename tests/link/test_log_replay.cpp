@@ -69,7 +69,7 @@ TEST(LogReplay, FeedsTheReceivePathWhileTheLiveLinkWaits) {
     EXPECT_EQ(r.replay.chunks(), 2);
     // A bad frame of the log is shown as the port's would be; the frames after it still count.
     EXPECT_EQ(r.prompts.failures.size(), 1);
-    EXPECT_EQ(r.controls.text(names::ErrroLabel), "Error #3");
+    EXPECT_EQ(r.controls.text(names::standErrorLabel), "Error #3");
     // The live link is back as it was, with the text that waited joined to its pending part.
     EXPECT_FALSE(r.state->link.Replaying);
     EXPECT_TRUE(r.state->link.StandConnected);
@@ -98,7 +98,7 @@ TEST(LogReplay, CancelStopsBetweenChunksAndRestoresTheLink) {
     r.replay.cancel();
     EXPECT_EQ(r.replay.outcome(), LogReplay::Outcome::Cancelled);
     EXPECT_EQ(r.replay.chunks(), 1);
-    EXPECT_NE(r.controls.text(names::ErrroLabel), "Error #3");
+    EXPECT_NE(r.controls.text(names::standErrorLabel), "Error #3");
     EXPECT_FALSE(r.state->link.Replaying);
     EXPECT_FALSE(r.state->link.StandConnected);
     EXPECT_EQ(r.controls.text(names::ConnectInfoLabel), "Disconnected");

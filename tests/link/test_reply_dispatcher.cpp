@@ -44,9 +44,9 @@ TEST_P(ReplyLabels, ShowTheReplyAndCloseWithExecuted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyLabels,
-    ::testing::Values(LabelCase{"!ERR;0;#", names::ErrroLabel, "No errors"},
-                      LabelCase{"!ERR;12;#", names::ErrroLabel, "Error #12"},
-                      LabelCase{"!ERR;;#", names::ErrroLabel, "Error #"},
+    ::testing::Values(LabelCase{"!ERR;0;#", names::standErrorLabel, "No errors"},
+                      LabelCase{"!ERR;12;#", names::standErrorLabel, "Error #12"},
+                      LabelCase{"!ERR;;#", names::standErrorLabel, "Error #"},
                       LabelCase{"!FAN;1200;1300;#", names::FANLabel2, "FAN2 speed, RPM: 1300"},
                       LabelCase{"!FAN;65535;0;#", names::FANLabel1, "FAN1 speed, RPM: 65535"},
                       LabelCase{"!TN;451;#", names::PWRONLabel, "PWR_OK ON, ms: 451"},
@@ -259,11 +259,11 @@ TEST_P(UnguardedFailures, EndOnlyTheirFrameAndShowOneErrorBox) {
     // The failed reply showed nothing and is logged with its reason; the rest of the chunk is handled.
     EXPECT_FALSE(d.lines().contains("Executed: " + QString::fromLatin1(c.chunk)));
     EXPECT_TRUE(d.lines().contains("Not executed: " + QString::fromLatin1(c.chunk) + " (" + c.message + ")"));
-    EXPECT_EQ(d.text(names::ErrroLabel), "Error #5");
+    EXPECT_EQ(d.text(names::standErrorLabel), "Error #5");
     EXPECT_FLOAT_EQ(d.state->store.khx(1, 0, 0).Voltage, 1.5f);
     EXPECT_EQ(d.state->link.RxPending, "!ERR;");
     d.receive("0;#");
-    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
+    EXPECT_EQ(d.text(names::standErrorLabel), "No errors");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,7 +299,7 @@ TEST(ReplyDispatcher, RepeatedBadFramesOpenOneBoxAndAreCountedMeanwhile) {
     d.receive("!TF;x;#");
     EXPECT_EQ(d.prompts.failures.size(), 2);
     EXPECT_EQ(nested, 1);
-    EXPECT_EQ(d.text(names::ErrroLabel), "Error #7");
+    EXPECT_EQ(d.text(names::standErrorLabel), "Error #7");
     EXPECT_EQ(d.lines().filter("Not executed: !TN;;# ").size(), 3);
     EXPECT_FALSE(d.state->link.FailureBoxOpen);
 
@@ -343,7 +343,7 @@ TEST(ReplyDispatcher, MalformedFloodNeverCrashes) {
     d.receive(flood);
     d.receive(QByteArray(10 * 1024 * 1024, 'z'));
     d.receive("!ERR;0;#");
-    EXPECT_EQ(d.text(names::ErrroLabel), "No errors");
+    EXPECT_EQ(d.text(names::standErrorLabel), "No errors");
 }
 
 } // namespace

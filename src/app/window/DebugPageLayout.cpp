@@ -78,7 +78,7 @@ void buildDebugPage(QWidget *page) {
     column->setContentsMargins(4, 0, 0, 0);
     addDataRow(panel, column, names::DebugEdit1, names::bDebugReceive, QStringLiteral("Receive"));
     addDataRow(panel, column, names::DebugEdit2, names::bDebugSend, QStringLiteral("Send"));
-    column->addWidget(button(panel, names::AdvGlowButton1, QStringLiteral("<- Clear")));
+    column->addWidget(button(panel, names::clearDebugMemo, QStringLiteral("<- Clear")));
     column->addStretch(1);
     row->addWidget(panel);
 }

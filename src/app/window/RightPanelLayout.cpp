@@ -46,7 +46,7 @@ const std::vector<GroupSpec> &groups() {
          2},
         {names::StandGB,
          "Stand status / control",
-         {{names::ConnectInfoLabel, "Disconnected"}, {names::ErrroLabel, "No errors"}},
+         {{names::ConnectInfoLabel, "Disconnected"}, {names::standErrorLabel, "No errors"}},
          {{names::bConnect, "Connect"}, {names::bDisconnect, "Disconnect", false}},
          2},
         {names::OutputGB,

@@ -35,9 +35,9 @@ void WindowStandView::standConnected(QByteArrayView greeting) {
 }
 
 void WindowStandView::standError(QByteArrayView code) {
-    p_.controls.setText(names::ErrroLabel, code == "0"
-                                               ? QStringLiteral("No errors")
-                                               : QStringLiteral("Error #") + QString::fromLatin1(code));
+    p_.controls.setText(names::standErrorLabel, code == "0"
+                                                    ? QStringLiteral("No errors")
+                                                    : QStringLiteral("Error #") + QString::fromLatin1(code));
 }
 
 void WindowStandView::fanSpeeds(uint16_t fan1Rpm, uint16_t fan2Rpm) {
