@@ -1,5 +1,5 @@
 #pragma once
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 #include "history/HistoryQuery.h"
 #include "history/ResultsDatabase.h"
-#include "history/UnitRecord.h"
 #include "settings/DatabaseSettings.h"
+#include "unit/UnitRecord.h"
 
 #include <QObject>
 #include <QTimer>
