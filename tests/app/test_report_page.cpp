@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -65,6 +66,40 @@ TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterMovesOn) {
     QTest::keyClick(op, Qt::Key_Return);
     EXPECT_EQ(state->settings.Operator, "J. Doe");
     EXPECT_EQ(ini("General", "Operator"), "J. Doe");
+}
+
+// Text put in without focus (a screen reader) ends no editing; the page's refresh must not put
+// the record's old value over it, yet follows the record when the record itself changes.
+TEST_F(ReportWindow, TextPutInWithoutFocusIsTakenAndTheBoxesFollowTheRecord) {
+    showReport();
+    auto *pages = find<QTabWidget>(names::PC);
+    const auto refreshed = [&] { // every page change refreshes the page at once
+        pages->setCurrentIndex(0);
+        showReport();
+    };
+    const struct {
+        QLatin1StringView box;
+        std::function<QString()> record;
+        std::function<void(const QString &)> change;
+    } rows[] = {
+        {names::ReportSN, [&] { return state->psu.SN; }, [&](const QString &v) { state->psu.SN = v; }},
+        {names::ReportOperator, [&] { return state->settings.Operator; },
+         [&](const QString &v) { state->settings.Operator = v; }},
+    };
+    for (const auto &row : rows) {
+        auto *box = find<QLineEdit>(row.box);
+        ASSERT_FALSE(box->hasFocus()) << row.box.data();
+        box->setText("Read out");
+        refreshed();
+        EXPECT_EQ(box->text(), "Read out") << row.box.data();
+        EXPECT_EQ(row.record(), "Read out") << row.box.data();
+
+        row.change("Loaded"); // a data file or the settings dialog
+        refreshed();
+        EXPECT_EQ(box->text(), "Loaded") << row.box.data();
+    }
+    EXPECT_EQ(ini("PSU", "SN"), "Read out");
+    EXPECT_EQ(ini("General", "Operator"), "Read out");
 }
 
 TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
