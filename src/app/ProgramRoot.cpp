@@ -21,6 +21,7 @@
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
 #include "operations/window/Lifecycle.h"
+#include "platform/SaveName.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -154,7 +155,8 @@ void ProgramRoot::bindDebugPage() {
     onClick(names::bDebugSave, [this, traffic](Program &p) {
         controls_.flushDebugLines();
         const auto name =
-            p.prompts.saveFileName(QStringLiteral("Text files (*.txt);;All files (*)"), QString(), true);
+            chooseSaveName(p.prompts, QStringLiteral("Text files (*.txt);;All files (*)"), QString(), nullptr,
+                           [](const QString &name, const QString &) { return name; });
         if (name && !traffic->lines().save(*name))
             p.prompts.error(QStringLiteral("Error"), QStringLiteral("Could not write %1").arg(*name));
     });

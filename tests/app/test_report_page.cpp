@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -148,6 +149,28 @@ TEST_F(ReportWindow, SaveAndExportWriteBesideTheChosenNameOrShowTheFailure) {
     QTest::mouseClick(find(names::bSaveReport), Qt::LeftButton);
     ASSERT_EQ(prompts.failures.size(), 1);
     EXPECT_TRUE(prompts.failures.first().contains("no/such.pdf")) << prompts.failures.first().toStdString();
+}
+
+// The final name, extension added, is asked about before it is replaced, whatever the dialog.
+TEST_F(ReportWindow, SaveAndExportAskBeforeReplacingTheFinalName) {
+    receive("!AT;#!G;0;3.3;1.0;#!ATE;#");
+    for (const auto &[button, existing] :
+         {std::pair{names::bSaveReport, "unit 1.pdf"}, std::pair{names::bExportCsv, "unit 1.csv"}}) {
+        QFile old(folder.filePath(existing));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        prompts.questions.clear();
+        prompts.fileNames = {folder.filePath("unit 1"), QString()};
+        prompts.answers = {false};
+        QTest::mouseClick(find(button), Qt::LeftButton);
+        EXPECT_EQ(
+            prompts.questions,
+            QStringList{QStringLiteral("Confirm Save As: %1 already exists.\nDo you want to replace it?")
+                            .arg(existing)});
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old") << existing;
+    }
 }
 
 } // namespace

@@ -27,9 +27,7 @@ public:
     void failure(const QString &text) override { say(QStringLiteral("frame not executed: ") + text); }
     bool question(const QString &, const QString &) override { return false; }
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override {
-        return {};
-    }
+    std::optional<QString> saveFileName(const QString &, const QString &, QString *) override { return {}; }
 
 private:
     void say(const QString &text) const {

@@ -6,6 +6,7 @@
 #include "history/UnitRecordOf.h"
 #include "operations/report/ReportActions.h"
 #include "operations/results/DataFile.h"
+#include "platform/SaveName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -289,8 +290,8 @@ void HistoryPage::requestFailed(quint64 request, const QString &text) {
 }
 
 void HistoryPage::exportList() {
-    const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
-                                                    QStringLiteral("history.csv"), true);
+    const auto path = chooseSaveName(program_.prompts, QStringLiteral("CSV files (*.csv)"),
+                                     QStringLiteral("history.csv"), QStringLiteral(".csv"));
     if (!path || path->isEmpty()) return;
     exportRequest_ = service_->exportCsv(model_->filter(), *path);
 }
