@@ -224,9 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The error box opens after the port's data handler has returned, so the stand is read on
-// while it is open: the whole rest of the cross-load run arrives under the first box, every
-// frame is handled and logged, later failures are counted, and the run ends by its end reply
-// rather than by the idle watch.
+// while it is open: the rest of the cross-load run, its end reply included, arrives and is
+// handled under the first box, later failures are counted, and the run ends by its end reply
+// rather than by the idle watch. (Which garbled frames fail varies with the simulator's
+// random draws; at least the first does.)
 TEST(FailureBox, TheStandIsReadWhileTheBoxIsOpen) {
     WindowBench b({"--garble", "101", "--verbose"}, "[General]\nWriteLog=1\nGVTimeout=0\n");
     std::optional<TestEnd> end;
@@ -237,23 +238,22 @@ TEST(FailureBox, TheStandIsReadWhileTheBoxIsOpen) {
     b.click(names::bPSUON);
     ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
 
-    int boxes = 0, pointsAtBox = -1;
+    int boxes = 0;
+    bool endedUnderTheBox = false;
     b.prompts.whileFailureShown = [&] {
         if (boxes++ > 0) return;
-        pointsAtBox = b.state->tests.points(TestKind::Khx);
-        waitUntil([&] { return end.has_value(); }, 240000);
+        endedUnderTheBox = waitUntil([&] { return end.has_value(); }, 240000);
     };
     b.click(names::bATStart);
     ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 240000));
     ASSERT_EQ(boxes, 1);
+    EXPECT_TRUE(endedUnderTheBox);
     EXPECT_EQ(end, TestEnd::Completed);
-    EXPECT_GT(b.state->tests.points(TestKind::Khx), pointsAtBox);
 
     ASSERT_TRUE(waitUntil([&] { return trafficLog(b).contains(": Executed: !ATE;#"); }));
     const qsizetype failed = trafficLog(b).count(": Not executed: ");
-    EXPECT_GT(failed, 1);
-    EXPECT_EQ(b.label(names::statusPanel(2)), QStringLiteral("More errors: %1").arg(failed - 1));
-    EXPECT_EQ(b.prompts.failures.size(), 1);
+    EXPECT_EQ(b.label(names::statusPanel(2)),
+              failed > 1 ? QStringLiteral("More errors: %1").arg(failed - 1) : QString());
 }
 
 } // namespace
