@@ -5,6 +5,7 @@
 #include "history/HistoryService.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
+#include "platform/SaveName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,8 +275,8 @@ void HistoryPage::requestFailed(quint64 request, const QString &text) {
 }
 
 void HistoryPage::exportList() {
-    const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
-                                                    QStringLiteral("history.csv"), true);
+    const auto path = chooseSaveName(program_.prompts, QStringLiteral("CSV files (*.csv)"),
+                                     QStringLiteral("history.csv"), QStringLiteral(".csv"));
     if (!path || path->isEmpty()) return;
     exportRequest_ = service_->exportCsv(model_->filter(), *path);
 }
