@@ -54,6 +54,7 @@ struct VerdictLimits {
     uint16_t PwrOkDelayMax = 500;
     uint16_t HoldUpMin = 16;      // ms of PWR_OK after switch-off ("!TF")
     float MinPowerFactor = 0.90f; // at 50 % load
+    bool RequireSwitching = true; // without PWR_OK reports a unit is INCOMPLETE
 };
 
 struct TransientChannel {

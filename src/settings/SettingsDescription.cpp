@@ -147,6 +147,7 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "PwrOkDelayMax", &v.PwrOkDelayMax});
     f.push_back({section, "HoldUpMin", &v.HoldUpMin});
     f.push_back({section, "MinPowerFactor", &v.MinPowerFactor, Form::FixedFloat});
+    f.push_back({section, "RequireSwitching", &v.RequireSwitching});
 
     // No password key, ever: libpq takes it from its password file or environment. The dialog's
     // database page reads and writes this record itself.

@@ -112,12 +112,13 @@ TEST(HistoryPage, EmptySerialIsRefusedAndNothingRecorded) {
 
 TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     Window w;
+    // What the unit's runs measured is recorded (here random numbers stand for a measurement).
     MersenneRandom random(5);
-    FillRandomResults(w.state->store, random);
+    FillRandomResults(w.state->unit.values(), random);
     w.state->psu.Vendor = "Vendor";
     w.state->psu.Power = 750;
     w.state->psu.SN = "OPEN-1";
-    const QByteArray recorded = serialiseDataFile(w.state->store, w.state->psu);
+    const QByteArray recorded = serialiseDataFile(w.state->unit.values(), w.state->psu);
     w.record("OPEN-1");
     ClearResults(w.state->store);
     w.state->psu = defaultPsuProperties();

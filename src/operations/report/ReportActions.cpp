@@ -35,7 +35,7 @@ void writeKey(const ProgramState &state, const QString &section, const QString &
 } // namespace
 
 UnitReport currentUnitReport(const ProgramState &state) {
-    return ComputeUnitReport({state.store, state.unit, state.settings, state.psu.Power, state.acVoltageText});
+    return ComputeUnitReport({state.unit, state.settings, state.psu.Power});
 }
 
 QString reportBaseName(const ProgramState &state) {
@@ -56,7 +56,7 @@ void SaveReportClicked(Program &program) {
                                   QString::fromLatin1(s.standText),
                                   QDateTime::currentDateTime(),
                                   currentUnitReport(s),
-                                  reportGraphs(s.store, s.unit, s.settings, s.psu)};
+                                  reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
     writeReportPdf(withSuffix(*chosen, QStringLiteral(".pdf")), document);
 }
 
@@ -67,7 +67,7 @@ void ExportCsvClicked(Program &program) {
                                                      reportBaseName(s) + QStringLiteral(".csv"), true);
     if (!chosen || chosen->isEmpty()) return;
     writeFilesWhole(
-        csvFiles(withSuffix(*chosen, QStringLiteral(".csv")), currentUnitReport(s), s.unit, s.store));
+        csvFiles(withSuffix(*chosen, QStringLiteral(".csv")), currentUnitReport(s), s.unit, s.unit.values()));
 }
 
 void ReportSerialNumberEdited(Program &program, const QString &text) {
