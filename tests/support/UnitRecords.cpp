@@ -63,7 +63,7 @@ UnitRecord sampleIdentity(const QString &serial, const QString &verdict, const Q
          QStringLiteral("V")},
         {QStringLiteral("Noise"), QStringLiteral("+5V highest noise"), 31, std::nullopt, 50,
          QStringLiteral("mV")},
-        {QStringLiteral("PSU"), QStringLiteral("PWR_OK delay"), 212 + seed, 100, 500, QStringLiteral("ms")}};
+        {QStringLiteral("PSU"), QStringLiteral("PWR_OK delay"), double(212 + seed), 100, 500, QStringLiteral("ms")}};
     TestParameters sent;
     sent.steps = 200;
     sent.totalPower = 650;
