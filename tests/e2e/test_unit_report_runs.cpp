@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -114,9 +115,10 @@ struct FaultCase {
     QStringList simOptions;
     const char *button;
     TestKind test;
-    const char *row;    // "test|check|result" the Report page must show
-    const char *limit;  // a part of that row's limit
-    const char *absent; // "test|check" of a row it must not show
+    const char *row;           // "test|check|result" the Report page must show
+    const char *limit;         // a part of that row's limit
+    const char *absent;        // "test|check" of a row it must not show
+    const char *afterRun = ""; // what the stand says after the run, typed into the Debug tab's Receive
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os) {
@@ -132,6 +134,11 @@ TEST_P(FaultyStand, IsJudgedOnWhatTheRunMeasured) {
     // The poll brings the mains in before the run starts.
     ASSERT_TRUE(waitUntil([&] { return b.label(names::ACVLabel).contains(QRegularExpression("[0-9]")); }));
     ASSERT_TRUE(b.runTest(QLatin1String(c.button), c.test));
+    if (*c.afterRun) {
+        b.main->window().findChild<QLineEdit *>(names::DebugEdit1)->setText(QLatin1String(c.afterRun));
+        b.click(names::bDebugReceive);
+        EXPECT_EQ(b.label(names::ACVLabel), "Voltage: 0 V");
+    }
     b.showReport();
     const QString row = QLatin1String(c.row);
     ASSERT_TRUE(waitUntil([&] { return b.rows().contains(row); })) << b.rows().join("\n").toStdString();
@@ -141,36 +148,37 @@ TEST_P(FaultyStand, IsJudgedOnWhatTheRunMeasured) {
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, FaultyStand,
-                         ::testing::Values(FaultCase{"a unit that trips above 400 W reads 0 V and fails",
-                                                     {"--trip-above", "400"},
-                                                     names::bATStart.data(),
-                                                     TestKind::Khx,
-                                                     "KHX|Cross-load regulation +12V1|FAIL",
-                                                     "V",
-                                                     "-"},
-                                           FaultCase{"unconnected +12 V inputs reading 10 mV are not judged",
-                                                     {"--residual-mv", "10"},
-                                                     names::bATStart.data(),
-                                                     TestKind::Khx,
-                                                     "KHX|Cross-load regulation +12V2|PASS",
-                                                     "V",
-                                                     "KHX|Cross-load regulation +12V3"},
-                                           FaultCase{"the mains the run ran on picks the table",
-                                                     {"--mains", "115"},
-                                                     names::bStartPFC.data(),
-                                                     TestKind::Pfc,
-                                                     "PFC|Efficiency and 80 PLUS level|PASS",
-                                                     "115 V internal",
-                                                     "-"},
-                                           FaultCase{
-                                               "a +5Vstb run that starts after the start wait still ends",
-                                               {"--settle-ms", "6000"},
-                                               names::bSTStart.data(),
-                                               TestKind::Stb,
-                                               "+5Vstb|Run|PASS",
-                                               "points",
-                                               "-"}),
-                         korvane::test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Options, FaultyStand,
+    ::testing::Values(FaultCase{"a unit that trips above 400 W reads 0 V and fails",
+                                {"--trip-above", "400"},
+                                names::bATStart.data(),
+                                TestKind::Khx,
+                                "KHX|Cross-load regulation +12V1|FAIL",
+                                "V",
+                                "-"},
+                      FaultCase{"unconnected +12 V inputs reading 10 mV are not judged",
+                                {"--residual-mv", "10"},
+                                names::bATStart.data(),
+                                TestKind::Khx,
+                                "KHX|Cross-load regulation +12V2|PASS",
+                                "V",
+                                "KHX|Cross-load regulation +12V3"},
+                      FaultCase{"the mains the run ran on picks the table, not 0 V after it",
+                                {"--mains", "240"},
+                                names::bStartPFC.data(),
+                                TestKind::Pfc,
+                                "PFC|Efficiency and 80 PLUS level|PASS",
+                                "230 V EU internal",
+                                "-",
+                                "!MVC;0;0;0;0;#"},
+                      FaultCase{"a +5Vstb run that starts after the start wait still ends",
+                                {"--settle-ms", "6000"},
+                                names::bSTStart.data(),
+                                TestKind::Stb,
+                                "+5Vstb|Run|PASS",
+                                "points",
+                                "-"}),
+    korvane::test::RowName());
 
 } // namespace
