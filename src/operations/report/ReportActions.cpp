@@ -38,6 +38,15 @@ UnitReport currentUnitReport(const ProgramState &state) {
     return ComputeUnitReport({state.unit, state.settings, state.psu.Power});
 }
 
+ReportDocument currentReportDocument(const ProgramState &s) {
+    return {s.psu,
+            s.settings.Operator,
+            QString::fromLatin1(s.standText),
+            QDateTime::currentDateTime(),
+            currentUnitReport(s),
+            reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
+}
+
 QString reportBaseName(const ProgramState &state) {
     QString name = state.psu.SN.trimmed();
     for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
@@ -51,13 +60,7 @@ void SaveReportClicked(Program &program) {
     const auto chosen = program.prompts.saveFileName(QStringLiteral("PDF files (*.pdf)"),
                                                      reportBaseName(s) + QStringLiteral(".pdf"), true);
     if (!chosen || chosen->isEmpty()) return;
-    const ReportDocument document{s.psu,
-                                  s.settings.Operator,
-                                  QString::fromLatin1(s.standText),
-                                  QDateTime::currentDateTime(),
-                                  currentUnitReport(s),
-                                  reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
-    writeReportPdf(withSuffix(*chosen, QStringLiteral(".pdf")), document);
+    writeReportPdf(withSuffix(*chosen, QStringLiteral(".pdf")), currentReportDocument(s));
 }
 
 void ExportCsvClicked(Program &program) {
