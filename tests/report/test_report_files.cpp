@@ -110,6 +110,34 @@ TEST_F(ReportFiles, RunFilesHoldOnlyThisRunsPointsWithUnits) {
     EXPECT_EQ(runCsv(*runs.run(TestKind::Stb), *store), "Step,Voltage (V),Current (A)\r\n0,5.01,0.125\r\n");
 }
 
+TEST_F(ReportFiles, PfcAndNoiseFilesGiveEachPointItsLoad) {
+    // Four PFC steps up to 400 W: step k carries (k + 1) * 100 W. A noise point at row 2, column 9.
+    const TestParameters p{300, 1200, 400, 1, 0, 4, 25};
+    runs.startSent(TestKind::Pfc, p, 6);
+    runs.testStarted(TestKind::Pfc, 6, p);
+    for (int k = 0; k < 4; ++k) {
+        store->PfcResults[size_t(k)] = {uint8_t(90 + k), uint8_t(80 + k)};
+        store->FanTempResults[size_t(k)] = {35.5f, uint16_t(1000 + k), 2000};
+        runs.pointArrived(TestKind::Pfc, k, 7, p);
+    }
+    runs.testStarted(TestKind::Noise, 8, p);
+    store->noise(4, 2, 9) = 37;
+    runs.pointArrived(TestKind::Noise, 2 * GridColumns + 9, 9, p);
+
+    const QList<QByteArray> pfc = runCsv(*runs.run(TestKind::Pfc), *store).split('\n');
+    ASSERT_EQ(pfc.size(), 6);
+    EXPECT_EQ(pfc[0], QString::fromUtf8("Step,Load (W),Power factor,Efficiency (%),Temperature (\u00b0C),"
+                                        "Fan 1 (RPM),Fan 2 (RPM)\r")
+                          .toUtf8());
+    EXPECT_EQ(pfc[1], "0,100.0,0.90,80,35.5,1000,2000\r");
+    EXPECT_EQ(pfc[4], "3,400.0,0.93,83,35.5,1003,2000\r");
+
+    const QList<QByteArray> noise = runCsv(*runs.run(TestKind::Noise), *store).split('\n');
+    ASSERT_EQ(noise.size(), 3);
+    EXPECT_TRUE(noise[0].endsWith(",+12V8 Noise (mV)\r"));
+    EXPECT_EQ(noise[1], "409,2,9,15.0,60.0,0,0,0,37,0,0,0,0,0,0,0\r");
+}
+
 TEST_F(ReportFiles, ExportWritesTheChecksAndOneFilePerTestBesideThem) {
     const auto files = csvFiles(path("unit 7.csv"), report, runs, *store);
     QStringList names;

@@ -321,6 +321,9 @@ TEST_F(Verdicts, ARunThatDidNotReachFullRatedLoadLeavesEfficiencyOpen) {
     // A point already measured below the lowest level fails regardless.
     runPfc([](int) { return 70; }, [](int) { return 95; }, 200, 400);
     EXPECT_EQ(find("Efficiency and 80 PLUS level").result, CheckResult::Fail);
+    // A run started without a total power has no load scale: that is the reason given.
+    runPfc([](int) { return 90; }, [](int) { return 95; }, 200, 0);
+    EXPECT_TRUE(find("Efficiency and 80 PLUS level").measured.endsWith("the run's total power is 0"));
 }
 
 struct LevelCase {
