@@ -88,7 +88,7 @@ std::bitset<ChannelCount + 1> presentRails(const TestRun &run, const TestResultS
     if (run.test != TestKind::Khx) return present;
     for (int n = 0; n < GridPoints; ++n)
         for (int c = FirstHighVoltageChannel; c <= ChannelCount; ++c)
-            if (!present.test(size_t(c)) && run.converted(n, channelsMask(c) & ~channelsMask(c - 1)) &&
+            if (!present.test(size_t(c)) && run.converted(n, channelField(c)) &&
                 values.khx(c, n / GridColumns, n % GridColumns).Voltage > PresentRailVolts)
                 present.set(size_t(c));
     return present;
@@ -118,7 +118,7 @@ void crossLoadRows(const UnitInput &in, const TestRun &run, UnitReport &report) 
         const double nominal = nominalVoltage(c);
         const QString name = QStringLiteral("Cross-load regulation ") + railName(c);
         const QString limit = volts(t.Vmin) + Ellipsis + volts(t.Vmax);
-        const FieldMask field = FieldMask(1u << (c - 1));
+        const FieldMask field = channelField(c);
         int measured = 0, outside = 0, impossible = 0, beyond = 0, worstAt = -1;
         double worst = 0, low = 0, high = 0;
         for (int n = 0; n < GridPoints; ++n) {
@@ -176,7 +176,7 @@ void noiseRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
         int highestAt = -1, beyond = 0;
         uint16_t highest = 0;
         for (int n = 0; n < GridPoints; ++n) {
-            if (!run.converted(n, FieldMask(1u << (c - 1)))) continue;
+            if (!run.converted(n, channelField(c))) continue;
             if (!withinEnvelope(run.parameters, n)) {
                 ++beyond;
                 continue;
@@ -205,7 +205,7 @@ void standbyRow(const UnitInput &in, const TestRun &run, UnitReport &report) {
     int count = 0, outside = 0, impossible = 0;
     const StbPoint *low = nullptr, *high = nullptr;
     for (int k = 0; k < SeriesPoints; ++k) {
-        if (!run.converted(k, AllFields & 3)) continue;
+        if (!run.hasArrived(k)) continue; // a +5Vstb point arrives whole
         const StbPoint &p = values.StbResults[static_cast<size_t>(k)];
         ++count;
         if (!std::isfinite(p.Voltage)) {

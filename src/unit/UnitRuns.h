@@ -23,9 +23,12 @@ constexpr FieldMask AllFields = 0x7ff;
 namespace pfcField {
 constexpr FieldMask PowerFactor = 1, Efficiency = 2, Temperature = 4, Fan1 = 8, Fan2 = 16;
 }
-// The first `channels` channels of a grid point.
+// The first `channels` channels of a grid point, and channel c alone.
 constexpr FieldMask channelsMask(int channels) {
     return static_cast<FieldMask>((1u << channels) - 1);
+}
+constexpr FieldMask channelField(int channel) {
+    return static_cast<FieldMask>(1u << (channel - 1));
 }
 
 // What a run was judged in, as the unit's record keeps it: enough to judge a data file again.
