@@ -193,6 +193,10 @@ TEST_F(Runs, ALoadedStoreWithItsRecordedContextIsThatUnitAgain) {
     EXPECT_EQ(pfc.mainsVolts, 229.5);
     EXPECT_FALSE(pfc.complete()); // it was stopped
     EXPECT_EQ(unit.context(), recorded);
+    EXPECT_FALSE(progressTest(unit)); // nothing runs or ran on this stand
+    // Nor does a reply from the stand end or extend it.
+    unit.testEnded(TestKind::Pfc, RunState::Ended, 600);
+    EXPECT_EQ(unit.run(TestKind::Pfc)->state, RunState::Stopped);
 }
 
 TEST_F(Runs, ARunKeepsTheHighestMainsItRanOnAndOnlyTheFieldsThatConverted) {
