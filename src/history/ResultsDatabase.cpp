@@ -1,6 +1,7 @@
 #include "history/ResultsDatabase.h"
 
 #include "history/HistoryError.h"
+#include "history/JudgedRecord.h"
 #include "history/Schema.h"
 
 #include <QAtomicInt>
@@ -125,6 +126,7 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
         c.bindValue(6, textValue(check.result));
         if (!c.exec()) abandon(c.lastError());
     }
+    if (const auto error = insertJudged(db_, id, r)) abandon(*error);
     if (!db_.commit()) abandon(db_.lastError());
     return id;
 }
@@ -182,6 +184,7 @@ UnitRecord ResultsDatabase::load(qint64 id) {
     while (c.next())
         r.checks.append(
             {text(c.value(0)), text(c.value(1)), text(c.value(2)), text(c.value(3)), text(c.value(4))});
+    if (const auto error = loadJudged(db_, id, r)) fail(*error);
     return r;
 }
 
@@ -200,7 +203,9 @@ int ResultsDatabase::count() {
 
 void ResultsDatabase::remove(qint64 id) {
     if (!db_.transaction()) fail(db_.lastError());
-    for (const char *sql : {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
+    for (const char *sql :
+         {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM measurements WHERE unit_id = ?",
+          "DELETE FROM runs WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
         QSqlQuery q(db_);
         q.prepare(QLatin1String(sql));
         q.addBindValue(id);

@@ -258,7 +258,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             program_.prompts.error(QStringLiteral("Error"), text.arg(record.serial));
             return;
         }
-        TakeLoadedUnit(program_);
+        TakeLoadedUnit(program_, record.context);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });
