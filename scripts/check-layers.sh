@@ -13,7 +13,7 @@ layer_of() {
     program) echo 4 ;;
     operations/*) echo 5 ;;
     history) echo 6 ;;
-    app | app/*) echo 7 ;;
+    app | app/* | floor) echo 7 ;;
     *) echo "unknown folder $1: give it a layer in $0" >&2; exit 2 ;;
   esac
 }

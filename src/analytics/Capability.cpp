@@ -19,6 +19,14 @@ std::optional<double> cpkOf(double mean, std::optional<double> sigma, std::optio
     return nearest / (3.0 * *sigma);
 }
 
+void addValue(MeasurementMoments &m, double value) {
+    m.min = m.n == 0 ? value : std::min(m.min, value);
+    m.max = m.n == 0 ? value : std::max(m.max, value);
+    ++m.n;
+    m.sum += value;
+    m.sumOfSquares += value * value;
+}
+
 Capability capabilityOf(const MeasurementMoments &m) {
     Capability c{m.test, m.name, m.unit, m.low,        m.high,       m.n,
                  0,      m.min,  m.max,  std::nullopt, std::nullopt, CapabilityClass::None};

@@ -14,6 +14,9 @@ struct MeasurementMoments {
     double sum = 0, sumOfSquares = 0, min = 0, max = 0;
 };
 
+// Adds one value to the sums, as the database's aggregates would.
+void addValue(MeasurementMoments &m, double value);
+
 enum class CapabilityClass { None, Poor, Marginal, Capable }; // none, < 1.00, < 1.33, >= 1.33
 
 struct Capability {

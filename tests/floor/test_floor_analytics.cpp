@@ -54,13 +54,8 @@ struct CapabilityCase {
 
 MeasurementMoments momentsOf(const CapabilityCase &c) {
     MeasurementMoments m{QStringLiteral("KHX"), QStringLiteral("x"), QStringLiteral("V"), c.low, c.high};
-    for (double v : c.values) {
-        m.min = m.n == 0 ? v : std::min(m.min, v);
-        m.max = m.n == 0 ? v : std::max(m.max, v);
-        ++m.n;
-        m.sum += v;
-        m.sumOfSquares += v * v;
-    }
+    for (double v : c.values)
+        addValue(m, v);
     return m;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+#include "analytics/FloorData.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+namespace korvane {
+
+// The floor's figures, aggregated by the database (the same SQL on SQLite and PostgreSQL, every
+// value a bound parameter). Ranges compare recorded_at text, which sorts as time. Throws
+// HistoryError when a query fails.
+class FloorQueries {
+public:
+    explicit FloorQueries(QSqlDatabase &db, QString where) : db_(db), where_(std::move(where)) {}
+
+    Overview overview(const DateRange &range);
+    // An empty model picks the first model with records.
+    CapabilityTable capability(const QString &model, const DateRange &range);
+    // One measurement of one model under one pair of limits, in time order.
+    ControlChart chart(const QString &model, const Capability &which, const DateRange &range);
+    UnitHistory unit(const QString &serial);
+    std::vector<StandRow> stands(const DateRange &today);
+
+private:
+    enum class YieldKey { Total, Model, Stand, FirstDay };
+    std::vector<YieldCounts> yields(YieldKey key, const DateRange &range);
+
+    QSqlDatabase &db_;
+    QString where_;
+};
+
+} // namespace korvane
