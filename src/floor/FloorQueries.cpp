@@ -41,13 +41,14 @@ QString yieldSql(const QString &key) {
                " ROW_NUMBER() OVER (PARTITION BY %2serial, inc ORDER BY recorded_at, id) AS r_first,"
                " ROW_NUMBER() OVER (PARTITION BY %2serial, inc ORDER BY recorded_at DESC, id DESC) AS r_last"
                " FROM r)"
-               " SELECT k, COUNT(DISTINCT serial), COUNT(DISTINCT CASE WHEN inc = 0 THEN serial END), "
+               " SELECT %4, COUNT(DISTINCT serial), COUNT(DISTINCT CASE WHEN inc = 0 THEN serial END), "
                "COUNT(*),"
                " SUM(CASE WHEN inc = 0 AND r_first = 1 AND verdict = 'PASS' THEN 1 ELSE 0 END),"
                " SUM(CASE WHEN inc = 0 AND r_last = 1 AND verdict = 'PASS' THEN 1 ELSE 0 END),"
                " SUM(inc) FROM a%3")
         .arg(key.isEmpty() ? QStringLiteral("''") : key, partition,
-             key.isEmpty() ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"));
+             key.isEmpty() ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"),
+             key.isEmpty() ? QStringLiteral("''") : QStringLiteral("k"));
 }
 
 } // namespace
