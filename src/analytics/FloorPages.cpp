@@ -13,6 +13,7 @@ body { font-family: "DejaVu Sans", sans-serif; margin: 1em 2em; color: #222; }
 nav a { margin-right: 1.5em; }
 table { border-collapse: collapse; margin: .5em 0 1.5em; }
 th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
+th { text-align: center; }
 th:first-child, td.text { text-align: left; }
 td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
 td.FAIL { color: #b00; } td.PASS { color: #070; }

@@ -103,6 +103,13 @@ QString yieldChart(const std::vector<YieldCounts> &days) {
     svg += QStringLiteral("<polyline class=\"final\" points=\"%1\"/><polyline class=\"fpy\" points=\"%2\"/>")
                .arg(final.trimmed(), fpy.trimmed()) +
            marks;
+    // A legend in the chart itself, so a printout still says which line is which.
+    svg += QStringLiteral("<line class=\"fpy\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
+               .arg(px(Width / 2 - 150), px(Width / 2 - 125), px(Height - 16)) +
+           text(Width / 2 - 120, Height - 12, QStringLiteral("start"), QStringLiteral("first-pass yield")) +
+           QStringLiteral("<line class=\"final\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
+               .arg(px(Width / 2 + 10), px(Width / 2 + 35), px(Height - 16)) +
+           text(Width / 2 + 40, Height - 12, QStringLiteral("start"), QStringLiteral("final yield"));
     svg += text(x.at(0), Height - 12, QStringLiteral("start"), days.front().key);
     if (days.size() > 1)
         svg += text(x.at(double(days.size() - 1)), Height - 12, QStringLiteral("end"), days.back().key);
