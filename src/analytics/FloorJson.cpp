@@ -102,7 +102,8 @@ QJsonObject unitJson(const UnitHistory &u) {
                                       {QStringLiteral("limit"), c.limitText},
                                       {QStringLiteral("measured"), c.measured},
                                       {QStringLiteral("result"), c.result}});
-        attempts.append(QJsonObject{{QStringLiteral("recorded_at"), a.recordedAt},
+        attempts.append(QJsonObject{{QStringLiteral("id"), a.id},
+                                    {QStringLiteral("recorded_at"), a.recordedAt},
                                     {QStringLiteral("model"), a.model},
                                     {QStringLiteral("stand"), a.stand},
                                     {QStringLiteral("operator"), a.operatorName},

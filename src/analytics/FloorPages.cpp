@@ -151,9 +151,10 @@ QString unitPage(const UnitHistory &u) {
     for (const Attempt &a : u.attempts) {
         body +=
             QStringLiteral("<section class=\"attempt\" data-verdict=\"%1\"><h2>%2: <span class=\"verdict\">%1"
-                           "</span></h2><p>Model %3, stand %4, operator %5.</p><table>")
+                           "</span></h2><p>Model %3, stand %4, operator %5. <a href=\"/unit/data?id=%6\">"
+                           "Data file</a></p><table>")
                 .arg(escaped(a.verdict), escaped(a.recordedAt), escaped(a.model), escaped(a.stand),
-                     escaped(a.operatorName)) +
+                     escaped(a.operatorName), QString::number(a.id)) +
             header({"Test", "Check", "Limit", "Measured", "Result"});
         for (const AttemptCheck &c : a.checks)
             body += QStringLiteral("<tr>") + cell(c.test, QStringLiteral("text")) +

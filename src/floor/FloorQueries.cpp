@@ -1,6 +1,7 @@
 #include "floor/FloorQueries.h"
 
 #include "history/HistoryError.h"
+#include "results/DataFileFormat.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,6 +50,19 @@ QString yieldSql(const QString &key) {
         .arg(key.isEmpty() ? QStringLiteral("''") : key, partition,
              key.isEmpty() ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"),
              key.isEmpty() ? QStringLiteral("''") : QStringLiteral("k"));
+}
+
+// The stated length is checked before inflating, so a damaged blob on a shared server cannot
+// make the floor allocate without bound.
+std::optional<QByteArray> inflated(const QByteArray &compressed) {
+    if (compressed.size() < 4) return std::nullopt;
+    const auto *b = reinterpret_cast<const uchar *>(compressed.constData());
+    const quint32 stated =
+        (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+    if (stated != quint32(DataFileSize)) return std::nullopt;
+    QByteArray bytes = qUncompress(compressed);
+    if (bytes.size() != DataFileSize) return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -167,6 +181,14 @@ UnitHistory FloorQueries::unit(const QString &serial) {
                                                  checks.value(5).toString()});
     }
     return u;
+}
+
+std::optional<StoredDataFile> FloorQueries::dataFile(qint64 id) {
+    QSqlQuery q = run(db_, where_, QStringLiteral("SELECT serial, data FROM units WHERE id = ?"), {id});
+    if (!q.next()) return std::nullopt;
+    const auto bytes = inflated(q.value(1).toByteArray());
+    if (!bytes) return std::nullopt;
+    return StoredDataFile{q.value(0).toString(), *bytes};
 }
 
 std::vector<StandRow> FloorQueries::stands(const DateRange &today) {

@@ -5,6 +5,7 @@
 #include "history/HistoryError.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <functional>
 #include <map>
 
@@ -15,6 +16,9 @@ namespace {
 // A page or an API answer from the request's parameters; throws BadRequest for parameters
 // that name nothing.
 struct BadRequest {
+    QString message;
+};
+struct NotFound {
     QString message;
 };
 
@@ -59,12 +63,25 @@ QString serialOf(const QUrlQuery &q) {
     return serial;
 }
 
+FloorAnswer dataFileOf(FloorQueries &db, const QUrlQuery &q) {
+    bool ok = false;
+    const qint64 id = param(q, "id").toLongLong(&ok);
+    if (!ok) throw BadRequest{QStringLiteral("Give a record: /unit/data?id=N")};
+    const auto file = db.dataFile(id);
+    if (!file) throw NotFound{QStringLiteral("There is no whole data file for record %1.").arg(id)};
+    // The serial names the download; only characters no header or file system reads specially.
+    QString name = file->serial;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    return {200, "application/octet-stream", file->bytes,
+            "attachment; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".dat\""};
+}
+
 FloorAnswer html(const QString &text) {
-    return {200, "text/html; charset=utf-8", text.toUtf8()};
+    return {200, "text/html; charset=utf-8", text.toUtf8(), {}};
 }
 
 FloorAnswer json(const QJsonObject &object) {
-    return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact)};
+    return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
 }
 
 const std::map<QString, Handler> &handlers() {
@@ -91,6 +108,8 @@ const std::map<QString, Handler> &handlers() {
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return html(unitPage(db.unit(serialOf(q)))); }},
         {QStringLiteral("/api/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
+        {QStringLiteral("/unit/data"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return dataFileOf(db, q); }},
         {QStringLiteral("/stands"),
          [](FloorQueries &db, const QUrlQuery &, QDate t) {
              return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate)));
@@ -105,10 +124,11 @@ const std::map<QString, Handler> &handlers() {
 
 FloorAnswer failure(const QString &path, int status, const QString &title, const QString &message) {
     if (path.startsWith(QLatin1String("/api/")))
-        return {
-            status, "application/json",
-            QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson(QJsonDocument::Compact)};
-    return {status, "text/html; charset=utf-8", errorPage(title, message).toUtf8()};
+        return {status,
+                "application/json",
+                QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson(QJsonDocument::Compact),
+                {}};
+    return {status, "text/html; charset=utf-8", errorPage(title, message).toUtf8(), {}};
 }
 
 } // namespace
@@ -120,6 +140,8 @@ FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQu
                        QStringLiteral("There is no page %1.").arg(path));
     try {
         return handler->second(queries, query, today);
+    } catch (const NotFound &e) {
+        return failure(path, 404, QStringLiteral("Not found"), e.message);
     } catch (const BadRequest &e) {
         return failure(path, 400, QStringLiteral("Bad request"), e.message);
     } catch (const HistoryError &e) {

@@ -12,10 +12,12 @@ struct FloorAnswer {
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    QByteArray disposition; // a download's Content-Disposition; empty for pages
 };
 
 // What each path answers: the pages at /, /capability, /chart, /unit and /stands, and the same
-// figures as JSON under /api/ (overview, capability, chart, unit, stands). Apart from HTTP so
+// figures as JSON under /api/ (overview, capability, chart, unit, stands), and a record's data
+// file at /unit/data?id=N. Apart from HTTP so
 // tests can ask without a socket. `today` is the UTC date "today" and the default ranges mean.
 FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQuery &query, QDate today);
 

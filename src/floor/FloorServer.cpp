@@ -17,6 +17,7 @@ FloorServer::FloorServer(FloorQueries &queries, Today today) : queries_(queries)
                                "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
             response.setHeader("X-Content-Type-Options", "nosniff");
             response.setHeader("Cache-Control", "no-store");
+            if (!a.disposition.isEmpty()) response.setHeader("Content-Disposition", a.disposition);
             return response;
         });
 }

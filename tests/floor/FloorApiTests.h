@@ -134,6 +134,32 @@ TEST_F(FloorApi, UnitShowsEveryAttemptWithItsChecks) {
                     .isEmpty());
 }
 
+TEST_F(FloorApi, DataFileIsServedWholeOrNotAtAll) {
+    const auto idOf = [this](const char *serial) {
+        return api(QStringLiteral("/api/unit"),
+                   QStringLiteral("serial=") +
+                       QString::fromUtf8(serial))[QStringLiteral("attempts")][0][QStringLiteral("id")]
+            .toInteger();
+    };
+    const FloorAnswer whole = ask(QStringLiteral("/unit/data"), QStringLiteral("id=%1").arg(idOf("SN-1")));
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_TRUE(whole.body == sampleDataFile(1));
+    EXPECT_EQ(whole.disposition, QByteArray("attachment; filename=\"SN-1.dat\""));
+    // A few bytes that are no data file, a blob claiming 4 GB, a key that is not there, no key.
+    const QString hostile = QStringLiteral("%3Cscript%3Ealert(1)%3C%2Fscript%3E");
+    for (const auto &[query, status] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("id=%1").arg(idOf("SN-2")), 404},
+             {QStringLiteral("id=%1").arg(
+                  api(QStringLiteral("/api/unit"),
+                      QStringLiteral("serial=") +
+                          hostile)[QStringLiteral("attempts")][0][QStringLiteral("id")]
+                      .toInteger()),
+              404},
+             {QStringLiteral("id=999999"), 404},
+             {QStringLiteral("id=abc"), 400}})
+        EXPECT_EQ(ask(QStringLiteral("/unit/data"), query).status, status) << query.toStdString();
+}
+
 TEST_F(FloorApi, StandsShowTheirLastRecordAndTodaysYield) {
     const QJsonArray stands = api(QStringLiteral("/api/stands"))[QStringLiteral("stands")].toArray();
     ASSERT_EQ(stands.size(), 3);

@@ -56,6 +56,7 @@ inline void recordFloor(ResultsDatabase &db) {
                            QStringLiteral("V")},
                           {QStringLiteral("Noise"), QStringLiteral("+5V highest noise"), a.noise,
                            std::nullopt, 50, QStringLiteral("mV")}};
+        if (seed == 1) r.data = qCompress(sampleDataFile(1));
         if (seed == 1)
             r.measurements.push_back(
                 {QStringLiteral("PSU"), QStringLiteral("PWR_OK delay"), 212, 100, 500, QStringLiteral("ms")});
@@ -68,6 +69,8 @@ inline void recordFloor(ResultsDatabase &db) {
     hostile.checks = {{QStringLiteral("KHX"), QStringLiteral("<img src=x onerror=alert(1)>"),
                        QStringLiteral("l"), QStringLiteral("m"), QStringLiteral("FAIL")}};
     hostile.measurements.clear();
+    // A damaged blob that claims to inflate to 4 GB.
+    hostile.data = QByteArrayLiteral("\xff\xff\xff\xf0 not zlib");
     db.insert(hostile);
 }
 
