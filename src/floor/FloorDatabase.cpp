@@ -40,7 +40,10 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
         where_ = resolvedSqlitePath(settings, basePath);
         // Opening a missing file read-only fails anyway, but say so plainly.
         if (!QFileInfo::exists(where_))
-            throw HistoryError(QStringLiteral("There is no results database %1.").arg(where_));
+            throw HistoryError(
+                QStringLiteral(
+                    "There is no results database %1 (a stand makes it when it records its first unit).")
+                    .arg(where_));
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db_.setDatabaseName(where_);
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
