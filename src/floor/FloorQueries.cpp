@@ -28,28 +28,26 @@ std::optional<double> optionalDouble(const QVariant &v) {
     return v.toDouble();
 }
 
-// Each serial's first and latest judged attempt per group, INCOMPLETE records ranked apart so
-// they never stand in for a verdict. The day of a serial is the day of its first attempt in
-// the range, so a retest the next day does not count the unit twice.
-QString yieldSql(const QString &key) {
-    const QString partition = key.isEmpty() ? QString() : key + QStringLiteral(", ");
+// Each serial's first and latest judged attempt per group in one pass: recorded_at has a fixed
+// width, so the least "recorded_at || verdict" carries the first attempt's verdict after it, in
+// both engines and without window functions (three times slower in SQLite). INCOMPLETE records
+// never stand in for a verdict. `key` is the group's expression over one serial's records and
+// `group` what those records are grouped by besides the serial.
+QString yieldSql(const QString &key, const QString &group) {
+    const bool total = key.isEmpty();
     return QStringLiteral(
-               "WITH r AS (SELECT id, serial, model, stand, verdict, recorded_at,"
-               " CASE WHEN verdict = 'INCOMPLETE' THEN 1 ELSE 0 END AS inc,"
-               " MIN(recorded_at) OVER (PARTITION BY serial) AS first_at"
-               " FROM units WHERE recorded_at >= ? AND recorded_at < ?),"
-               " a AS (SELECT %1 AS k, serial, verdict, inc,"
-               " ROW_NUMBER() OVER (PARTITION BY %2serial, inc ORDER BY recorded_at, id) AS r_first,"
-               " ROW_NUMBER() OVER (PARTITION BY %2serial, inc ORDER BY recorded_at DESC, id DESC) AS r_last"
-               " FROM r)"
-               " SELECT %4, COUNT(DISTINCT serial), COUNT(DISTINCT CASE WHEN inc = 0 THEN serial END), "
-               "COUNT(*),"
-               " SUM(CASE WHEN inc = 0 AND r_first = 1 AND verdict = 'PASS' THEN 1 ELSE 0 END),"
-               " SUM(CASE WHEN inc = 0 AND r_last = 1 AND verdict = 'PASS' THEN 1 ELSE 0 END),"
-               " SUM(inc) FROM a%3")
-        .arg(key.isEmpty() ? QStringLiteral("''") : key, partition,
-             key.isEmpty() ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"),
-             key.isEmpty() ? QStringLiteral("''") : QStringLiteral("k"));
+               "SELECT %1, COUNT(*), COUNT(first_judged), SUM(attempts),"
+               " SUM(CASE WHEN SUBSTR(first_judged, 25) = 'PASS' THEN 1 ELSE 0 END),"
+               " SUM(CASE WHEN SUBSTR(last_judged, 25) = 'PASS' THEN 1 ELSE 0 END), SUM(inc)"
+               " FROM (SELECT %2 serial, COUNT(*) AS attempts,"
+               " SUM(CASE WHEN verdict = 'INCOMPLETE' THEN 1 ELSE 0 END) AS inc,"
+               " MIN(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS first_judged,"
+               " MAX(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS last_judged"
+               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY %3serial) p%4")
+        .arg(total ? QStringLiteral("''") : QStringLiteral("k"),
+             total ? QString() : key + QStringLiteral(" AS k,"),
+             group.isEmpty() ? QString() : group + QStringLiteral(", "),
+             total ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"));
 }
 
 // The stated length is checked before inflating, so a damaged blob on a shared server cannot
@@ -68,12 +66,15 @@ std::optional<QByteArray> inflated(const QByteArray &compressed) {
 } // namespace
 
 std::vector<YieldCounts> FloorQueries::yields(YieldKey key, const DateRange &range) {
-    static const std::map<YieldKey, QString> keys{
-        {YieldKey::Total, QString()},
-        {YieldKey::Model, QStringLiteral("model")},
-        {YieldKey::Stand, QStringLiteral("stand")},
-        {YieldKey::FirstDay, QStringLiteral("SUBSTR(first_at, 1, 10)")}};
-    QSqlQuery q = run(db_, where_, yieldSql(keys.at(key)), {range.fromText(), range.toText()});
+    // The day of a serial is the day of its first record in the range, so a retest the next day
+    // does not count the unit twice.
+    static const std::map<YieldKey, std::pair<QString, QString>> keys{
+        {YieldKey::Total, {}},
+        {YieldKey::Model, {QStringLiteral("model"), QStringLiteral("model")}},
+        {YieldKey::Stand, {QStringLiteral("stand"), QStringLiteral("stand")}},
+        {YieldKey::FirstDay, {QStringLiteral("SUBSTR(MIN(recorded_at), 1, 10)"), QString()}}};
+    const auto &[expression, group] = keys.at(key);
+    QSqlQuery q = run(db_, where_, yieldSql(expression, group), {range.fromText(), range.toText()});
     std::vector<YieldCounts> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
