@@ -175,9 +175,11 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
     for (const StandRow &s : stands)
         body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
                 cell(s.stand, QStringLiteral("text")) + cell(s.lastRecordedAt) +
-                cell(s.lastSerial, QStringLiteral("text")) + cell(s.lastVerdict) +
-                cell(QString::number(s.today.units)) + cell(percent(firstPassYield(s.today))) +
-                cell(percent(finalYield(s.today))) + QStringLiteral("</tr>");
+                QStringLiteral("<td class=\"text\"><a href=\"/unit?serial=%1\">%2</a></td>")
+                    .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
+                cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
+                cell(percent(firstPassYield(s.today))) + cell(percent(finalYield(s.today))) +
+                QStringLiteral("</tr>");
     body += QStringLiteral("</table><p>Today is %1 (UTC).</p>").arg(escaped(today));
     return page(QStringLiteral("Stands"), body);
 }
