@@ -48,14 +48,8 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
         db_.setDatabaseName(where_);
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
     }
-    if (!db_.open()) throw HistoryError(databaseErrorText(where_, db_.lastError()));
-    if (settings.isPostgres()) {
-        QSqlQuery q(db_);
-        for (const char *sql :
-             {"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", "SET statement_timeout = 30000"})
-            if (!q.exec(QString::fromLatin1(sql)))
-                throw HistoryError(databaseErrorText(where_, q.lastError()));
-    }
+    postgres_ = settings.isPostgres();
+    connect();
     const int version = schemaVersion(db_);
     if (version < LeastSchemaVersion)
         throw HistoryError(
@@ -64,6 +58,27 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
                 .arg(where_)
                 .arg(version)
                 .arg(LeastSchemaVersion));
+}
+
+void FloorDatabase::connect() {
+    if (!db_.open()) throw HistoryError(databaseErrorText(where_, db_.lastError()));
+    if (postgres_) {
+        QSqlQuery q(db_);
+        for (const char *sql :
+             {"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", "SET statement_timeout = 30000"})
+            if (!q.exec(QString::fromLatin1(sql)))
+                throw HistoryError(databaseErrorText(where_, q.lastError()));
+    }
+}
+
+bool FloorDatabase::answers() {
+    QSqlQuery q(db_);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+void FloorDatabase::reconnect() {
+    db_.close();
+    connect();
 }
 
 FloorDatabase::~FloorDatabase() {

@@ -19,15 +19,21 @@ public:
     ~FloorDatabase();
 
     QSqlDatabase &connection() { return db_; }
+    // Whether the connection still answers; a server restart breaks it for good otherwise.
+    bool answers();
+    // Opens the same connection again; throws HistoryError while the server is away.
+    void reconnect();
     const QString &where() const { return where_; }
 
 private:
     void open(const DatabaseSettings &settings, const QString &basePath);
+    void connect();
     void close();
 
     QString name_;
     QString where_;
     QSqlDatabase db_;
+    bool postgres_ = false;
 };
 
 } // namespace korvane

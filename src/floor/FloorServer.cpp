@@ -1,16 +1,18 @@
 #include "floor/FloorServer.h"
 
 #include "floor/FloorRoutes.h"
+#include "history/HistoryError.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 
 namespace korvane {
 
-FloorServer::FloorServer(FloorQueries &queries, Today today) : queries_(queries), today_(std::move(today)) {
+FloorServer::FloorServer(FloorDatabase &db, Today today)
+    : db_(db), queries_(db.connection(), db.where()), today_(std::move(today)) {
     for (const QString &path : floorPaths())
         server_.route(path, QHttpServerRequest::Method::Get, [this, path](const QHttpServerRequest &request) {
-            const FloorAnswer a = floorAnswer(queries_, path, request.query(), today_());
+            const FloorAnswer a = answer(path, request.query());
             QHttpServerResponse response(a.contentType, a.body,
                                          static_cast<QHttpServerResponse::StatusCode>(a.status));
             response.setHeader("Content-Security-Policy",
@@ -20,6 +22,19 @@ FloorServer::FloorServer(FloorQueries &queries, Today today) : queries_(queries)
             if (!a.disposition.isEmpty()) response.setHeader("Content-Disposition", a.disposition);
             return response;
         });
+}
+
+FloorAnswer FloorServer::answer(const QString &path, const QUrlQuery &query) {
+    FloorAnswer a = floorAnswer(queries_, path, query, today_());
+    // A server restart leaves the connection broken; open it again once rather than answering
+    // 503 until the floor is restarted too. A slow query on a live connection is left alone.
+    if (a.status != 503 || db_.answers()) return a;
+    try {
+        db_.reconnect();
+    } catch (const HistoryError &) {
+        return a;
+    }
+    return floorAnswer(queries_, path, query, today_());
 }
 
 quint16 FloorServer::listen(const QHostAddress &address, quint16 port) {

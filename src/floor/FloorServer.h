@@ -1,8 +1,11 @@
 #pragma once
+#include "floor/FloorDatabase.h"
 #include "floor/FloorQueries.h"
+#include "floor/FloorRoutes.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QUrlQuery>
 #include <functional>
 
 namespace korvane {
@@ -13,12 +16,15 @@ class FloorServer {
 public:
     using Today = std::function<QDate()>;
     explicit FloorServer(
-        FloorQueries &queries, Today today = [] { return QDateTime::currentDateTimeUtc().date(); });
+        FloorDatabase &db, Today today = [] { return QDateTime::currentDateTimeUtc().date(); });
     // The port it listens on (the one chosen when 0 was asked), or 0 when it cannot listen.
     quint16 listen(const QHostAddress &address, quint16 port);
+    // What a GET of the path answers, after opening the connection again once when it broke.
+    FloorAnswer answer(const QString &path, const QUrlQuery &query);
 
 private:
-    FloorQueries &queries_;
+    FloorDatabase &db_;
+    FloorQueries queries_;
     Today today_;
     QHttpServer server_;
 };

@@ -2,7 +2,6 @@
 // over the stands' results database.
 #include "floor/FloorDatabase.h"
 #include "floor/FloorOptions.h"
-#include "floor/FloorQueries.h"
 #include "floor/FloorServer.h"
 
 #include "core/Errors.h"
@@ -49,8 +48,7 @@ int main(int argc, char *argv[]) {
             base = QFileInfo(parser.value(settingsOption)).absolutePath();
         }
         FloorDatabase db(settings, base);
-        FloorQueries queries(db.connection(), db.where());
-        FloorServer server(queries);
+        FloorServer server(db);
         const quint16 port = server.listen(at->address, at->port);
         if (port == 0) {
             std::fprintf(stderr, "korvane-floor: cannot listen on %s\n", qPrintable(parser.value(listen)));

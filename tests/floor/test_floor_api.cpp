@@ -86,7 +86,7 @@ TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
 // The server on a real socket: GET answers with the page and headers that keep a browser from
 // loading or running anything; a method that could write is not served.
 TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
-    FloorServer server(*queries, [] { return FloorToday; });
+    FloorServer server(*db, [] { return FloorToday; });
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
     QNetworkAccessManager net;

@@ -2,6 +2,8 @@
 // as the stands' owner and read by a role that may only SELECT, as a floor's reports role.
 #include "FloorApiTests.h"
 
+#include "floor/FloorServer.h"
+
 #include <QSqlError>
 #include <QUuid>
 
@@ -32,6 +34,18 @@ void FloorApi::openFloor() {
     DatabaseSettings settings = server().settings();
     settings.User = reader;
     db = std::make_unique<FloorDatabase>(settings, QString());
+}
+
+// A floor runs for months; a database server restarted under it must not leave it answering
+// 503 until someone restarts the floor too.
+TEST_F(FloorApi, AnswersAgainAfterTheDatabaseServerRestarts) {
+    FloorServer server(*db, [] { return FloorToday; });
+    EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 200);
+    ASSERT_TRUE(PostgresDatabase::control("stop"));
+    EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 503);
+    ASSERT_TRUE(PostgresDatabase::control("start"));
+    const FloorAnswer back = server.answer(QStringLiteral("/api/stands"), {});
+    EXPECT_EQ(back.status, 200) << back.body.toStdString();
 }
 
 } // namespace korvane::test
