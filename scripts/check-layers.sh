@@ -9,11 +9,11 @@ layer_of() {
     core) echo 0 ;;
     platform) echo 1 ;;
     link) echo 2 ;;
-    settings | measure | autotest | results | graphs | unit | report) echo 3 ;;
+    settings | measure | autotest | results | graphs | unit | report | analytics) echo 3 ;;
     program) echo 4 ;;
     operations/*) echo 5 ;;
     history) echo 6 ;;
-    app | app/*) echo 7 ;;
+    app | app/* | floor) echo 7 ;;
     *) echo "unknown folder $1: give it a layer in $0" >&2; exit 2 ;;
   esac
 }

@@ -2,10 +2,22 @@
 # Installs what is missing, builds the program and the simulator, and starts the program.
 #   scripts/run.sh                 against the stand simulator (started here), unless a stand is configured
 #   scripts/run.sh --stand DEVICE  against a real stand on DEVICE (for example /dev/ttyUSB0); remembered
+#   scripts/run.sh --floor         korvane-floor over the program folder's results database, on
+#                                  http://127.0.0.1:8080/ (further arguments go to it)
 # Further arguments go to the program (scripts/run.sh --help lists its options).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+if [ "${1:-}" = "--floor" ]; then
+  shift
+  scripts/build.sh build --target korvane-floor
+  # The stand's own settings name the database; without them, its default file beside them.
+  if [ -f build/src/settings.ini ]; then
+    exec build/src/korvane-floor --settings build/src/settings.ini "$@"
+  fi
+  cd build/src
+  exec ./korvane-floor "$@"
+fi
 scripts/build.sh build --target korvane korvane-stand-sim
 
 program=build/src/korvane

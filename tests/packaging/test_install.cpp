@@ -46,11 +46,13 @@ protected:
 const QString Id = QStringLiteral(KORVANE_APP_ID);
 
 TEST_F(InstalledTree, PutsEachFileWhereTheFreedesktopConventionsSay) {
-    for (const char *program : {"bin/korvane", "bin/korvane-stand-sim"})
+    for (const char *program : {"bin/korvane", "bin/korvane-stand-sim", "bin/korvane-floor"})
         EXPECT_TRUE(QFileInfo(path(program)).isExecutable()) << program;
     for (const QString &file :
          {"share/applications/" + Id + ".desktop", "share/icons/hicolor/scalable/apps/" + Id + ".svg",
-          "share/metainfo/" + Id + ".metainfo.xml"})
+          "share/metainfo/" + Id + ".metainfo.xml",
+          QStringLiteral("lib/systemd/system/korvane-floor.service"),
+          QStringLiteral("share/man/man1/korvane-floor.1")})
         EXPECT_TRUE(QFileInfo::exists(path(file))) << file.toStdString();
 }
 

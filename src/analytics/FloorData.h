@@ -1,0 +1,59 @@
+#pragma once
+#include "analytics/Capability.h"
+#include "analytics/DateRange.h"
+#include "analytics/Pareto.h"
+#include "analytics/Yield.h"
+
+#include <QString>
+#include <vector>
+
+namespace korvane {
+
+// What each page of the floor shows, as the database answered it.
+struct Overview {
+    DateRange range;
+    YieldCounts total;
+    std::vector<YieldCounts> models, stands, days; // days keyed "YYYY-MM-DD" by each serial's first attempt
+    std::vector<ParetoRow> pareto;
+};
+
+struct CapabilityTable {
+    DateRange range;
+    QString model;
+    std::vector<QString> models;  // every model with records, to choose from
+    std::vector<Capability> rows; // weakest first
+};
+
+struct ChartPoint {
+    QString recordedAt, serial;
+    double value = 0;
+};
+
+struct ControlChart {
+    DateRange range;
+    QString model;
+    Capability capability;
+    std::vector<ChartPoint> points; // time order
+};
+
+struct AttemptCheck {
+    QString test, name, limitText, measured, result;
+};
+
+struct Attempt {
+    qint64 id = 0;
+    QString recordedAt, model, stand, operatorName, verdict;
+    std::vector<AttemptCheck> checks;
+};
+
+struct UnitHistory {
+    QString serial;
+    std::vector<Attempt> attempts; // oldest first
+};
+
+struct StandRow {
+    QString stand, lastRecordedAt, lastSerial, lastVerdict;
+    YieldCounts today;
+};
+
+} // namespace korvane

@@ -1,0 +1,127 @@
+#include "analytics/FloorJson.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+QJsonValue number(std::optional<double> v) {
+    // JSON has no infinity; a zero-spread Cpk is reported as null with its grade.
+    return v && std::isfinite(*v) ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject yieldJson(const YieldCounts &y) {
+    return {{QStringLiteral("key"), y.key},
+            {QStringLiteral("units"), y.units},
+            {QStringLiteral("judged_units"), y.judgedUnits},
+            {QStringLiteral("attempts"), y.attempts},
+            {QStringLiteral("first_pass"), y.firstPass},
+            {QStringLiteral("final_pass"), y.finalPass},
+            {QStringLiteral("incomplete"), y.incomplete},
+            {QStringLiteral("first_pass_yield"), number(firstPassYield(y))},
+            {QStringLiteral("final_yield"), number(finalYield(y))}};
+}
+
+QJsonArray yieldsJson(const std::vector<YieldCounts> &rows) {
+    QJsonArray out;
+    for (const YieldCounts &y : rows)
+        out.append(yieldJson(y));
+    return out;
+}
+
+QJsonObject rangeJson(const DateRange &r) {
+    return {{QStringLiteral("from"), r.first.toString(Qt::ISODate)},
+            {QStringLiteral("to"), r.last.toString(Qt::ISODate)},
+            {QStringLiteral("label"), r.label}};
+}
+
+QJsonObject capabilityRowJson(const Capability &c) {
+    return {{QStringLiteral("test"), c.test},
+            {QStringLiteral("name"), c.name},
+            {QStringLiteral("unit"), c.unit},
+            {QStringLiteral("low"), number(c.low)},
+            {QStringLiteral("high"), number(c.high)},
+            {QStringLiteral("n"), qint64(c.n)},
+            {QStringLiteral("mean"), c.mean},
+            {QStringLiteral("sigma"), number(c.sigma)},
+            {QStringLiteral("min"), c.min},
+            {QStringLiteral("max"), c.max},
+            {QStringLiteral("cpk"), number(c.cpk)},
+            {QStringLiteral("grade"), QLatin1String(className(c.grade))}};
+}
+
+} // namespace
+
+QJsonObject overviewJson(const Overview &o) {
+    QJsonArray pareto;
+    for (const ParetoRow &r : o.pareto)
+        pareto.append(QJsonObject{{QStringLiteral("test"), r.failure.test},
+                                  {QStringLiteral("name"), r.failure.name},
+                                  {QStringLiteral("units"), r.failure.units},
+                                  {QStringLiteral("share"), r.share},
+                                  {QStringLiteral("cumulative"), r.cumulative}});
+    return {
+        {QStringLiteral("range"), rangeJson(o.range)},    {QStringLiteral("total"), yieldJson(o.total)},
+        {QStringLiteral("models"), yieldsJson(o.models)}, {QStringLiteral("stands"), yieldsJson(o.stands)},
+        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto}};
+}
+
+QJsonObject capabilityJson(const CapabilityTable &t) {
+    QJsonArray rows, models;
+    for (const Capability &c : t.rows)
+        rows.append(capabilityRowJson(c));
+    for (const QString &m : t.models)
+        models.append(m);
+    return {{QStringLiteral("range"), rangeJson(t.range)},
+            {QStringLiteral("model"), t.model},
+            {QStringLiteral("models"), models},
+            {QStringLiteral("rows"), rows}};
+}
+
+QJsonObject chartJson(const ControlChart &chart) {
+    QJsonArray points;
+    for (const ChartPoint &p : chart.points)
+        points.append(QJsonObject{{QStringLiteral("recorded_at"), p.recordedAt},
+                                  {QStringLiteral("serial"), p.serial},
+                                  {QStringLiteral("value"), p.value}});
+    return {{QStringLiteral("range"), rangeJson(chart.range)},
+            {QStringLiteral("model"), chart.model},
+            {QStringLiteral("capability"), capabilityRowJson(chart.capability)},
+            {QStringLiteral("points"), points}};
+}
+
+QJsonObject unitJson(const UnitHistory &u) {
+    QJsonArray attempts;
+    for (const Attempt &a : u.attempts) {
+        QJsonArray checks;
+        for (const AttemptCheck &c : a.checks)
+            checks.append(QJsonObject{{QStringLiteral("test"), c.test},
+                                      {QStringLiteral("name"), c.name},
+                                      {QStringLiteral("limit"), c.limitText},
+                                      {QStringLiteral("measured"), c.measured},
+                                      {QStringLiteral("result"), c.result}});
+        attempts.append(QJsonObject{{QStringLiteral("id"), a.id},
+                                    {QStringLiteral("recorded_at"), a.recordedAt},
+                                    {QStringLiteral("model"), a.model},
+                                    {QStringLiteral("stand"), a.stand},
+                                    {QStringLiteral("operator"), a.operatorName},
+                                    {QStringLiteral("verdict"), a.verdict},
+                                    {QStringLiteral("checks"), checks}});
+    }
+    return {{QStringLiteral("serial"), u.serial}, {QStringLiteral("attempts"), attempts}};
+}
+
+QJsonObject standsJson(const std::vector<StandRow> &stands) {
+    QJsonArray rows;
+    for (const StandRow &s : stands)
+        rows.append(QJsonObject{{QStringLiteral("stand"), s.stand},
+                                {QStringLiteral("last_recorded_at"), s.lastRecordedAt},
+                                {QStringLiteral("last_serial"), s.lastSerial},
+                                {QStringLiteral("last_verdict"), s.lastVerdict},
+                                {QStringLiteral("today"), yieldJson(s.today)}});
+    return {{QStringLiteral("stands"), rows}};
+}
+
+} // namespace korvane

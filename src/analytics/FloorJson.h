@@ -1,0 +1,17 @@
+#pragma once
+#include "analytics/FloorData.h"
+
+#include <QJsonObject>
+#include <vector>
+
+namespace korvane {
+
+// The API's answers: the same figures as the pages, shares as fractions (null where there is
+// nothing to divide), limits and Cpk null where absent.
+QJsonObject overviewJson(const Overview &overview);
+QJsonObject capabilityJson(const CapabilityTable &table);
+QJsonObject chartJson(const ControlChart &chart);
+QJsonObject unitJson(const UnitHistory &unit);
+QJsonObject standsJson(const std::vector<StandRow> &stands);
+
+} // namespace korvane

@@ -1,0 +1,191 @@
+#include "analytics/FloorPages.h"
+
+#include "analytics/Histogram.h"
+#include "analytics/Markup.h"
+#include "analytics/SvgCharts.h"
+
+namespace korvane {
+
+namespace {
+
+const char *const Style = R"(
+body { font-family: "DejaVu Sans", sans-serif; margin: 1em 2em; color: #222; }
+nav a { margin-right: 1.5em; }
+table { border-collapse: collapse; margin: .5em 0 1.5em; }
+th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
+th { text-align: center; }
+th:first-child, td.text { text-align: left; }
+td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
+td.FAIL { color: #b00; } td.PASS { color: #070; }
+svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
+svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
+svg .fpy { fill: none; stroke: #1f5fbf; stroke-width: 2; }
+svg .final { fill: none; stroke: #2a9d2a; stroke-width: 2; stroke-dasharray: 6 3; }
+svg .day { fill: #1f5fbf; } svg .point { fill: #1f5fbf; }
+svg .values { fill: none; stroke: #1f5fbf; stroke-width: 1; }
+svg .limit { stroke: #c00; stroke-width: 1.5; } svg .mean { stroke: #2a9d2a; }
+svg .sigma { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
+)";
+
+QString page(const QString &title, const QString &body) {
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1 — "
+               "korvane-floor</title>"
+               "<style>%2</style></head><body><nav><a href=\"/\">Overview</a><a href=\"/capability\">"
+               "Capability</a><a href=\"/stands\">Stands</a><form action=\"/unit\" method=\"get\" "
+               "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
+               "</button></form></nav><h1>%1</h1>%3</body></html>")
+        .arg(escaped(title), QLatin1String(Style), body);
+}
+
+QString cell(const QString &value, const QString &cls = {}) {
+    return cls.isEmpty() ? QStringLiteral("<td>%1</td>").arg(escaped(value))
+                         : QStringLiteral("<td class=\"%1\">%2</td>").arg(cls, escaped(value));
+}
+
+QString header(std::initializer_list<const char *> names) {
+    QString out = QStringLiteral("<tr>");
+    for (const char *n : names)
+        out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));
+    return out + QStringLiteral("</tr>");
+}
+
+QString rangeChooser(const DateRange &range, const QString &action) {
+    return QStringLiteral(
+               "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today\">today</a> "
+               "<a href=\"%2?range=7d\">7 days</a> <a href=\"%2?range=30d\">30 days</a></p>"
+               "<form action=\"%2\" method=\"get\"><label>From <input type=\"date\" name=\"from\" "
+               "value=\"%3\"></label> <label>to <input type=\"date\" name=\"to\" value=\"%4\"></label> "
+               "<button>Show</button></form>")
+        .arg(escaped(range.label), action, range.first.toString(Qt::ISODate),
+             range.last.toString(Qt::ISODate));
+}
+
+QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows) {
+    QString out = QStringLiteral("<table id=\"%1\">").arg(id) +
+                  header({keyName, "Units", "Attempts", "First-pass yield", "Final yield", "INCOMPLETE"});
+    for (const YieldCounts &r : rows)
+        out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.key)) +
+               cell(r.key, QStringLiteral("text")) + cell(QString::number(r.units)) +
+               cell(QString::number(r.attempts)) + cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
+               cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete)) +
+               QStringLiteral("</tr>");
+    return out + QStringLiteral("</table>");
+}
+
+} // namespace
+
+QString overviewPage(const Overview &o) {
+    QString body = rangeChooser(o.range, QStringLiteral("/"));
+    body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total});
+    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days);
+    body += QStringLiteral("<h2>Per model</h2>") + yieldTable(QStringLiteral("models"), "Model", o.models);
+    body += QStringLiteral("<h2>Per stand</h2>") + yieldTable(QStringLiteral("stands"), "Stand", o.stands);
+    body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
+            header({"Test", "Check", "Units failed", "Share", "Cumulative"});
+    for (const ParetoRow &r : o.pareto)
+        body += QStringLiteral("<tr>") + cell(r.failure.test, QStringLiteral("text")) +
+                cell(r.failure.name, QStringLiteral("text")) + cell(QString::number(r.failure.units)) +
+                cell(percent(r.share)) + cell(percent(r.cumulative)) + QStringLiteral("</tr>");
+    body += QStringLiteral("</table>");
+    return page(QStringLiteral("Overview"), body);
+}
+
+QString chartLink(const QString &model, const Capability &row, const DateRange &range) {
+    QString link = QStringLiteral("/chart?model=%1&test=%2&name=%3&unit=%4&%5")
+                       .arg(queryValue(model), queryValue(row.test), queryValue(row.name),
+                            queryValue(row.unit), range.query());
+    if (row.low) link += QStringLiteral("&low=") + QString::number(*row.low, 'g', 17);
+    if (row.high) link += QStringLiteral("&high=") + QString::number(*row.high, 'g', 17);
+    return link;
+}
+
+QString capabilityPage(const CapabilityTable &t) {
+    QString body =
+        QStringLiteral("<form action=\"/capability\" method=\"get\"><label>Model <select name=\"model\">");
+    for (const QString &m : t.models)
+        body += QStringLiteral("<option%1>%2</option>")
+                    .arg(m == t.model ? QStringLiteral(" selected=\"selected\"") : QString(), escaped(m));
+    body += QStringLiteral(
+                "</select></label><input type=\"hidden\" name=\"from\" value=\"%1\"><input type=\"hidden\" "
+                "name=\"to\" value=\"%2\"> <button>Show</button></form>")
+                .arg(t.range.first.toString(Qt::ISODate), t.range.last.toString(Qt::ISODate));
+    body += QStringLiteral(
+                "<p>Model <strong id=\"model\">%1</strong>, %2. Cpk below 1.00 red, below 1.33 yellow, "
+                "1.33 or more green; weakest first.</p>")
+                .arg(escaped(t.model), escaped(t.range.label));
+    body += QStringLiteral("<table id=\"capability\">") +
+            header({"Measurement", "Test", "n", "Mean", "σ", "Min", "Max", "Low", "High", "Unit", "Cpk"});
+    for (const Capability &c : t.rows)
+        body += QStringLiteral("<tr><td class=\"text\"><a href=\"%1\">%2</a></td>")
+                    .arg(escaped(chartLink(t.model, c, t.range)), escaped(c.name)) +
+                cell(c.test, QStringLiteral("text")) + cell(QString::number(c.n)) + cell(fixed(c.mean, 4)) +
+                cell(fixed(c.sigma, 4)) + cell(fixed(c.min, 4)) + cell(fixed(c.max, 4)) +
+                cell(fixed(c.low, 3)) + cell(fixed(c.high, 3)) + cell(c.unit, QStringLiteral("text")) +
+                cell(fixed(c.cpk, 2), QStringLiteral("cpk ") + QLatin1String(className(c.grade))) +
+                QStringLiteral("</tr>");
+    body += QStringLiteral("</table>");
+    return page(QStringLiteral("Capability"), body);
+}
+
+QString chartPage(const ControlChart &chart) {
+    const Capability &c = chart.capability;
+    std::vector<double> values;
+    for (const ChartPoint &p : chart.points)
+        values.push_back(p.value);
+    QString body = QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
+                                  "<span id=\"mean\">%5</span>, σ <span id=\"sigma\">%6</span>, Cpk "
+                                  "<span id=\"cpk\">%7</span>.</p>")
+                       .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label))
+                       .arg(c.n)
+                       .arg(fixed(c.mean, 4), fixed(c.sigma, 4), fixed(c.cpk, 2));
+    body +=
+        controlChart(chart) + histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
+    return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body);
+}
+
+QString unitPage(const UnitHistory &u) {
+    QString body;
+    if (u.attempts.empty())
+        body = QStringLiteral("<p id=\"none\">No records of serial %1.</p>").arg(escaped(u.serial));
+    for (const Attempt &a : u.attempts) {
+        body +=
+            QStringLiteral("<section class=\"attempt\" data-verdict=\"%1\"><h2>%2: <span class=\"verdict\">%1"
+                           "</span></h2><p>Model %3, stand %4, operator %5. <a href=\"/unit/data?id=%6\">"
+                           "Data file</a></p><table>")
+                .arg(escaped(a.verdict), escaped(a.recordedAt), escaped(a.model), escaped(a.stand),
+                     escaped(a.operatorName), QString::number(a.id)) +
+            header({"Test", "Check", "Limit", "Measured", "Result"});
+        for (const AttemptCheck &c : a.checks)
+            body += QStringLiteral("<tr>") + cell(c.test, QStringLiteral("text")) +
+                    cell(c.name, QStringLiteral("text")) + cell(c.limitText) + cell(c.measured) +
+                    cell(c.result, c.result == QLatin1String("FAIL") || c.result == QLatin1String("PASS")
+                                       ? c.result
+                                       : QString()) +
+                    QStringLiteral("</tr>");
+        body += QStringLiteral("</table></section>");
+    }
+    return page(QStringLiteral("Unit ") + u.serial, body);
+}
+
+QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
+    QString body = QStringLiteral("<table id=\"stands\">") +
+                   header({"Stand", "Last record", "Serial", "Verdict", "Units today",
+                           "First-pass yield today", "Final yield today"});
+    for (const StandRow &s : stands)
+        body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
+                cell(s.stand, QStringLiteral("text")) + cell(s.lastRecordedAt) +
+                QStringLiteral("<td class=\"text\"><a href=\"/unit?serial=%1\">%2</a></td>")
+                    .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
+                cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
+                cell(percent(firstPassYield(s.today))) + cell(percent(finalYield(s.today))) +
+                QStringLiteral("</tr>");
+    body += QStringLiteral("</table><p>Today is %1 (UTC).</p>").arg(escaped(today));
+    return page(QStringLiteral("Stands"), body);
+}
+
+QString errorPage(const QString &title, const QString &message) {
+    return page(title, QStringLiteral("<p id=\"error\">%1</p>").arg(escaped(message)));
+}
+
+} // namespace korvane

@@ -1,0 +1,194 @@
+#include "analytics/SvgCharts.h"
+
+#include "analytics/Markup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr double Width = 720, Height = 260, Left = 60, Right = 16, Top = 14, Bottom = 34;
+// A circle per point with its own tooltip reads well up to a few hundred points; beyond that
+// the line alone.
+constexpr std::size_t MostMarkedPoints = 400;
+
+// Maps [lo, hi] of the data onto [from, to] pixels.
+struct Scale {
+    double lo, hi, from, to;
+    double at(double v) const {
+        return hi > lo ? from + (v - lo) / (hi - lo) * (to - from) : (from + to) / 2;
+    }
+};
+
+QString px(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+QString open(const QString &cls, const QString &title, const QString &desc) {
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart %1\" role=\"img\" "
+                          "viewBox=\"0 0 %2 %3\" width=\"%2\" height=\"%3\"><title>%4</title><desc>%5</desc>"
+                          "<rect class=\"frame\" x=\"%6\" y=\"%7\" width=\"%8\" height=\"%9\"/>")
+        .arg(cls, px(Width), px(Height), escaped(title), escaped(desc), px(Left), px(Top),
+             px(Width - Left - Right), px(Height - Top - Bottom));
+}
+
+QString text(double x, double y, const QString &anchor, const QString &content) {
+    return QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"%3\">%4</text>")
+        .arg(px(x), px(y), anchor, escaped(content));
+}
+
+QString horizontal(const Scale &y, double value, const QString &cls, const QString &label) {
+    const double at = y.at(value);
+    return QStringLiteral(
+               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"><title>%5</title></line>")
+               .arg(cls, px(Left), px(at), px(Width - Right), escaped(label)) +
+           text(Left - 4, at + 4, QStringLiteral("end"), fixed(value, 3));
+}
+
+QString vertical(const Scale &x, double value, const QString &cls, const QString &label) {
+    const double at = x.at(value);
+    return QStringLiteral(
+               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%2\" y2=\"%4\"><title>%5</title></line>")
+        .arg(cls, px(at), px(Top), px(Height - Bottom), escaped(label));
+}
+
+// The data's span with every reference line in view and a little room around it.
+Scale spanOf(std::vector<double> values, double from, double to) {
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    double a = *lo, b = *hi;
+    const double pad = b > a ? (b - a) * 0.05 : std::max(std::abs(a) * 0.05, 1.0);
+    return {a - pad, b + pad, from, to};
+}
+
+QString limitLines(const Scale &y, const Capability &c) {
+    QString out;
+    if (c.high) out += horizontal(y, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"));
+    if (c.low) out += horizontal(y, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"));
+    return out;
+}
+
+} // namespace
+
+QString yieldChart(const std::vector<YieldCounts> &days) {
+    QString svg = open(QStringLiteral("yield"), QStringLiteral("Yield per day"),
+                       QStringLiteral("First-pass yield (solid) and final yield (dashed) of the units "
+                                      "first tested on each day, %1 days.")
+                           .arg(days.size()));
+    const Scale y{0, 1, Height - Bottom, Top};
+    for (double g : {0.0, 0.5, 1.0})
+        svg += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\"/>")
+                   .arg(px(Left), px(y.at(g)), px(Width - Right)) +
+               text(Left - 4, y.at(g) + 4, QStringLiteral("end"), percent(g));
+    if (days.empty())
+        return svg +
+               text(Width / 2, Height / 2, QStringLiteral("middle"),
+                    QStringLiteral("No units in this range.")) +
+               QStringLiteral("</svg>");
+    const Scale x{0, double(days.size() - 1), Left + 12, Width - Right - 12};
+    QString fpy, final, marks;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const auto first = firstPassYield(days[i]), last = finalYield(days[i]);
+        if (!first || !last) continue;
+        const double cx = x.at(double(i));
+        fpy += px(cx) + QLatin1Char(',') + px(y.at(*first)) + QLatin1Char(' ');
+        final += px(cx) + QLatin1Char(',') + px(y.at(*last)) + QLatin1Char(' ');
+        marks +=
+            QStringLiteral("<circle class=\"day\" cx=\"%1\" cy=\"%2\" r=\"3.5\"><title>%3: first-pass %4, "
+                           "final %5 of %6 units</title></circle>")
+                .arg(px(cx), px(y.at(*first)), escaped(days[i].key), percent(first), percent(last))
+                .arg(days[i].judgedUnits);
+    }
+    svg += QStringLiteral("<polyline class=\"final\" points=\"%1\"/><polyline class=\"fpy\" points=\"%2\"/>")
+               .arg(final.trimmed(), fpy.trimmed()) +
+           marks;
+    // A legend in the chart itself, so a printout still says which line is which.
+    svg += QStringLiteral("<line class=\"fpy\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
+               .arg(px(Width / 2 - 150), px(Width / 2 - 125), px(Height - 16)) +
+           text(Width / 2 - 120, Height - 12, QStringLiteral("start"), QStringLiteral("first-pass yield")) +
+           QStringLiteral("<line class=\"final\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
+               .arg(px(Width / 2 + 10), px(Width / 2 + 35), px(Height - 16)) +
+           text(Width / 2 + 40, Height - 12, QStringLiteral("start"), QStringLiteral("final yield"));
+    svg += text(x.at(0), Height - 12, QStringLiteral("start"), days.front().key);
+    if (days.size() > 1)
+        svg += text(x.at(double(days.size() - 1)), Height - 12, QStringLiteral("end"), days.back().key);
+    return svg + QStringLiteral("</svg>");
+}
+
+QString controlChart(const ControlChart &chart) {
+    const Capability &c = chart.capability;
+    QString svg =
+        open(QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
+             QStringLiteral("%1 values in time order with the limits, the mean and ±3σ.")
+                 .arg(chart.points.size()));
+    if (chart.points.empty())
+        return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
+               QStringLiteral("</svg>");
+    std::vector<double> span;
+    for (const ChartPoint &p : chart.points)
+        span.push_back(p.value);
+    for (auto v : {c.low, c.high})
+        if (v) span.push_back(*v);
+    if (c.sigma) span.insert(span.end(), {c.mean - 3 * *c.sigma, c.mean + 3 * *c.sigma});
+    const Scale y = spanOf(span, Height - Bottom, Top);
+    const Scale x{0, double(chart.points.size() - 1), Left + 8, Width - Right - 8};
+    svg += limitLines(y, c);
+    svg += horizontal(y, c.mean, QStringLiteral("mean"), QStringLiteral("mean"));
+    if (c.sigma && *c.sigma > 0) {
+        svg += horizontal(y, c.mean + 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean + 3σ"));
+        svg += horizontal(y, c.mean - 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean − 3σ"));
+    }
+    QString line, marks;
+    const bool marked = chart.points.size() <= MostMarkedPoints;
+    for (std::size_t i = 0; i < chart.points.size(); ++i) {
+        const ChartPoint &p = chart.points[i];
+        const double cx = x.at(double(i)), cy = y.at(p.value);
+        line += px(cx) + QLatin1Char(',') + px(cy) + QLatin1Char(' ');
+        if (marked)
+            marks += QStringLiteral("<circle class=\"point\" cx=\"%1\" cy=\"%2\" r=\"3\"><title>%3 %4: %5 "
+                                    "%6</title></circle>")
+                         .arg(px(cx), px(cy), escaped(p.serial), escaped(p.recordedAt), fixed(p.value, 3),
+                              escaped(c.unit));
+    }
+    svg += QStringLiteral("<polyline class=\"values\" points=\"%1\"/>").arg(line.trimmed()) + marks;
+    svg += text(x.at(0), Height - 12, QStringLiteral("start"), chart.points.front().recordedAt.left(10));
+    svg += text(Width - Right, Height - 12, QStringLiteral("end"), chart.points.back().recordedAt.left(10));
+    return svg + QStringLiteral("</svg>");
+}
+
+QString histogramChart(const ControlChart &chart, const std::vector<HistogramBin> &bins) {
+    const Capability &c = chart.capability;
+    QString svg = open(
+        QStringLiteral("histogram"), QStringLiteral("Histogram: %1, %2").arg(c.name, chart.model),
+        QStringLiteral("%1 values in %2 bins with the limits.").arg(chart.points.size()).arg(bins.size()));
+    if (bins.empty())
+        return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
+               QStringLiteral("</svg>");
+    std::vector<double> span{bins.front().from, bins.back().to};
+    for (auto v : {c.low, c.high})
+        if (v) span.push_back(*v);
+    const Scale x = spanOf(span, Left + 8, Width - Right - 8);
+    int most = 0;
+    for (const HistogramBin &b : bins)
+        most = std::max(most, b.count);
+    const Scale y{0, double(most), Height - Bottom, Top + 8};
+    for (const HistogramBin &b : bins) {
+        // A bin of equal values has no width; give it a visible one.
+        const double x0 = x.at(b.from), x1 = std::max(x.at(b.to), x0 + 4);
+        svg += QStringLiteral(
+                   "<rect class=\"bar\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"><title>%5 … %6 %7: "
+                   "%8</title></rect>")
+                   .arg(px(x0), px(y.at(b.count)), px(x1 - x0 - 1), px(y.at(0) - y.at(b.count)),
+                        fixed(b.from, 3), fixed(b.to, 3), escaped(c.unit))
+                   .arg(b.count);
+    }
+    if (c.low) svg += vertical(x, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"));
+    if (c.high) svg += vertical(x, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"));
+    svg += text(x.at(bins.front().from), Height - 12, QStringLiteral("start"), fixed(bins.front().from, 3));
+    svg += text(x.at(bins.back().to), Height - 12, QStringLiteral("end"), fixed(bins.back().to, 3));
+    svg += text(Left - 4, y.at(most) + 4, QStringLiteral("end"), QString::number(most));
+    return svg + QStringLiteral("</svg>");
+}
+
+} // namespace korvane

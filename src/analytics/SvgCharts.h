@@ -1,0 +1,20 @@
+#pragma once
+#include "analytics/FloorData.h"
+#include "analytics/Histogram.h"
+
+#include <QString>
+#include <vector>
+
+namespace korvane {
+
+// Charts as inline SVG: no script needed to see them, printable, and each with a <title> and
+// <desc> a screen reader reads. Every text from the database is escaped.
+
+// First-pass and final yield per day, 0 … 100 %.
+QString yieldChart(const std::vector<YieldCounts> &days);
+// Values in time order with the limits, the mean and ±3σ.
+QString controlChart(const ControlChart &chart);
+// The values' distribution with the limits.
+QString histogramChart(const ControlChart &chart, const std::vector<HistogramBin> &bins);
+
+} // namespace korvane

@@ -1,0 +1,94 @@
+#include "floor/FloorDatabase.h"
+
+#include "history/HistoryError.h"
+#include "history/HistoryService.h"
+#include "history/ResultsDatabase.h"
+#include "history/Schema.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace korvane {
+
+namespace {
+// Schema 2 brought the measurements the capability pages read.
+constexpr int LeastSchemaVersion = 2;
+} // namespace
+
+FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &basePath)
+    : name_(QStringLiteral("floor-") + QUuid::createUuid().toString(QUuid::Id128)) {
+    try {
+        open(settings, basePath);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePath) {
+    if (settings.isPostgres()) {
+        where_ = postgresWhere(settings);
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        if (!settings.Host.isEmpty()) db_.setHostName(settings.Host);
+        if (settings.Port > 0) db_.setPort(settings.Port);
+        db_.setDatabaseName(settings.Name);
+        if (!settings.User.isEmpty()) db_.setUserName(settings.User);
+        db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        where_ = resolvedSqlitePath(settings, basePath);
+        // Opening a missing file read-only fails anyway, but say so plainly.
+        if (!QFileInfo::exists(where_))
+            throw HistoryError(
+                QStringLiteral(
+                    "There is no results database %1 (a stand makes it when it records its first unit).")
+                    .arg(where_));
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(where_);
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    postgres_ = settings.isPostgres();
+    connect();
+    const int version = schemaVersion(db_);
+    if (version < LeastSchemaVersion)
+        throw HistoryError(
+            QStringLiteral("The results database %1 has schema %2; the floor needs %3 or newer "
+                           "(start a stand program once to upgrade it).")
+                .arg(where_)
+                .arg(version)
+                .arg(LeastSchemaVersion));
+}
+
+void FloorDatabase::connect() {
+    if (!db_.open()) throw HistoryError(databaseErrorText(where_, db_.lastError()));
+    if (postgres_) {
+        QSqlQuery q(db_);
+        for (const char *sql :
+             {"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY", "SET statement_timeout = 30000"})
+            if (!q.exec(QString::fromLatin1(sql)))
+                throw HistoryError(databaseErrorText(where_, q.lastError()));
+    }
+}
+
+bool FloorDatabase::answers() {
+    QSqlQuery q(db_);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+void FloorDatabase::reconnect() {
+    db_.close();
+    connect();
+}
+
+FloorDatabase::~FloorDatabase() {
+    close();
+}
+
+void FloorDatabase::close() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+} // namespace korvane

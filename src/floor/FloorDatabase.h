@@ -1,0 +1,39 @@
+#pragma once
+#include "settings/DatabaseSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korvane {
+
+// A read-only connection to the results database the settings name: an SQLite file opened
+// read-only, or PostgreSQL with every transaction read-only and a statement timeout, so a
+// heavy query or a mistake here can never write or hold a stand up. It runs no DDL, so the
+// reports role needs SELECT only. Throws HistoryError with the reason when it cannot open
+// the database or its schema is older than the measurements.
+class FloorDatabase {
+public:
+    FloorDatabase(const DatabaseSettings &settings, const QString &basePath);
+    FloorDatabase(const FloorDatabase &) = delete;
+    FloorDatabase &operator=(const FloorDatabase &) = delete;
+    ~FloorDatabase();
+
+    QSqlDatabase &connection() { return db_; }
+    // Whether the connection still answers; a server restart breaks it for good otherwise.
+    bool answers();
+    // Opens the same connection again; throws HistoryError while the server is away.
+    void reconnect();
+    const QString &where() const { return where_; }
+
+private:
+    void open(const DatabaseSettings &settings, const QString &basePath);
+    void connect();
+    void close();
+
+    QString name_;
+    QString where_;
+    QSqlDatabase db_;
+    bool postgres_ = false;
+};
+
+} // namespace korvane

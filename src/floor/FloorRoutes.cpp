@@ -1,0 +1,162 @@
+#include "floor/FloorRoutes.h"
+
+#include "analytics/FloorJson.h"
+#include "analytics/FloorPages.h"
+#include "history/HistoryError.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+// A page or an API answer from the request's parameters; throws BadRequest for parameters
+// that name nothing.
+struct BadRequest {
+    QString message;
+};
+struct NotFound {
+    QString message;
+};
+
+using Handler = std::function<FloorAnswer(FloorQueries &, const QUrlQuery &, QDate)>;
+
+QString param(const QUrlQuery &q, const char *name) {
+    return q.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+}
+
+DateRange rangeOf(const QUrlQuery &q, QDate today) {
+    const auto range = dateRangeOf(param(q, "range"), param(q, "from"), param(q, "to"), today);
+    if (!range)
+        throw BadRequest{
+            QStringLiteral("The range is range=today, 7d or 30d, or from=YYYY-MM-DD&to=YYYY-MM-DD.")};
+    return *range;
+}
+
+std::optional<double> limitOf(const QUrlQuery &q, const char *name) {
+    const QString text = param(q, name);
+    if (text.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok) throw BadRequest{QStringLiteral("%1 is not a number.").arg(QLatin1String(name))};
+    return value;
+}
+
+ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    Capability which;
+    which.test = param(q, "test");
+    which.name = param(q, "name");
+    which.unit = param(q, "unit");
+    which.low = limitOf(q, "low");
+    which.high = limitOf(q, "high");
+    if (param(q, "model").isEmpty() || which.name.isEmpty())
+        throw BadRequest{QStringLiteral("A chart needs a model and a measurement name.")};
+    return db.chart(param(q, "model"), which, rangeOf(q, today));
+}
+
+QString serialOf(const QUrlQuery &q) {
+    const QString serial = param(q, "serial").trimmed();
+    if (serial.isEmpty()) throw BadRequest{QStringLiteral("Give a serial number: /unit?serial=...")};
+    return serial;
+}
+
+FloorAnswer dataFileOf(FloorQueries &db, const QUrlQuery &q) {
+    bool ok = false;
+    const qint64 id = param(q, "id").toLongLong(&ok);
+    if (!ok) throw BadRequest{QStringLiteral("Give a record: /unit/data?id=N")};
+    const auto file = db.dataFile(id);
+    if (!file) throw NotFound{QStringLiteral("There is no whole data file for record %1.").arg(id)};
+    // The serial names the download; only characters no header or file system reads specially.
+    QString name = file->serial;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    return {200, "application/octet-stream", file->bytes,
+            "attachment; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".dat\""};
+}
+
+FloorAnswer html(const QString &text) {
+    return {200, "text/html; charset=utf-8", text.toUtf8(), {}};
+}
+
+FloorAnswer json(const QJsonObject &object) {
+    return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+}
+
+const std::map<QString, Handler> &handlers() {
+    static const std::map<QString, Handler> all{
+        {QStringLiteral("/"), [](FloorQueries &db, const QUrlQuery &q,
+                                 QDate t) { return html(overviewPage(db.overview(rangeOf(q, t)))); }},
+        {QStringLiteral("/api/overview"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return json(overviewJson(db.overview(rangeOf(q, t))));
+         }},
+        {QStringLiteral("/capability"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(capabilityPage(db.capability(param(q, "model"), rangeOf(q, t))));
+         }},
+        {QStringLiteral("/api/capability"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return json(capabilityJson(db.capability(param(q, "model"), rangeOf(q, t))));
+         }},
+        {QStringLiteral("/chart"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) { return html(chartPage(chartOf(db, q, t))); }},
+        {QStringLiteral("/api/chart"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) { return json(chartJson(chartOf(db, q, t))); }},
+        {QStringLiteral("/unit"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return html(unitPage(db.unit(serialOf(q)))); }},
+        {QStringLiteral("/api/unit"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
+        {QStringLiteral("/unit/data"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return dataFileOf(db, q); }},
+        {QStringLiteral("/stands"),
+         [](FloorQueries &db, const QUrlQuery &, QDate t) {
+             return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate)));
+         }},
+        {QStringLiteral("/api/stands"),
+         [](FloorQueries &db, const QUrlQuery &, QDate t) {
+             return json(standsJson(db.stands({t, t, QStringLiteral("today")})));
+         }},
+    };
+    return all;
+}
+
+FloorAnswer failure(const QString &path, int status, const QString &title, const QString &message) {
+    if (path.startsWith(QLatin1String("/api/")))
+        return {status,
+                "application/json",
+                QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson(QJsonDocument::Compact),
+                {}};
+    return {status, "text/html; charset=utf-8", errorPage(title, message).toUtf8(), {}};
+}
+
+} // namespace
+
+FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQuery &query, QDate today) {
+    const auto handler = handlers().find(path);
+    if (handler == handlers().end())
+        return failure(path, 404, QStringLiteral("Not found"),
+                       QStringLiteral("There is no page %1.").arg(path));
+    try {
+        return handler->second(queries, query, today);
+    } catch (const NotFound &e) {
+        return failure(path, 404, QStringLiteral("Not found"), e.message);
+    } catch (const BadRequest &e) {
+        return failure(path, 400, QStringLiteral("Bad request"), e.message);
+    } catch (const HistoryError &e) {
+        return failure(path, 503, QStringLiteral("Database unavailable"), e.text());
+    }
+}
+
+const QStringList &floorPaths() {
+    static const QStringList paths = [] {
+        QStringList out;
+        for (const auto &[path, handler] : handlers())
+            out << path;
+        return out;
+    }();
+    return paths;
+}
+
+} // namespace korvane

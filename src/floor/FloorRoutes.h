@@ -1,0 +1,27 @@
+#pragma once
+#include "floor/FloorQueries.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QUrlQuery>
+
+namespace korvane {
+
+struct FloorAnswer {
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QByteArray disposition; // a download's Content-Disposition; empty for pages
+};
+
+// What each path answers: the pages at /, /capability, /chart, /unit and /stands, and the same
+// figures as JSON under /api/ (overview, capability, chart, unit, stands), and a record's data
+// file at /unit/data?id=N. Apart from HTTP so
+// tests can ask without a socket. `today` is the UTC date "today" and the default ranges mean.
+FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQuery &query, QDate today);
+
+// Every path floorAnswer knows, for the server to route.
+const QStringList &floorPaths();
+
+} // namespace korvane

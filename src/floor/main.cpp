@@ -1,0 +1,65 @@
+// korvane-floor: the test floor's yield, failure Pareto and capability in a browser, read-only
+// over the stands' results database.
+#include "floor/FloorDatabase.h"
+#include "floor/FloorOptions.h"
+#include "floor/FloorServer.h"
+
+#include "core/Errors.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+using namespace korvane;
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvane-floor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION_TEXT));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Yield, failure Pareto and process capability of the units the "
+                       "stands recorded, as pages and JSON, read-only."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address and port to serve on."),
+                                    QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:8080"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"),
+        QStringLiteral("A stand's settings.ini whose [Database] keys name the database; without it, "
+                       "results.sqlite in the current folder."),
+        QStringLiteral("FILE"));
+    parser.addOptions({listen, settingsOption});
+    parser.process(app);
+
+    const auto at = listenAddressOf(parser.value(listen));
+    if (!at) {
+        std::fprintf(stderr, "korvane-floor: --listen takes ADDR:PORT, such as 127.0.0.1:8080\n");
+        return 2;
+    }
+    try {
+        DatabaseSettings settings;
+        QString base = QDir::currentPath();
+        if (parser.isSet(settingsOption)) {
+            settings = databaseSettingsFrom(parser.value(settingsOption));
+            base = QFileInfo(parser.value(settingsOption)).absolutePath();
+        }
+        FloorDatabase db(settings, base);
+        FloorServer server(db);
+        const quint16 port = server.listen(at->address, at->port);
+        if (port == 0) {
+            std::fprintf(stderr, "korvane-floor: cannot listen on %s\n", qPrintable(parser.value(listen)));
+            return 1;
+        }
+        std::printf("korvane-floor: serving %s on http://%s:%u/\n", qPrintable(db.where()),
+                    qPrintable(at->address.toString()), unsigned(port));
+        std::fflush(stdout);
+        return app.exec();
+    } catch (const Failure &e) {
+        std::fprintf(stderr, "korvane-floor: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+}

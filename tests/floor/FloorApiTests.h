@@ -1,0 +1,206 @@
+#pragma once
+// The floor's answers over a database the history library filled, the same on every engine.
+// Each test program defines FloorApi::openFloor() for its engine.
+#include "FloorRecords.h"
+
+#include "floor/FloorDatabase.h"
+#include "floor/FloorQueries.h"
+#include "floor/FloorRoutes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace korvane::test {
+
+struct FloorApi : ::testing::Test {
+    std::unique_ptr<FloorDatabase> db;
+    std::unique_ptr<FloorQueries> queries;
+
+    // Records the floor with the history library and opens it read-only as the floor does.
+    void openFloor();
+    void SetUp() override {
+        openFloor();
+        ASSERT_TRUE(db);
+        queries = std::make_unique<FloorQueries>(db->connection(), db->where());
+    }
+
+    FloorAnswer ask(const QString &path, const QString &query = {}) {
+        return floorAnswer(*queries, path, QUrlQuery(query), FloorToday);
+    }
+    QJsonObject api(const QString &path, const QString &query = {}) {
+        const FloorAnswer a = ask(path, query);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        EXPECT_EQ(a.contentType, QByteArray("application/json"));
+        return QJsonDocument::fromJson(a.body).object();
+    }
+};
+
+inline YieldCounts yieldFrom(const QJsonObject &o) {
+    return {o[QStringLiteral("key")].toString(),       o[QStringLiteral("units")].toInt(),
+            o[QStringLiteral("judged_units")].toInt(), o[QStringLiteral("attempts")].toInt(),
+            o[QStringLiteral("first_pass")].toInt(),   o[QStringLiteral("final_pass")].toInt(),
+            o[QStringLiteral("incomplete")].toInt()};
+}
+
+TEST_F(FloorApi, YieldPerModelStandAndDayCountsFirstAndLatestJudgedAttempts) {
+    const QJsonObject o =
+        api(QStringLiteral("/api/overview"), QStringLiteral("from=2026-05-04&to=2026-05-06"));
+    const std::map<QString, QString> groups{{"model", "models"}, {"stand", "stands"}, {"day", "days"}};
+    for (const ExpectedYield &e : expectedYields()) {
+        SCOPED_TRACE(e.counts.key.toStdString());
+        const QJsonArray rows = o[groups.at(QString::fromUtf8(e.group))].toArray();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const QJsonValue &v) {
+            return v[QStringLiteral("key")].toString() == e.counts.key;
+        });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(yieldFrom(row->toObject()), e.counts);
+    }
+    const QJsonObject total = o[QStringLiteral("total")].toObject();
+    EXPECT_EQ(yieldFrom(total), (YieldCounts{total[QStringLiteral("key")].toString(), 7, 6, 10, 3, 3, 2}));
+    EXPECT_DOUBLE_EQ(total[QStringLiteral("first_pass_yield")].toDouble(), 0.5);
+    // A range without units: no yield rather than 0 %, and no rows.
+    const QJsonObject empty =
+        api(QStringLiteral("/api/overview"), QStringLiteral("from=2026-04-01&to=2026-04-02"));
+    EXPECT_EQ(empty[QStringLiteral("total")][QStringLiteral("attempts")].toInt(), 0);
+    EXPECT_TRUE(empty[QStringLiteral("total")][QStringLiteral("first_pass_yield")].isNull());
+    EXPECT_TRUE(empty[QStringLiteral("models")].toArray().isEmpty());
+}
+
+TEST_F(FloorApi, ParetoCountsEachFailingUnitOnceWithinTheRange) {
+    const QJsonArray pareto = api(QStringLiteral("/api/overview"),
+                                  QStringLiteral("from=2026-05-04&to=2026-05-06"))[QStringLiteral("pareto")]
+                                  .toArray();
+    ASSERT_EQ(pareto.size(), 3);
+    EXPECT_EQ(pareto[0][QStringLiteral("name")].toString(), QStringLiteral("+12V1 regulation"));
+    EXPECT_EQ(pareto[0][QStringLiteral("units")].toInt(), 3); // SN-3 failed it twice
+    EXPECT_DOUBLE_EQ(pareto[0][QStringLiteral("share")].toDouble(), 0.6);
+    EXPECT_DOUBLE_EQ(pareto[2][QStringLiteral("cumulative")].toDouble(), 1.0);
+    for (const QJsonValue &row : pareto)
+        EXPECT_EQ(row[QStringLiteral("units")].toInt(),
+                  row == pareto[0] ? 3 : 1); // SN-6's day-1 failure is out
+}
+
+TEST_F(FloorApi, CapabilityFromMeasurementsWeakestFirst) {
+    const QJsonObject t =
+        api(QStringLiteral("/api/capability"), QStringLiteral("model=ATX-A&from=2026-05-04&to=2026-05-06"));
+    const QJsonArray rows = t[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    // Noise 30/40 against 50 mV, upper limit only: σ √30, Cpk 15 / 3√30.
+    EXPECT_EQ(rows[0][QStringLiteral("name")].toString(), QStringLiteral("+5V highest noise"));
+    EXPECT_TRUE(rows[0][QStringLiteral("low")].isNull());
+    EXPECT_NEAR(rows[0][QStringLiteral("sigma")].toDouble(), std::sqrt(30.0), 1e-9);
+    EXPECT_NEAR(rows[0][QStringLiteral("cpk")].toDouble(), 15.0 / (3 * std::sqrt(30.0)), 1e-9);
+    EXPECT_EQ(rows[0][QStringLiteral("grade")].toString(), QStringLiteral("poor"));
+    EXPECT_EQ(rows[1][QStringLiteral("n")].toInt(), 6);
+    EXPECT_NEAR(rows[1][QStringLiteral("mean")].toDouble(), 12.0, 1e-9);
+    EXPECT_NEAR(rows[1][QStringLiteral("cpk")].toDouble(), 0.6 / (3 * std::sqrt(0.008)), 1e-6);
+    EXPECT_EQ(rows[1][QStringLiteral("grade")].toString(), QStringLiteral("capable"));
+    EXPECT_EQ(rows[2][QStringLiteral("name")].toString(), QStringLiteral("PWR_OK delay")); // n = 1
+    EXPECT_TRUE(rows[2][QStringLiteral("cpk")].isNull());
+    EXPECT_EQ(t[QStringLiteral("models")].toArray().size(), 3);
+}
+
+TEST_F(FloorApi, ControlChartInTimeOrderUnderTheRowsLimits) {
+    const QJsonObject c =
+        api(QStringLiteral("/api/chart"),
+            QStringLiteral("model=ATX-A&test=Noise&name=%2B5V%20highest%20noise&unit=mV&high=50"
+                           "&from=2026-05-04&to=2026-05-06"));
+    QStringList serials;
+    for (const QJsonValue &p : c[QStringLiteral("points")].toArray())
+        serials << p[QStringLiteral("serial")].toString();
+    EXPECT_EQ(serials, (QStringList{"SN-1", "SN-2", "SN-3", "SN-2", "SN-3", "SN-6"}));
+    EXPECT_NEAR(c[QStringLiteral("capability")][QStringLiteral("mean")].toDouble(), 35.0, 1e-9);
+    // The same name under other limits is another group: nothing here has a lower limit of 10.
+    const QJsonObject other = api(QStringLiteral("/api/chart"),
+                                  QStringLiteral("model=ATX-A&test=Noise&name=%2B5V%20highest%20noise&unit=mV"
+                                                 "&low=10&high=50&from=2026-05-04&to=2026-05-06"));
+    EXPECT_TRUE(other[QStringLiteral("points")].toArray().isEmpty());
+}
+
+TEST_F(FloorApi, UnitShowsEveryAttemptWithItsChecks) {
+    const QJsonArray attempts =
+        api(QStringLiteral("/api/unit"), QStringLiteral("serial=SN-6"))[QStringLiteral("attempts")].toArray();
+    ASSERT_EQ(attempts.size(), 2); // the one before any range too
+    EXPECT_EQ(attempts[0][QStringLiteral("verdict")].toString(), QStringLiteral("FAIL"));
+    EXPECT_EQ(attempts[0][QStringLiteral("checks")][0][QStringLiteral("name")].toString(),
+              QStringLiteral("Efficiency at 50 %"));
+    EXPECT_EQ(attempts[1][QStringLiteral("verdict")].toString(), QStringLiteral("PASS"));
+    EXPECT_TRUE(api(QStringLiteral("/api/unit"), QStringLiteral("serial=nobody"))[QStringLiteral("attempts")]
+                    .toArray()
+                    .isEmpty());
+}
+
+TEST_F(FloorApi, DataFileIsServedWholeOrNotAtAll) {
+    const auto idOf = [this](const char *serial) {
+        return api(QStringLiteral("/api/unit"),
+                   QStringLiteral("serial=") +
+                       QString::fromUtf8(serial))[QStringLiteral("attempts")][0][QStringLiteral("id")]
+            .toInteger();
+    };
+    const FloorAnswer whole = ask(QStringLiteral("/unit/data"), QStringLiteral("id=%1").arg(idOf("SN-1")));
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_TRUE(whole.body == sampleDataFile(1));
+    EXPECT_EQ(whole.disposition, QByteArray("attachment; filename=\"SN-1.dat\""));
+    // A few bytes that are no data file, a blob claiming 4 GB, a key that is not there, no key.
+    const QString hostile = QStringLiteral("%3Cscript%3Ealert(1)%3C%2Fscript%3E");
+    for (const auto &[query, status] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("id=%1").arg(idOf("SN-2")), 404},
+             {QStringLiteral("id=%1").arg(
+                  api(QStringLiteral("/api/unit"),
+                      QStringLiteral("serial=") +
+                          hostile)[QStringLiteral("attempts")][0][QStringLiteral("id")]
+                      .toInteger()),
+              404},
+             {QStringLiteral("id=999999"), 404},
+             {QStringLiteral("id=abc"), 400}})
+        EXPECT_EQ(ask(QStringLiteral("/unit/data"), query).status, status) << query.toStdString();
+}
+
+TEST_F(FloorApi, StandsShowTheirLastRecordAndTodaysYield) {
+    const QJsonArray stands = api(QStringLiteral("/api/stands"))[QStringLiteral("stands")].toArray();
+    ASSERT_EQ(stands.size(), 3);
+    std::map<QString, QJsonObject> by;
+    for (const QJsonValue &s : stands)
+        by[s[QStringLiteral("stand")].toString()] = s.toObject();
+    EXPECT_EQ(by[QStringLiteral("Stand 1")][QStringLiteral("last_serial")].toString(),
+              QStringLiteral("SN-6"));
+    EXPECT_EQ(by[QStringLiteral("Stand 2")][QStringLiteral("last_verdict")].toString(),
+              QStringLiteral("FAIL"));
+    EXPECT_EQ(by[QStringLiteral("Stand 2")][QStringLiteral("today")][QStringLiteral("units")].toInt(), 1);
+    EXPECT_EQ(by[HostileStand][QStringLiteral("last_serial")].toString(), HostileSerial);
+}
+
+TEST_F(FloorApi, PagesEscapeDatabaseTextAndRefuseWhatNamesNothing) {
+    for (const auto &[path, query] :
+         std::vector<std::pair<QString, QString>>{{"/", "range=today"},
+                                                  {"/stands", ""},
+                                                  {"/unit", "serial=%3Cscript%3Ealert(1)%3C%2Fscript%3E"}}) {
+        const FloorAnswer a = ask(path, query);
+        EXPECT_EQ(a.status, 200) << path.toStdString();
+        EXPECT_FALSE(a.body.contains("<script>")) << path.toStdString();
+        EXPECT_FALSE(a.body.contains("<b>3</b>")) << path.toStdString();
+        EXPECT_FALSE(a.body.contains("<img")) << path.toStdString();
+    }
+    EXPECT_TRUE(ask(QStringLiteral("/unit"), QStringLiteral("serial=%3Cscript%3Ealert(1)%3C%2Fscript%3E"))
+                    .body.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
+    for (const auto &[path, query, status] : std::vector<std::tuple<QString, QString, int>>{
+             {"/", "range=week", 400},
+             {"/api/overview", "from=2026-05-06&to=2026-05-01", 400},
+             {"/api/chart", "model=ATX-A", 400},
+             {"/api/chart", "model=ATX-A&name=x&low=abc", 400},
+             {"/api/unit", "", 400},
+             {"/admin", "", 404}})
+        EXPECT_EQ(ask(path, query).status, status) << path.toStdString() << "?" << query.toStdString();
+}
+
+TEST_F(FloorApi, TheConnectionCannotWrite) {
+    QSqlQuery q(db->connection());
+    EXPECT_FALSE(q.exec(QStringLiteral("DELETE FROM units")));
+    EXPECT_FALSE(q.exec(QStringLiteral("CREATE TABLE x (a INTEGER)")));
+}
+
+} // namespace korvane::test

@@ -1,0 +1,98 @@
+#pragma once
+// A small floor recorded through the history library, the same on every engine, and the
+// figures it must give. Days are 2026-05-04 … 2026-05-06; "today" is 2026-05-06.
+#include "analytics/Yield.h"
+#include "history/ResultsDatabase.h"
+#include "support/UnitRecords.h"
+
+#include <QDateTime>
+#include <vector>
+
+namespace korvane::test {
+
+inline const QDate FloorToday(2026, 5, 6);
+inline const QString HostileSerial = QStringLiteral("<script>alert(1)</script>");
+inline const QString HostileStand = QStringLiteral("Stand <b>3</b> & \"co\"");
+
+struct FloorAttempt {
+    const char *serial, *model, *stand, *verdict;
+    int day, hour;                    // of May 2026
+    double volts, noise;              // "+12V1 lowest voltage" and "+5V highest noise"
+    std::vector<const char *> failed; // checks failed
+};
+
+inline std::vector<FloorAttempt> floorAttempts() {
+    const char *reg = "+12V1 regulation", *eff = "Efficiency at 50 %";
+    return {
+        {"SN-1", "ATX-A", "Stand 1", "PASS", 4, 8, 11.9, 30, {}},
+        {"SN-2", "ATX-A", "Stand 1", "FAIL", 4, 9, 12.0, 40, {reg}}, // retest after FAIL
+        {"SN-2", "ATX-A", "Stand 1", "PASS", 5, 9, 12.1, 30, {}},
+        {"SN-3", "ATX-A", "Stand 2", "INCOMPLETE", 4, 10, 11.9, 40, {reg}}, // judged by its FAIL only
+        {"SN-3", "ATX-A", "Stand 2", "FAIL", 5, 10, 12.0, 30, {reg, eff}},
+        {"SN-4", "ATX-B", "Stand 2", "INCOMPLETE", 5, 11, 12.2, 20, {}}, // never judged
+        {"SN-5", "ATX-B", "Stand 2", "PASS", 5, 12, 12.2, 20, {}},       // passes first, fails last
+        {"SN-5", "ATX-B", "Stand 2", "FAIL", 6, 8, 12.2, 20, {reg}},
+        {"SN-6", "ATX-A", "Stand 1", "FAIL", 1, 8, 10.0, 90, {eff}}, // before the range
+        {"SN-6", "ATX-A", "Stand 1", "PASS", 6, 9, 12.1, 40, {}},    // its first in the range
+    };
+}
+
+// Every attempt of floorAttempts(), plus a hostile serial and stand recorded "today".
+inline void recordFloor(ResultsDatabase &db) {
+    auto attempts = floorAttempts();
+    int seed = 0;
+    for (const FloorAttempt &a : attempts) {
+        UnitRecord r = sampleIdentity(QString::fromUtf8(a.serial), QString::fromUtf8(a.verdict),
+                                      QDateTime(QDate(2026, 5, a.day), QTime(a.hour, 0), Qt::UTC), ++seed);
+        r.model = QString::fromUtf8(a.model);
+        r.stand = QString::fromUtf8(a.stand);
+        r.checks.clear();
+        for (const char *name : a.failed)
+            r.checks.push_back({QStringLiteral("KHX"), QString::fromUtf8(name), QStringLiteral("limit"),
+                                QStringLiteral("x"), QStringLiteral("FAIL")});
+        r.checks.push_back({QStringLiteral("Noise"), QStringLiteral("+5V ripple"), QStringLiteral("<= 50 mV"),
+                            QStringLiteral("31 mV"), QStringLiteral("PASS")});
+        r.measurements = {{QStringLiteral("KHX"), QStringLiteral("+12V1 lowest voltage"), a.volts, 11.4, 12.6,
+                           QStringLiteral("V")},
+                          {QStringLiteral("Noise"), QStringLiteral("+5V highest noise"), a.noise,
+                           std::nullopt, 50, QStringLiteral("mV")}};
+        if (seed == 1) r.data = qCompress(sampleDataFile(1));
+        if (seed == 1)
+            r.measurements.push_back(
+                {QStringLiteral("PSU"), QStringLiteral("PWR_OK delay"), 212, 100, 500, QStringLiteral("ms")});
+        db.insert(r);
+    }
+    UnitRecord hostile = sampleIdentity(HostileSerial, QStringLiteral("FAIL"),
+                                        QDateTime(FloorToday, QTime(13, 0), Qt::UTC), 99);
+    hostile.model = QStringLiteral("ATX-C");
+    hostile.stand = HostileStand;
+    hostile.checks = {{QStringLiteral("KHX"), QStringLiteral("<img src=x onerror=alert(1)>"),
+                       QStringLiteral("l"), QStringLiteral("m"), QStringLiteral("FAIL")}};
+    hostile.measurements.clear();
+    // A damaged blob that claims to inflate to 4 GB.
+    hostile.data = QByteArrayLiteral("\xff\xff\xff\xf0 not zlib");
+    db.insert(hostile);
+}
+
+// The range 2026-05-04 … 2026-05-06 without the hostile unit's day being apart: it is on the 6th.
+struct ExpectedYield {
+    const char *group; // "model", "stand" or "day"
+    YieldCounts counts;
+};
+
+inline std::vector<ExpectedYield> expectedYields() {
+    // key, units, judged units, attempts, first pass, final pass, INCOMPLETE
+    return {
+        {"model", {QStringLiteral("ATX-A"), 4, 4, 6, 2, 3, 1}},
+        {"model", {QStringLiteral("ATX-B"), 2, 1, 3, 1, 0, 1}},
+        {"model", {QStringLiteral("ATX-C"), 1, 1, 1, 0, 0, 0}},
+        {"stand", {QStringLiteral("Stand 1"), 3, 3, 4, 2, 3, 0}},
+        {"stand", {QStringLiteral("Stand 2"), 3, 2, 5, 1, 0, 2}},
+        {"stand", {HostileStand, 1, 1, 1, 0, 0, 0}},
+        {"day", {QStringLiteral("2026-05-04"), 3, 3, 5, 1, 2, 1}},
+        {"day", {QStringLiteral("2026-05-05"), 2, 1, 3, 1, 0, 1}},
+        {"day", {QStringLiteral("2026-05-06"), 2, 2, 2, 1, 1, 0}},
+    };
+}
+
+} // namespace korvane::test

@@ -1,0 +1,118 @@
+// The floor's pages and API over a real SQLite file the history library filled, and the server
+// answering over a real socket.
+#include "FloorApiTests.h"
+
+#include "floor/FloorOptions.h"
+#include "floor/FloorServer.h"
+#include "history/HistoryError.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace korvane::test {
+
+namespace {
+QTemporaryDir &folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+} // namespace
+
+void FloorApi::openFloor() {
+    const QString path = folder().filePath(QStringLiteral("results.sqlite"));
+    if (!QFileInfo::exists(path)) {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        recordFloor(writer);
+    }
+    DatabaseSettings settings;
+    settings.Path = QStringLiteral("results.sqlite"); // beside the settings, as a stand keeps it
+    db = std::make_unique<FloorDatabase>(settings, folder().path());
+}
+
+namespace {
+
+TEST(FloorDatabaseOpen, RefusesWhatItCannotRead) {
+    QTemporaryDir dir;
+    DatabaseSettings settings;
+    settings.Path = dir.filePath(QStringLiteral("missing.sqlite"));
+    EXPECT_THROW(FloorDatabase(settings, dir.path()), HistoryError);
+    EXPECT_FALSE(QFileInfo::exists(settings.Path)); // read-only: nothing created
+    // A database from before the measurements.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        raw.setDatabaseName(dir.filePath(QStringLiteral("v1.sqlite")));
+        ASSERT_TRUE(raw.open());
+        QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER)"));
+        QSqlQuery(raw).exec(QStringLiteral("INSERT INTO schema_version VALUES (1)"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    settings.Path = QStringLiteral("v1.sqlite");
+    try {
+        FloorDatabase old(settings, dir.path());
+        ADD_FAILURE() << "opened a schema 1 database";
+    } catch (const HistoryError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("schema 1"))) << e.text().toStdString();
+    }
+}
+
+TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
+    const auto v4 = listenAddressOf(QStringLiteral("0.0.0.0:80"));
+    ASSERT_TRUE(v4);
+    EXPECT_EQ(v4->address, QHostAddress(QStringLiteral("0.0.0.0")));
+    EXPECT_EQ(v4->port, 80);
+    const auto v6 = listenAddressOf(QStringLiteral("[::1]:8080"));
+    ASSERT_TRUE(v6);
+    EXPECT_EQ(v6->address, QHostAddress(QStringLiteral("::1")));
+    for (const char *bad : {"8080", "localhost:8080", "127.0.0.1:", "127.0.0.1:70000", ":8080"})
+        EXPECT_FALSE(listenAddressOf(QString::fromUtf8(bad))) << bad;
+
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("settings.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Database]\r\nDriver=postgresql\r\nHost=/var/run/postgresql\r\nPort=5433\r\nName=floor\r\n");
+    ini.close();
+    const DatabaseSettings s = databaseSettingsFrom(ini.fileName());
+    EXPECT_TRUE(s.isPostgres());
+    EXPECT_EQ(s.Host, QStringLiteral("/var/run/postgresql"));
+    EXPECT_EQ(s.Port, 5433);
+    EXPECT_EQ(s.Name, QStringLiteral("floor"));
+    EXPECT_EQ(s.User, QString()); // libpq's default
+    EXPECT_THROW(databaseSettingsFrom(dir.filePath(QStringLiteral("none.ini"))), Failure);
+}
+
+// The server on a real socket: GET answers with the page and headers that keep a browser from
+// loading or running anything; a method that could write is not served.
+TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
+    FloorServer server(*db, [] { return FloorToday; });
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    QNetworkAccessManager net;
+    const auto fetch = [&](const QByteArray &verb, const QString &path) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+        QNetworkReply *reply = net.sendCustomRequest(request, verb);
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 60000));
+        reply->deleteLater();
+        return reply;
+    };
+    QNetworkReply *page = fetch("GET", QStringLiteral("/stands"));
+    EXPECT_EQ(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_TRUE(page->rawHeader("Content-Security-Policy").startsWith("default-src 'none'"));
+    EXPECT_TRUE(page->readAll().contains("Stand 1"));
+    QNetworkReply *json = fetch("GET", QStringLiteral("/api/overview?range=today"));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(json->readAll())[QStringLiteral("total")][QStringLiteral("units")].toInt(),
+        3);
+    for (const QByteArray verb : {"POST", "DELETE", "PUT"})
+        EXPECT_NE(fetch(verb, QStringLiteral("/api/overview"))
+                      ->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+                      .toInt(),
+                  200)
+            << verb.constData();
+}
+
+} // namespace
+
+} // namespace korvane::test

@@ -1,0 +1,51 @@
+// The floor's pages and API on the throw-away PostgreSQL server, filled by the history library
+// as the stands' owner and read by a role that may only SELECT, as a floor's reports role.
+#include "FloorApiTests.h"
+
+#include "floor/FloorServer.h"
+
+#include <QSqlError>
+#include <QUuid>
+
+namespace korvane::test {
+
+namespace {
+// One database per test program: recording is the slow part, and every test only reads.
+PostgresDatabase &server() {
+    static PostgresDatabase instance;
+    return instance;
+}
+} // namespace
+
+void FloorApi::openFloor() {
+    ASSERT_TRUE(server().ok());
+    static const QString reader = QStringLiteral("floor_") + QUuid::createUuid().toString(QUuid::Id128);
+    static bool filled = false;
+    if (!filled) {
+        ResultsDatabase owner = ResultsDatabase::postgres(server().settings());
+        recordFloor(owner);
+        QSqlQuery q(owner.connection());
+        for (const QString &sql :
+             {QStringLiteral("CREATE ROLE %1 LOGIN"), QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
+              QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1")})
+            ASSERT_TRUE(q.exec(sql.arg(reader))) << q.lastError().text().toStdString();
+        filled = true;
+    }
+    DatabaseSettings settings = server().settings();
+    settings.User = reader;
+    db = std::make_unique<FloorDatabase>(settings, QString());
+}
+
+// A floor runs for months; a database server restarted under it must not leave it answering
+// 503 until someone restarts the floor too.
+TEST_F(FloorApi, AnswersAgainAfterTheDatabaseServerRestarts) {
+    FloorServer server(*db, [] { return FloorToday; });
+    EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 200);
+    ASSERT_TRUE(PostgresDatabase::control("stop"));
+    EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 503);
+    ASSERT_TRUE(PostgresDatabase::control("start"));
+    const FloorAnswer back = server.answer(QStringLiteral("/api/stands"), {});
+    EXPECT_EQ(back.status, 200) << back.body.toStdString();
+}
+
+} // namespace korvane::test

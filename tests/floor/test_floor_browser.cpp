@@ -1,0 +1,169 @@
+// The built korvane-floor in a real browser: headless Chromium loads every page from a server
+// this test starts, the figures are read from the DOM the browser built, and a screenshot of
+// each page shows that its charts drew. The screenshots stay in the build folder to look at.
+#include "FloorRecords.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+namespace {
+
+constexpr int Patience = 180000; // a browser starting on a busy machine
+
+struct FloorBrowser : ::testing::Test {
+    QTemporaryDir folder;
+    QProcess floor;
+    QString base;
+
+    void SetUp() override {
+        {
+            ResultsDatabase writer =
+                ResultsDatabase::sqlite(folder.filePath(QStringLiteral("results.sqlite")));
+            recordFloor(writer);
+        }
+        QFile ini(folder.filePath(QStringLiteral("settings.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n");
+        ini.close();
+        floor.start(QStringLiteral(KORVANE_FLOOR_PROGRAM),
+                    {QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--listen"),
+                     QStringLiteral("127.0.0.1:0")});
+        ASSERT_TRUE(floor.waitForStarted(Patience));
+        // It says where it serves once it listens; port 0 let it take a free one.
+        const QRegularExpression serving(QStringLiteral("on (http://127\\.0\\.0\\.1:\\d+)/"));
+        QString said;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += QString::fromUtf8(floor.readAllStandardOutput());
+                return serving.match(said).hasMatch() || floor.state() == QProcess::NotRunning;
+            },
+            Patience))
+            << said.toStdString();
+        ASSERT_TRUE(serving.match(said).hasMatch())
+            << said.toStdString() << floor.readAllStandardError().toStdString();
+        base = serving.match(said).captured(1);
+    }
+
+    void TearDown() override {
+        floor.terminate();
+        if (!floor.waitForFinished(Patience)) floor.kill();
+    }
+
+    QByteArray chromium(const QStringList &what) {
+        QTemporaryDir profile;
+        QProcess browser;
+        browser.setProcessChannelMode(QProcess::SeparateChannels);
+        browser.start(QStringLiteral("chromium"),
+                      QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                  QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                                  QStringLiteral("--user-data-dir=") + profile.path(),
+                                  QStringLiteral("--window-size=1000,1600")} +
+                          what);
+        EXPECT_TRUE(browser.waitForStarted(Patience)) << "chromium is missing: scripts/deps.sh installs it";
+        EXPECT_TRUE(browser.waitForFinished(Patience));
+        EXPECT_EQ(browser.exitCode(), 0) << browser.readAllStandardError().toStdString();
+        return browser.readAllStandardOutput();
+    }
+
+    QString dom(const QString &path) {
+        return QString::fromUtf8(chromium({QStringLiteral("--dump-dom"), base + path}));
+    }
+
+    // The page as the browser painted it, kept beside the build to look at.
+    QImage screenshot(const QString &path, const QString &name) {
+        const QString dir = QStringLiteral(KORVANE_FLOOR_SCREENSHOTS);
+        QDir().mkpath(dir);
+        const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        QFile::remove(file);
+        chromium({QStringLiteral("--screenshot=") + file, base + path});
+        return QImage(file);
+    }
+};
+
+// Pixels of a chart's line or bar colour: a chart that did not draw has none.
+int pixelsNear(const QImage &image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                40)
+                ++n;
+        }
+    return n;
+}
+
+int count(const QString &text, const QString &pattern) {
+    return int(text.count(QRegularExpression(pattern)));
+}
+
+const QString Range = QStringLiteral("from=2026-05-04&to=2026-05-06");
+
+TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
+    const QString overview = dom(QStringLiteral("/?") + Range);
+    // The "All units" row: first-pass 3 of 6 judged units, final 3 of 6, 2 INCOMPLETE.
+    EXPECT_TRUE(overview.contains(QRegularExpression(
+        QStringLiteral("<table id=\"total\">.*<td>7</td><td>10</td><td class=\"fpy\">50\\.0 %</td>"
+                       "<td class=\"final\">50\\.0 %</td><td>2</td>"))))
+        << overview.toStdString();
+    EXPECT_EQ(count(overview, QStringLiteral("<circle class=\"day\"")), 3);
+    EXPECT_TRUE(overview.contains(
+        QStringLiteral("<td class=\"text\">+12V1 regulation</td><td>3</td><td>60.0 %</td>")));
+    EXPECT_TRUE(overview.contains(QStringLiteral("<title>Yield per day</title>")));
+    EXPECT_GT(pixelsNear(screenshot(QStringLiteral("/?") + Range, QStringLiteral("overview")),
+                         QColor(0x1f, 0x5f, 0xbf)),
+              100);
+
+    const QString capability = dom(QStringLiteral("/capability?model=ATX-A&") + Range);
+    EXPECT_EQ(count(capability, QStringLiteral("<td class=\"cpk poor\">0\\.91</td>")), 1);
+    EXPECT_EQ(count(capability, QStringLiteral("<td class=\"cpk capable\">2\\.24</td>")), 1);
+    EXPECT_GT(pixelsNear(screenshot(QStringLiteral("/capability?model=ATX-A&") + Range,
+                                    QStringLiteral("capability")),
+                         QColor(0xf4, 0xb6, 0xb6)),
+              100);
+
+    // The weakest row's link opens its control chart.
+    const QRegularExpression link(QStringLiteral("<a href=\"(/chart\\?[^\"]+)\">"));
+    const auto first = link.match(capability);
+    ASSERT_TRUE(first.hasMatch());
+    const QString chartPath = first.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const QString chart = dom(chartPath);
+    EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"n\">6</span>")));
+    EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"mean\">35.0000</span>")));
+    EXPECT_EQ(count(chart, QStringLiteral("<circle class=\"point\"")), 6);
+    EXPECT_EQ(count(chart, QStringLiteral("<line class=\"sigma\"")), 2);
+    EXPECT_GE(count(chart, QStringLiteral("<rect class=\"bar\"")), 2);
+    const QImage chartShot = screenshot(chartPath, QStringLiteral("chart"));
+    EXPECT_GT(pixelsNear(chartShot, QColor(0x7f, 0xa7, 0xe0)), 100); // histogram bars
+    EXPECT_GT(pixelsNear(chartShot, QColor(0xcc, 0x00, 0x00)), 50);  // the limit
+
+    const QString unit = dom(QStringLiteral("/unit?serial=SN-2"));
+    EXPECT_EQ(count(unit, QStringLiteral("<section class=\"attempt\"")), 2);
+    EXPECT_TRUE(unit.contains(QStringLiteral("<td class=\"FAIL\">FAIL</td>")));
+    screenshot(QStringLiteral("/unit?serial=SN-2"), QStringLiteral("unit"));
+
+    const QString stands = dom(QStringLiteral("/stands"));
+    EXPECT_EQ(count(stands, QStringLiteral("<tr data-key=")), 3);
+    screenshot(QStringLiteral("/stands"), QStringLiteral("stands"));
+}
+
+TEST_F(FloorBrowser, AHostileSerialIsShownAsTextAndRunsNothing) {
+    const QString page = dom(QStringLiteral("/unit?serial=%3Cscript%3Ealert(1)%3C%2Fscript%3E"));
+    EXPECT_TRUE(page.contains(QStringLiteral("Unit &lt;script&gt;alert(1)&lt;/script&gt;")));
+    EXPECT_EQ(count(page, QStringLiteral("<script")), 0);
+    EXPECT_EQ(count(page, QStringLiteral("<img")), 0);
+    const QString stands = dom(QStringLiteral("/stands"));
+    EXPECT_TRUE(stands.contains(QStringLiteral("Stand &lt;b&gt;3&lt;/b&gt; &amp; \"co\"")));
+}
+
+} // namespace
+
+} // namespace korvane::test
