@@ -48,6 +48,7 @@ namespace korvane::names {
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
     X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \
+    X(HistoryRefused) X(bHistoryExportRefused)                                                      \
     /* traffic-log replay panel */                                                                  \
     X(ReplayForm) X(ReplayInfo) X(ReplaySpeed) X(ReplayProgress) X(bReplayCancel)
 // clang-format on

@@ -4,6 +4,7 @@
 #include "history/HistoryError.h"
 
 #include <QSaveFile>
+#include <QThread>
 
 namespace korvane {
 
@@ -21,8 +22,8 @@ ResultsDatabase &HistoryWorker::target() {
     return *target_;
 }
 
-ResultsDatabase &HistoryWorker::outbox() {
-    if (!outbox_) outbox_.emplace(ResultsDatabase::sqlite(outboxPath_));
+Outbox &HistoryWorker::outbox() {
+    if (!outbox_) outbox_.emplace(outboxPath_);
     return *outbox_;
 }
 
@@ -30,10 +31,14 @@ void HistoryWorker::sendOutbox() {
     if (!settings_.isPostgres()) return;
     int waiting = 0;
     try {
-        while (const auto id = outbox().oldest()) {
-            const UnitRecord record = outbox().load(*id);
-            target().insert(record); // nothing new when an earlier send committed but lost its answer
-            outbox().remove(*id);
+        while (const auto record = outbox().next()) {
+            if (stopping_) return;
+            try {
+                target().insert(*record); // nothing new when an earlier send committed but lost its answer
+                outbox().sent(record->uid);
+            } catch (const RecordRefused &refusal) {
+                outbox().setAside(record->uid, refusal.text());
+            }
         }
         emit outboxChanged(0, QString());
         return;
@@ -41,14 +46,14 @@ void HistoryWorker::sendOutbox() {
         // A broken connection does not heal itself: open a fresh one next time.
         target_.reset();
         try {
-            waiting = outbox().count();
+            waiting = outbox().waiting();
         } catch (const HistoryError &) {
             outbox_.reset();
             waiting = -1; // unknown; the window keeps its last count
         }
         emit outboxChanged(waiting, error.text());
     }
-    retry_->start();
+    if (!stopping_) retry_->start();
 }
 
 void HistoryWorker::fetchPage(quint64 request, HistoryFilter filter, HistoryCursor after, int limit) {
@@ -98,6 +103,7 @@ void HistoryWorker::shutDown() {
     retry_->stop();
     target_.reset();
     outbox_.reset();
+    thread()->quit();
 }
 
 } // namespace korvane

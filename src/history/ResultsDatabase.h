@@ -31,10 +31,7 @@ public:
     QList<HistoryRow> page(const HistoryFilter &filter, const HistoryCursor &after, int limit);
     // The whole record with checks and data; throws when the key is unknown.
     UnitRecord load(qint64 id);
-    // Oldest stored key, for sending in order; nothing when empty.
-    std::optional<qint64> oldest();
     int count();
-    void remove(qint64 id);
 
     const QString &where() const { return where_; }
     QSqlDatabase &connection() { return db_; }
@@ -43,6 +40,7 @@ private:
     ResultsDatabase(QSqlDatabase db, QString name, QString where);
     [[noreturn]] void fail(const QSqlError &error);
     void open();
+    void requireUtf8();
 
     QSqlDatabase db_;
     QString name_; // connection name, removed with the instance

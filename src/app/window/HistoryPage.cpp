@@ -78,9 +78,11 @@ QWidget *buildPage() {
 
     auto *buttons = new QHBoxLayout;
     for (const auto &[name, caption] :
-         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."}}) {
+         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."},
+          std::pair{names::bHistoryExportRefused, "Export Refused..."}}) {
         auto *button = named(new QPushButton(QLatin1String(caption)), name);
         button->setAutoDefault(false);
+        if (name == names::bHistoryExportRefused) button->hide(); // shown while records are refused
         buttons->addWidget(button);
     }
     auto *problem = named(new QLabel, names::HistoryProblem);
@@ -127,6 +129,13 @@ bool sameDatabase(const DatabaseSettings &a, const DatabaseSettings &b) {
 
 } // namespace
 
+QString refusedText(int refused, const QString &reason) {
+    if (refused <= 0) return {};
+    const QString what =
+        refused == 1 ? QStringLiteral("1 unit record") : QStringLiteral("%1 unit records").arg(refused);
+    return what + QStringLiteral(" refused by the database: ") + reason;
+}
+
 QString waitingText(int waiting) {
     if (waiting <= 0) return {};
     if (waiting == 1) return QStringLiteral("1 unit record waiting for the database");
@@ -137,10 +146,14 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     : program_(program), window_(window), pages_(pages), page_(buildPage()),
       table_(page_->findChild<QTableView *>(names::HistoryTable)),
       problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
-      waiting_(named(new QLabel, names::HistoryWaiting)), typing_(new QTimer(this)) {
+      waiting_(named(new QLabel, names::HistoryWaiting)), refused_(named(new QLabel, names::HistoryRefused)),
+      typing_(new QTimer(this)) {
     pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
+    window_.statusBar()->addPermanentWidget(refused_);
     window_.statusBar()->addPermanentWidget(waiting_);
     waiting_->hide();
+    refused_->setStyleSheet(QStringLiteral("color: #C00000"));
+    refused_->hide();
 
     // Filter as the operator types, once a short pause shows the word is done.
     typing_->setSingleShot(true);
@@ -160,6 +173,8 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
     connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
             &HistoryPage::exportList);
+    connect(page_->findChild<QPushButton *>(names::bHistoryExportRefused), &QPushButton::clicked, this,
+            &HistoryPage::exportRefused);
     // The list is read when the page is first shown, not at start-up.
     if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
         connect(record, &QPushButton::clicked, this, [this] {
@@ -185,6 +200,7 @@ void HistoryPage::startService() {
     table_->setModel(model_.get());
     sizeColumns(*table_);
     connect(service_.get(), &HistoryService::waitingChanged, this, &HistoryPage::showWaiting);
+    connect(service_.get(), &HistoryService::refusedChanged, this, &HistoryPage::showRefused);
     connect(service_.get(), &HistoryService::unitLoaded, this, &HistoryPage::unitLoaded);
     connect(service_.get(), &HistoryService::requestFailed, this, &HistoryPage::requestFailed);
     connect(service_.get(), &HistoryService::exported, this, [this](quint64 request, int rows) {
@@ -195,6 +211,7 @@ void HistoryPage::startService() {
     connect(model_.get(), &HistoryModel::problemChanged, problem_, &QLabel::setText);
     problem_->clear();
     showWaiting(service_->waiting(), QString());
+    showRefused(service_->refused(), service_->refusedReason());
     if (pages_.currentWidget() == page_) applyFilter();
 }
 
@@ -250,6 +267,24 @@ void HistoryPage::showWaiting(int waiting, const QString &problem) {
     waiting_->setText(waitingText(waiting));
     waiting_->setToolTip(problem);
     waiting_->setVisible(waiting > 0);
+}
+
+void HistoryPage::showRefused(int refused, const QString &reason) {
+    refused_->setText(refusedText(refused, reason));
+    refused_->setVisible(refused > 0);
+    page_->findChild<QPushButton *>(names::bHistoryExportRefused)->setVisible(refused > 0);
+}
+
+void HistoryPage::exportRefused() {
+    RunHandler(program_, [this] {
+        const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
+                                                        QStringLiteral("refused.csv"), true);
+        if (!path || path->isEmpty()) return;
+        const int rows = service_->exportRefused(*path);
+        program_.prompts.information(QStringLiteral("%1 refused unit records exported. They stay in the "
+                                                    "outbox and are offered again at the next start.")
+                                         .arg(rows));
+    });
 }
 
 void HistoryPage::openSelected() {

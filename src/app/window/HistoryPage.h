@@ -47,6 +47,8 @@ private:
     void openSelected();
     void exportList();
     void showWaiting(int waiting, const QString &problem);
+    void showRefused(int refused, const QString &reason);
+    void exportRefused();
     void unitLoaded(quint64 request, const UnitRecord &record);
     void requestFailed(quint64 request, const QString &text);
 
@@ -57,6 +59,7 @@ private:
     QTableView *table_;
     QLabel *problem_;
     QLabel *waiting_;
+    QLabel *refused_;
     QTimer *typing_;
     std::unique_ptr<HistoryService> service_;
     std::unique_ptr<HistoryModel> model_;
@@ -65,6 +68,8 @@ private:
     quint64 exportRequest_ = 0;
 };
 
+// "1 unit record refused by the database: <reason>", "N unit records refused ..."; empty for none.
+QString refusedText(int refused, const QString &reason);
 // "1 unit record waiting for the database", "N unit records waiting ..."; empty for none.
 QString waitingText(int waiting);
 
