@@ -237,6 +237,10 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
     EXPECT_EQ(historyCsvHeader(), QByteArray("Recorded,Serial,Vendor,Model,Operator,Verdict\r\n"));
     EXPECT_EQ(historyCsvLines(rows), local.toUtf8() + ","
                                                       "\"SN,1\",\"Ve\"\"n\",\"M\n2\",Kim,PASS\r\n");
+    const QList<HistoryRow> formula = {{2, rows[0].recordedAt, QStringLiteral("=HYPERLINK(1)"),
+                                        QStringLiteral("@V"), QStringLiteral("-M"), QStringLiteral("+Op"),
+                                        QStringLiteral("FAIL")}};
+    EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL\r\n");
 }
 
 TEST_F(Filled, ServiceListsPagesLoadsUnitsAndExports) {
