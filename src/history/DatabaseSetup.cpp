@@ -11,19 +11,22 @@
 namespace korvane {
 
 QStringList floorGrants() {
-    return {QStringLiteral("GRANT USAGE ON SCHEMA public TO korvane_stand, korvane_reader"),
-            QStringLiteral("GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO korvane_stand"),
-            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO korvane_reader"),
-            QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT ON TABLES TO korvane_stand"),
-            QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO korvane_reader")};
+    return {
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO korvane_stand, korvane_reader"),
+        QStringLiteral("GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO korvane_stand"),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO korvane_reader"),
+        QStringLiteral(
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT ON TABLES TO korvane_stand"),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO korvane_reader")};
 }
 
 QString initialiseDatabase(const DatabaseSettings &settings, const QString &basePath) {
     DatabaseSettings s = settings;
     s.Path = resolvedSqlitePath(settings, basePath);
     ResultsDatabase db = s.isPostgres() ? ResultsDatabase::postgres(s) : ResultsDatabase::sqlite(s.Path);
-    const QString ready = QStringLiteral("The results database %1 has schema %2.").arg(db.where()).arg(
-        schemaVersion(db.connection()));
+    const QString ready = QStringLiteral("The results database %1 has schema %2.")
+                              .arg(db.where())
+                              .arg(schemaVersion(db.connection()));
     if (!s.isPostgres()) return ready;
     QSqlDatabase &c = db.connection();
     const auto fail = [&](const QSqlError &error) {

@@ -42,8 +42,9 @@ void Outbox::sent(const QString &uid) {
         throw HistoryError(databaseErrorText(db_.where(), error));
     };
     if (!db.transaction()) fail(db.lastError());
-    for (const char *sql : {"DELETE FROM checks WHERE unit_id IN (SELECT id FROM units WHERE record_uid = ?)",
-                            "DELETE FROM units WHERE record_uid = ?", "DELETE FROM refused WHERE record_uid = ?"}) {
+    for (const char *sql :
+         {"DELETE FROM checks WHERE unit_id IN (SELECT id FROM units WHERE record_uid = ?)",
+          "DELETE FROM units WHERE record_uid = ?", "DELETE FROM refused WHERE record_uid = ?"}) {
         QSqlQuery q(db);
         q.prepare(QLatin1String(sql));
         q.addBindValue(uid);
@@ -82,11 +83,11 @@ QList<RefusedRecord> Outbox::refused() {
         throw HistoryError(databaseErrorText(db_.where(), q.lastError()));
     QList<RefusedRecord> out;
     while (q.next())
-        out.append({{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                     q.value(6).toString()},
-                    q.value(7).toString(),
-                    q.value(8).toString()});
+        out.append(
+            {{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+              q.value(4).toString(), q.value(5).toString(), q.value(6).toString()},
+             q.value(7).toString(),
+             q.value(8).toString()});
     return out;
 }
 

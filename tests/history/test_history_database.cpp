@@ -6,6 +6,8 @@
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
+#include "history/UnitRecordOf.h"
+#include "results/DataFileFormat.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
 
@@ -241,6 +243,36 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
                                         QStringLiteral("@V"), QStringLiteral("-M"), QStringLiteral("+Op"),
                                         QStringLiteral("FAIL")}};
     EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL\r\n");
+}
+
+// A stored blob is checked against a whole data file's length before anything is inflated.
+TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
+    const QByteArray file = test::sampleDataFile(5);
+    const QByteArray good = qCompress(file, 1);
+    const auto stating = [&](quint32 length) {
+        QByteArray blob = good;
+        qToBigEndian(length, blob.data());
+        return blob;
+    };
+    const struct {
+        const char *why;
+        QByteArray blob;
+        bool taken;
+    } cases[] = {
+        {"whole", good, true},
+        {"claims far more", stating(0x7FFFFFF0u), false},
+        {"claims a byte more", stating(quint32(file.size()) + 1), false},
+        {"claims a byte less", stating(quint32(file.size()) - 1), false},
+        {"length only", good.left(4), false},
+        {"cut short", good.left(3), false},
+        {"another size", qCompress(QByteArray(1000, 'x')), false},
+    };
+    for (const auto &c : cases) {
+        auto store = std::make_unique<TestResultStore>();
+        PsuProperties psu = defaultPsuProperties();
+        EXPECT_EQ(restoreDataFile(c.blob, *store, psu), c.taken) << c.why;
+        if (c.taken) EXPECT_EQ(serialiseDataFile(*store, psu), file);
+    }
 }
 
 TEST_F(Filled, ServiceListsPagesLoadsUnitsAndExports) {
