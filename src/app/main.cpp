@@ -1,3 +1,4 @@
+#include "app/ProgramLock.h"
 #include "app/ProgramRoot.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/InitDatabaseCommand.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +46,12 @@ int main(int argc, char **argv) {
         korvane::findProgramFolders(QCoreApplication::applicationDirPath());
     state->basePath = folders.settings;
     state->logBasePath = folders.log;
+    const korvane::ProgramLock lock = korvane::lockProgramFolder(folders.settings);
+    if (!lock.file) {
+        std::fprintf(stderr, "korvane: %s\n", qPrintable(lock.refusal));
+        QMessageBox::critical(nullptr, QStringLiteral("Korvane ATE Control"), lock.refusal);
+        return 1;
+    }
     int code = 0;
     {
         korvane::ProgramRoot main(*state);
