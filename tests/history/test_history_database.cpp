@@ -4,6 +4,7 @@
 #include "history/HistoryError.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
+#include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
 #include "history/UnitRecordOf.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::sampleIdentity;
 using korvane::test::sampleUnit;
 
 namespace {
@@ -243,6 +245,21 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
                                         QStringLiteral("@V"), QStringLiteral("-M"), QStringLiteral("+Op"),
                                         QStringLiteral("FAIL")}};
     EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL\r\n");
+}
+
+// Another program on the same outbox sent the record meanwhile and a new record took its key:
+// taking the first one out must leave the new one waiting.
+TEST_F(SqliteFile, OutboxTakesOutTheSentRecordNotTheOneThatReusedItsKey) {
+    Outbox mine(path), other(path);
+    mine.add(sampleIdentity(QStringLiteral("FIRST")));
+    const std::optional<UnitRecord> sending = mine.next();
+    ASSERT_TRUE(sending);
+    other.sent(sending->uid);
+    other.add(sampleIdentity(QStringLiteral("SECOND")));
+    ASSERT_EQ(ResultsDatabase::sqlite(path).page({}, {}, 10).at(0).id, sending->id); // the key again
+    mine.sent(sending->uid);
+    ASSERT_EQ(mine.waiting(), 1);
+    EXPECT_EQ(mine.next()->serial, QStringLiteral("SECOND"));
 }
 
 // A stored blob is checked against a whole data file's length before anything is inflated.
