@@ -23,7 +23,7 @@ QStringList floorGrants() {
 QString initialiseDatabase(const DatabaseSettings &settings, const QString &basePath) {
     DatabaseSettings s = settings;
     s.Path = resolvedSqlitePath(settings, basePath);
-    ResultsDatabase db = s.isPostgres() ? ResultsDatabase::postgres(s) : ResultsDatabase::sqlite(s.Path);
+    ResultsDatabase db = ResultsDatabase::of(s);
     const QString ready = QStringLiteral("The results database %1 has schema %2.")
                               .arg(db.where())
                               .arg(schemaVersion(db.connection()));

@@ -5,6 +5,7 @@
 #include "history/HistoryWorker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QUuid>
 #include <atomic>
@@ -24,7 +25,7 @@ QString testDatabaseConnection(const DatabaseSettings &settings, const QString &
     try {
         DatabaseSettings s = settings;
         s.Path = resolvedSqlitePath(settings, basePath);
-        ResultsDatabase db = s.isPostgres() ? ResultsDatabase::postgres(s) : ResultsDatabase::sqlite(s.Path);
+        ResultsDatabase db = ResultsDatabase::of(s);
         return QStringLiteral("Connected to %1 (%2 unit records).").arg(db.where()).arg(db.count());
     } catch (const HistoryError &error) {
         return error.text();
@@ -73,9 +74,9 @@ HistoryService::HistoryService(const DatabaseSettings &settings, const QString &
     thread_->setObjectName(QStringLiteral("history"));
     ++runningWorkers;
     thread_->start();
-    if (settings_.isPostgres()) {
-        // Records left from an earlier run go out first; those refused then get one more try,
-        // as the database may have been mended since.
+    // Records left from an earlier run go out first, also when the settings name a server no more;
+    // those refused then get one more try, as the database may have been mended since.
+    if (settings_.isPostgres() || QFile::exists(outboxPath_)) {
         try {
             outbox().retryRefused();
         } catch (const HistoryError &) {
@@ -108,7 +109,7 @@ QString HistoryService::where() const {
 }
 
 ResultsDatabase &HistoryService::results() {
-    if (!results_) results_.emplace(ResultsDatabase::sqlite(settings_.Path));
+    if (!results_) results_.emplace(ResultsDatabase::of(settings_));
     return *results_;
 }
 
@@ -165,8 +166,7 @@ int HistoryService::exportRefused(const QString &path) {
 }
 
 void HistoryService::sendNow() {
-    if (settings_.isPostgres())
-        QMetaObject::invokeMethod(worker_, &HistoryWorker::sendOutbox, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker_, &HistoryWorker::sendOutbox, Qt::QueuedConnection);
 }
 
 void HistoryService::setWaiting(int waiting, const QString &problem) {

@@ -33,7 +33,7 @@ public:
     // number; throws HistoryError with the operator's message when the file cannot take it.
     // Returns the key in the SQLite file, or 0 when it went to the outbox.
     qint64 record(UnitRecord record);
-    // Records waiting in the outbox for the server (0 with SQLite).
+    // Records waiting in the outbox for the server, whatever Driver says now.
     int waiting() const { return waiting_; }
     // Records the server refused, set aside in the outbox until the next start, and its latest reason.
     int refused() const { return refused_; }

@@ -3,6 +3,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QThread>
 
@@ -16,10 +17,14 @@ HistoryWorker::HistoryWorker(DatabaseSettings settings, QString outboxPath, int 
 }
 
 ResultsDatabase &HistoryWorker::target() {
-    if (!target_)
-        target_.emplace(settings_.isPostgres() ? ResultsDatabase::postgres(settings_)
-                                               : ResultsDatabase::sqlite(settings_.Path));
+    if (settings_.isPostgres()) return server();
+    if (!target_) target_.emplace(ResultsDatabase::of(settings_));
     return *target_;
+}
+
+ResultsDatabase &HistoryWorker::server() {
+    if (!server_) server_.emplace(ResultsDatabase::postgres(settings_));
+    return *server_;
 }
 
 Outbox &HistoryWorker::outbox() {
@@ -28,13 +33,14 @@ Outbox &HistoryWorker::outbox() {
 }
 
 void HistoryWorker::sendOutbox() {
-    if (!settings_.isPostgres()) return;
+    // Records left from a time the settings named a server go there, whatever Driver says now.
+    if (!settings_.isPostgres() && !QFile::exists(outboxPath_)) return;
     int waiting = 0;
     try {
         while (const auto record = outbox().next()) {
             if (stopping_) return;
             try {
-                target().insert(*record); // nothing new when an earlier send committed but lost its answer
+                server().insert(*record); // nothing new when an earlier send committed but lost its answer
                 outbox().sent(record->uid);
             } catch (const RecordRefused &refusal) {
                 outbox().setAside(record->uid, refusal.text());
@@ -44,7 +50,7 @@ void HistoryWorker::sendOutbox() {
         return;
     } catch (const HistoryError &error) {
         // A broken connection does not heal itself: open a fresh one next time.
-        target_.reset();
+        server_.reset();
         try {
             waiting = outbox().waiting();
         } catch (const HistoryError &) {
@@ -61,7 +67,7 @@ void HistoryWorker::fetchPage(quint64 request, HistoryFilter filter, HistoryCurs
         const QList<HistoryRow> rows = target().page(filter, after, limit);
         emit pageReady(request, rows, rows.size() < limit);
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
 }
@@ -70,7 +76,7 @@ void HistoryWorker::loadUnit(quint64 request, qint64 id) {
     try {
         emit unitLoaded(request, target().load(id));
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
 }
@@ -94,14 +100,20 @@ void HistoryWorker::exportCsv(quint64 request, HistoryFilter filter, QString pat
         if (!file.commit()) throw HistoryError(QStringLiteral("Unable to write to %1").arg(path));
         emit exported(request, total);
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
+}
+
+void HistoryWorker::forgetTarget() {
+    target_.reset();
+    if (settings_.isPostgres()) server_.reset();
 }
 
 void HistoryWorker::shutDown() {
     retry_->stop();
     target_.reset();
+    server_.reset();
     outbox_.reset();
     thread()->quit();
 }

@@ -42,12 +42,18 @@ signals:
     void requestFailed(quint64 request, QString text);
 
 private:
+    // The database the History page reads: the server, or the SQLite file.
     ResultsDatabase &target();
+    // The server the outbox sends to.
+    ResultsDatabase &server();
+    // After a failed read: a broken connection does not heal itself.
+    void forgetTarget();
     Outbox &outbox();
 
     DatabaseSettings settings_;
     QString outboxPath_;
-    std::optional<ResultsDatabase> target_;
+    std::optional<ResultsDatabase> target_; // the SQLite file when there is no server
+    std::optional<ResultsDatabase> server_;
     std::optional<Outbox> outbox_;
     QTimer *retry_;
     std::atomic_bool stopping_ = false;

@@ -83,6 +83,16 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
     return result;
 }
 
+ResultsDatabase ResultsDatabase::of(const DatabaseSettings &settings) {
+    if (settings.isPostgres()) return postgres(settings);
+    if (settings.Driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+        return sqlite(settings.Path);
+    throw HistoryError(
+        QStringLiteral("settings.ini, section [Database]: Driver=%1 is not a driver this program "
+                       "knows; write sqlite or postgresql.")
+            .arg(settings.Driver));
+}
+
 void ResultsDatabase::open() {
     if (!db_.isValid())
         throw HistoryError(QStringLiteral("The database driver for %1 is not installed.").arg(where_));

@@ -19,6 +19,9 @@ public:
     static ResultsDatabase sqlite(const QString &path);
     // The PostgreSQL server the settings name; the password comes from libpq itself.
     static ResultsDatabase postgres(const DatabaseSettings &settings);
+    // The one the settings' Driver names (its Path already absolute). A Driver that is neither
+    // word is refused, never taken for SQLite: a typo would record into a file nobody reads.
+    static ResultsDatabase of(const DatabaseSettings &settings);
 
     ResultsDatabase(ResultsDatabase &&other) noexcept;
     ResultsDatabase &operator=(ResultsDatabase &&) = delete;

@@ -157,6 +157,20 @@ TEST_F(SqliteFile, EmptySerialNumberIsRefused) {
     EXPECT_FALSE(QFile::exists(path) && ResultsDatabase::sqlite(path).count() > 0);
 }
 
+TEST_F(SqliteFile, UnknownDriverIsRefusedNamingTheKeyAndTheWords) {
+    for (const char *driver : {"postgres", "sqlite3", ""}) {
+        DatabaseSettings settings;
+        settings.Driver = QLatin1String(driver);
+        HistoryService service(settings, dir.path() + QLatin1Char('/'));
+        const QString text = failureOf([&] { service.record(sampleUnit(QStringLiteral("SN1"))); });
+        EXPECT_TRUE(text.contains(QStringLiteral("[Database]: Driver=%1 ").arg(QLatin1String(driver))))
+            << text;
+        EXPECT_TRUE(text.contains(QLatin1String("sqlite or postgresql"))) << text;
+        EXPECT_EQ(testDatabaseConnection(settings, dir.path() + QLatin1Char('/')), text);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 // Twelve units over three local days, a few sharing one recorded time.
 struct Filled : SqliteFile {
     void SetUp() override {

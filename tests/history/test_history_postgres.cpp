@@ -130,6 +130,17 @@ TEST_F(Postgres, AnswerLostAfterCommitIsNotSentTwice) {
     EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LOST-1")});
 }
 
+TEST_F(Postgres, RecordsLeftForTheServerGoThereAfterDriverTurnedToSqlite) {
+    Outbox(base + QStringLiteral("outbox.sqlite")).add(sampleUnit(QStringLiteral("LEFT-1")));
+    DatabaseSettings sqlite = server.settings();
+    sqlite.Driver = QStringLiteral("sqlite");
+    HistoryService service(sqlite, base, 200);
+    EXPECT_EQ(service.waiting(), 1);
+    EXPECT_GT(service.record(sampleUnit(QStringLiteral("FILE-1"))), 0); // into the SQLite file
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LEFT-1")});
+}
+
 TEST_F(Postgres, UnreachableServerStillRecordsAndTestConnectionSaysWhy) {
     DatabaseSettings nowhere = server.settings();
     nowhere.Host = folder.filePath(QStringLiteral("no-such-socket-folder"));

@@ -123,8 +123,8 @@ int historyTabIndex(const QTabWidget &pages) {
 }
 
 bool sameDatabase(const DatabaseSettings &a, const DatabaseSettings &b) {
-    return a.isPostgres() == b.isPostgres() && a.Path == b.Path && a.Host == b.Host && a.Port == b.Port &&
-           a.Name == b.Name && a.User == b.User;
+    return a.Driver.compare(b.Driver, Qt::CaseInsensitive) == 0 && a.Path == b.Path && a.Host == b.Host &&
+           a.Port == b.Port && a.Name == b.Name && a.User == b.User;
 }
 
 } // namespace
