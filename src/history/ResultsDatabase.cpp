@@ -4,6 +4,7 @@
 #include "history/Schema.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,6 +24,19 @@ QVariant textValue(const QString &s) {
 
 QString text(const QVariant &v) {
     return v.isNull() ? QString() : v.toString();
+}
+
+// A memory database, a device or a folder takes a record and keeps nothing after the program ends.
+void requireLastingFile(const QString &path) {
+    const QFileInfo info(path);
+    const bool memory = info.fileName() == QLatin1String(":memory:") ||
+                        path.startsWith(QLatin1String("file:")) ||
+                        info.fileName().startsWith(QLatin1String("file:"));
+    if (!memory && (!info.exists() || info.isFile())) return;
+    throw HistoryError(
+        QStringLiteral("The results database %1 would keep nothing: Path in section [Database] of "
+                       "settings.ini must name a file, such as results.sqlite.")
+            .arg(path));
 }
 
 } // namespace
@@ -85,8 +99,10 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
 
 ResultsDatabase ResultsDatabase::of(const DatabaseSettings &settings) {
     if (settings.isPostgres()) return postgres(settings);
-    if (settings.Driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+    if (settings.Driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
+        requireLastingFile(settings.Path);
         return sqlite(settings.Path);
+    }
     throw HistoryError(
         QStringLiteral("settings.ini, section [Database]: Driver=%1 is not a driver this program "
                        "knows; write sqlite or postgresql.")

@@ -171,6 +171,17 @@ TEST_F(SqliteFile, UnknownDriverIsRefusedNamingTheKeyAndTheWords) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(SqliteFile, PathThatKeepsNothingIsRefused) {
+    for (const QString &where : {QStringLiteral(":memory:"), QStringLiteral("file::memory:?cache=shared"),
+                                 QStringLiteral("/dev/null"), dir.path()}) {
+        DatabaseSettings settings;
+        settings.Path = where;
+        HistoryService service(settings, dir.path() + QLatin1Char('/'));
+        const QString text = failureOf([&] { service.record(sampleUnit(QStringLiteral("SN1"))); });
+        EXPECT_TRUE(text.contains(QLatin1String("would keep nothing"))) << where << text;
+    }
+}
+
 // Twelve units over three local days, a few sharing one recorded time.
 struct Filled : SqliteFile {
     void SetUp() override {
