@@ -146,13 +146,14 @@ qint64 HistoryService::record(UnitRecord record) {
     try {
         if (!settings_.isPostgres()) return results().insert(record).value_or(0);
         outbox().add(record);
-        setWaiting(outbox().waiting(), QString());
     } catch (const HistoryError &) {
         // a file fixed or freed meanwhile opens afresh next time
         results_.reset();
         outbox_.reset();
         throw;
     }
+    // Recorded: a count that fails from here on must not tell the operator it was not.
+    recount(QString());
     sendNow();
     return 0;
 }

@@ -6,9 +6,11 @@
 #include "history/UnitRecordOf.h"
 #include "operations/report/ReportActions.h"
 #include "operations/results/DataFile.h"
+#include "results/DataFileFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -232,10 +234,25 @@ void HistoryPage::applyFilter() {
     model_->setFilter(filter);
 }
 
+QByteArray HistoryPage::unitFingerprint() const {
+    const ProgramState &s = program_.state;
+    return QCryptographicHash::hash(serialiseDataFile(s.store, s.psu) + s.psu.SN.trimmed().toUtf8(),
+                                    QCryptographicHash::Sha256);
+}
+
 QString HistoryPage::recordUnit(const QString &operatorName, const QString &verdict,
                                 const QList<RecordedCheck> &checks) {
     const UnitRecord record = unitRecordOf(program_.state, operatorName, verdict, checks);
+    // A double click, or a unit opened from the list, would otherwise become a second record.
+    const QByteArray fingerprint = unitFingerprint();
+    if (fingerprint == recordedFingerprint_ &&
+        !program_.prompts.question(QStringLiteral("Record Unit"),
+                                   QStringLiteral("Unit %1 with these results is already recorded. "
+                                                  "Record it again as a new record?")
+                                       .arg(record.serial)))
+        return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
     service_->record(record);
+    recordedFingerprint_ = fingerprint;
     if (!active_.isPostgres()) model_->reload();
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
 }
@@ -308,6 +325,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_);
+        recordedFingerprint_ = unitFingerprint();
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });

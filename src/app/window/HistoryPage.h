@@ -32,7 +32,8 @@ public:
     // After the settings dialog: a new connection when the [Database] settings changed.
     void settingsApplied();
     // Stores the unit in memory; throws HistoryError (the unit stays in memory) or refuses an
-    // empty serial number. Returns the message for the status bar.
+    // empty serial number. Asks first when the same unit with the same results was recorded or
+    // opened last. Returns the message for the status bar.
     QString recordUnit(const QString &operatorName, const QString &verdict,
                        const QList<RecordedCheck> &checks);
     // "Record Unit": the unit in memory with its report as the Report page shows it, the serial
@@ -42,6 +43,8 @@ public:
     QString quitWarning() const;
 
 private:
+    // The unit in memory (its data file and serial number) as a hash, to know it again.
+    QByteArray unitFingerprint() const;
     void startService();
     void applyFilter();
     void openSelected();
@@ -66,6 +69,7 @@ private:
     DatabaseSettings active_;
     quint64 openRequest_ = 0;
     quint64 exportRequest_ = 0;
+    QByteArray recordedFingerprint_; // the unit last recorded or opened from the list
 };
 
 // "1 unit record refused by the database: <reason>", "N unit records refused ..."; empty for none.
