@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace korvane {
 
@@ -25,6 +26,10 @@ QVariant textValue(const QString &s) {
 QString text(const QVariant &v) {
     return v.isNull() ? QString() : v.toString();
 }
+
+const QStringList SslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                              QStringLiteral("prefer"),    QStringLiteral("require"),
+                              QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
 // A memory database, a device or a folder takes a record and keeps nothing after the program ends.
 void requireLastingFile(const QString &path) {
@@ -77,6 +82,10 @@ ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
 }
 
 ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
+    if (!SslModes.contains(settings.SslMode))
+        throw HistoryError(QStringLiteral("settings.ini, section [Database]: SslMode=%1 is not a word libpq "
+                                          "knows; write one of %2.")
+                               .arg(settings.SslMode, SslModes.join(QLatin1String(", "))));
     const QString name = nextConnectionName();
     ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name), name,
                            postgresWhere(settings));
@@ -87,10 +96,12 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
     if (!settings.User.isEmpty()) db.setUserName(settings.User);
     // Every wait ends: a dead server, a peer gone without a word (keepalives), a lock another
     // session holds, a statement that never finishes. The outbox keeps the record meanwhile.
-    db.setConnectOptions(QStringLiteral(
-        "connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
-        "options='-c lock_timeout=10000 -c statement_timeout=60000 -c "
-        "idle_in_transaction_session_timeout=60000'"));
+    db.setConnectOptions(
+        QStringLiteral("sslmode=") + settings.SslMode +
+        QStringLiteral(
+            ";connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+            "options='-c lock_timeout=10000 -c statement_timeout=60000 -c "
+            "idle_in_transaction_session_timeout=60000'"));
     result.open();
     result.requireUtf8();
     migrateSchema(result.db_, result.where_);

@@ -141,6 +141,17 @@ TEST_F(Postgres, RecordsLeftForTheServerGoThereAfterDriverTurnedToSqlite) {
     EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LEFT-1")});
 }
 
+TEST_F(Postgres, SslModeIsOneOfLibpqsWords) {
+    DatabaseSettings s = server.settings();
+    s.SslMode = QStringLiteral("disable");
+    EXPECT_EQ(ResultsDatabase::postgres(s).count(), 0);
+    s.SslMode = QStringLiteral("verify_full");
+    const QString text = failureOf([&] { ResultsDatabase::postgres(s); });
+    EXPECT_TRUE(text.contains(QLatin1String("SslMode=verify_full")) &&
+                text.contains(QLatin1String("verify-full")))
+        << text;
+}
+
 TEST_F(Postgres, UnreachableServerStillRecordsAndTestConnectionSaysWhy) {
     DatabaseSettings nowhere = server.settings();
     nowhere.Host = folder.filePath(QStringLiteral("no-such-socket-folder"));

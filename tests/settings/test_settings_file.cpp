@@ -67,7 +67,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
                                      "[Tresholds]", "[Verdicts]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4 + 6);
+    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4 + 7);
     EXPECT_EQ(keys.mid(16, 9), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
                                             "GUIColor3", "TestIdleTimeout", "Operator", "Port"}));
     EXPECT_EQ(keys.mid(31, 2), QStringList({"M3V3", "M5V"}));
@@ -78,7 +78,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     EXPECT_EQ(keys.mid(137, 4),
               QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
     // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
+    EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
 
     const struct {
         const char *section, *key, *text;
@@ -113,6 +113,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Database", "Host", ""},
         {"Database", "Port", "5432"},
         {"Database", "Name", "korvane"},
+        {"Database", "SslMode", "prefer"},
     };
     for (const auto &f : forms)
         EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;
