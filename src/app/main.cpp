@@ -58,9 +58,9 @@ int main(int argc, char **argv) {
         main.window().show();
         code = app.exec();
     }
-    // Closing waited a few seconds for the results database; a statement still under way ends on
-    // the server's side, and its record stays in the outbox for the next start.
-    if (korvane::HistoryService::unfinishedWorkers() > 0) {
+    // The window closed without waiting on the results database; a send still under way gets a
+    // few seconds, then ends on the server's side and its record stays in the outbox.
+    if (!korvane::HistoryService::waitForWorkers(3000)) {
         std::fprintf(stderr, "korvane: the results database did not answer in time; unit records not yet "
                              "sent stay in the outbox and go at the next start.\n");
         std::fflush(stderr);

@@ -4,11 +4,13 @@
 #include "history/HistoryError.h"
 #include "history/HistoryWorker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QUuid>
-#include <atomic>
+#include <QWaitCondition>
 
 namespace korvane {
 
@@ -34,7 +36,10 @@ QString testDatabaseConnection(const DatabaseSettings &settings, const QString &
 
 namespace {
 
-std::atomic_int runningWorkers = 0;
+// Worker threads still running, counted down as each ends.
+QMutex workersMutex;
+QWaitCondition workersEnded;
+int runningWorkers = 0;
 
 // Qt's PostgreSQL driver ends a statement at a NUL, and a data file's text fields can hold one.
 UnitRecord withoutNul(UnitRecord r) {
@@ -63,7 +68,13 @@ HistoryService::HistoryService(const DatabaseSettings &settings, const QString &
     worker_->moveToThread(thread_);
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(
-        thread_, &QThread::finished, thread_, [] { --runningWorkers; }, Qt::DirectConnection);
+        thread_, &QThread::finished, thread_,
+        [] {
+            const QMutexLocker lock(&workersMutex);
+            --runningWorkers;
+            workersEnded.wakeAll();
+        },
+        Qt::DirectConnection);
     // The worker's count may be older than a record just added here: count again on this side.
     connect(worker_, &HistoryWorker::outboxChanged, this,
             [this](int, const QString &problem) { recount(problem); });
@@ -72,7 +83,10 @@ HistoryService::HistoryService(const DatabaseSettings &settings, const QString &
     connect(worker_, &HistoryWorker::exported, this, &HistoryService::exported);
     connect(worker_, &HistoryWorker::requestFailed, this, &HistoryService::requestFailed);
     thread_->setObjectName(QStringLiteral("history"));
-    ++runningWorkers;
+    {
+        const QMutexLocker lock(&workersMutex);
+        ++runningWorkers;
+    }
     thread_->start();
     // Records left from an earlier run go out first, also when the settings name a server no more;
     // those refused then get one more try, as the database may have been mended since.
@@ -101,7 +115,16 @@ HistoryService::~HistoryService() {
 }
 
 int HistoryService::unfinishedWorkers() {
+    const QMutexLocker lock(&workersMutex);
     return runningWorkers;
+}
+
+bool HistoryService::waitForWorkers(int ms) {
+    const QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&workersMutex);
+    while (runningWorkers > 0)
+        if (!workersEnded.wait(&workersMutex, deadline)) break;
+    return runningWorkers == 0;
 }
 
 QString HistoryService::where() const {

@@ -25,9 +25,10 @@ public:
                    int stopWaitMs = 3000);
     // Never waits longer than `stopWaitMs` on the server; what is unsent stays in the outbox.
     ~HistoryService() override;
-    // Worker threads of closed services still finishing a statement; the program's end waits
-    // for none of them.
+    // Worker threads of closed services still finishing a statement.
     static int unfinishedWorkers();
+    // Waits up to `ms` for them to end; false when some still run.
+    static bool waitForWorkers(int ms);
 
     // Stores the unit (a retest adds a record, it never overwrites). Refuses an empty serial
     // number; throws HistoryError with the operator's message when the file cannot take it.

@@ -96,12 +96,13 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
     if (!settings.User.isEmpty()) db.setUserName(settings.User);
     // Every wait ends: a dead server, a peer gone without a word (keepalives), a lock another
     // session holds, a statement that never finishes. The outbox keeps the record meanwhile.
+    // The filters' ESCAPE '\' needs a backslash to be plain text, whatever the server's default.
     db.setConnectOptions(
         QStringLiteral("sslmode=") + settings.SslMode +
         QStringLiteral(
             ";connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
             "options='-c lock_timeout=10000 -c statement_timeout=60000 -c "
-            "idle_in_transaction_session_timeout=60000'"));
+            "idle_in_transaction_session_timeout=60000 -c standard_conforming_strings=on'"));
     result.open();
     result.requireUtf8();
     migrateSchema(result.db_, result.where_);

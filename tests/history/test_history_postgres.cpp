@@ -21,6 +21,7 @@
 
 using namespace korvane;
 using korvane::test::PostgresDatabase;
+using korvane::test::sampleIdentity;
 using korvane::test::sampleUnit;
 using korvane::test::waitUntil;
 
@@ -139,6 +140,24 @@ TEST_F(Postgres, RecordsLeftForTheServerGoThereAfterDriverTurnedToSqlite) {
     EXPECT_GT(service.record(sampleUnit(QStringLiteral("FILE-1"))), 0); // into the SQLite file
     ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
     EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LEFT-1")});
+}
+
+TEST_F(Postgres, FiltersWorkOnAServerThatTakesBackslashesAsEscapes) {
+    ASSERT_TRUE(PostgresDatabase::asSuperuser(
+        QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+            .arg(server.settings().Name)));
+    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    for (const char *serial : {"A\\B-1", "A%B-2", "A_B-3", "AXB-4", "O'B-5"})
+        ASSERT_TRUE(db.insert(sampleIdentity(QLatin1String(serial))).has_value()) << serial;
+    const struct {
+        const char *text;
+        int rows;
+    } cases[] = {{"\\", 1}, {"%", 1}, {"_", 1}, {"'", 1}, {"a", 5}, {"\\B", 1}};
+    for (const auto &c : cases) {
+        HistoryFilter filter;
+        filter.text = QLatin1String(c.text);
+        EXPECT_EQ(db.page(filter, {}, 10).size(), c.rows) << c.text;
+    }
 }
 
 TEST_F(Postgres, SslModeIsOneOfLibpqsWords) {

@@ -197,7 +197,9 @@ void HistoryPage::startService() {
     model_.reset();
     service_.reset();
     active_ = program_.state.settings.database;
-    service_ = std::make_unique<HistoryService>(active_, program_.state.basePath);
+    // A send under way held by the server is left to finish alone rather than freeze the window;
+    // an idle worker ends well within the half second.
+    service_ = std::make_unique<HistoryService>(active_, program_.state.basePath, 5000, 500);
     model_ = std::make_unique<HistoryModel>(*service_);
     table_->setModel(model_.get());
     sizeColumns(*table_);
