@@ -4,6 +4,7 @@
 #include "core/ControlNames.h"
 #include "operations/receive/ReceiveText.h"
 #include "platform/Prompts.h"
+#include "program/MemoryControls.h"
 #include "program/Program.h"
 
 #include <QApplication>
@@ -14,34 +15,6 @@
 using namespace korvane;
 
 namespace {
-
-// Controls that only take calls, as cheap as a window could ever be.
-class NullControls : public Controls {
-public:
-    void setText(const QString &, const QString &) override {}
-    QString text(const QString &) const override { return {}; }
-    void setFontColour(const QString &, ColourValue) override {}
-    void setBackground(const QString &, ColourValue) override {}
-    void setEnabled(const QString &, bool) override {}
-    void setChecked(const QString &, bool) override {}
-    bool isChecked(const QString &) const override { return false; }
-    void setSliderMaximum(const QString &, int) override {}
-    void setSliderPosition(const QString &, int) override {}
-    int sliderPosition(const QString &) const override { return 0; }
-    int currentIndex(const QString &) const override { return 0; }
-    void setCurrentIndex(const QString &, int) override {}
-    int currentSheetTag(const QString &) const override { return 0; }
-    void setTimer(const QString &, int, bool) override {}
-    void setStatusText(const QString &) override {}
-    void appendDebugLine(const QString &) override {}
-    void processEvents() override {}
-    void wait(uint32_t) override {}
-    QSize windowSize() const override { return {}; }
-    void setWindowSize(const QSize &) override {}
-    QSize controlSize(const QString &) const override { return {}; }
-    void placeGraphImage(int, const QSize &) override {}
-    void graphImageChanged(int) override {}
-};
 
 class SilentPrompts : public Prompts {
 public:
@@ -78,7 +51,7 @@ QList<QByteArray> pointChunks() {
 
 void run(benchmark::State &bench, const QList<QByteArray> &chunks, int frames) {
     auto state = std::make_unique<ProgramState>();
-    NullControls controls;
+    MemoryControls controls;
     QtSerialPort port;
     SilentPrompts prompts;
     Program program{*state, controls, port, prompts};

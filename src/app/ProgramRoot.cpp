@@ -20,7 +20,8 @@
 #include "operations/receive/ReceiveText.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
-#include "operations/window/Lifecycle.h"
+#include "operations/window/PageSizing.h"
+#include "operations/window/StartAndExit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -115,7 +116,7 @@ void ProgramRoot::bindTestingPage() {
 void ProgramRoot::bindGraphPages() {
     onClick(names::bRandomGraph, RandomGraphsClicked);
     onClick(names::bRepaintGraphs, [](Program &p) { RepaintGraphs(p, false); });
-    onClick(names::bClearGraphs, ClearGraphs);
+    onClick(names::bClearGraphs, ClearResultsAndGraphs);
     onClick(names::bKHXSave, SaveDataFile);
     onClick(names::bKHXLoad, LoadDataFile);
 

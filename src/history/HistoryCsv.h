@@ -1,6 +1,6 @@
 #pragma once
 #include "history/Outbox.h"
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QByteArray>
 #include <QList>

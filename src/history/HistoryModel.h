@@ -1,6 +1,6 @@
 #pragma once
 #include "history/HistoryQuery.h"
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QAbstractTableModel>
 #include <QList>

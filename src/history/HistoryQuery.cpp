@@ -1,6 +1,6 @@
 #include "history/HistoryQuery.h"
 
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QDateTime>
 #include <QStringList>

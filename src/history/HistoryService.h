@@ -2,8 +2,8 @@
 #include "history/HistoryQuery.h"
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
-#include "history/UnitRecord.h"
 #include "settings/DatabaseSettings.h"
+#include "unit/UnitRecord.h"
 
 #include <QObject>
 #include <QThread>

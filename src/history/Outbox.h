@@ -1,6 +1,6 @@
 #pragma once
 #include "history/ResultsDatabase.h"
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 #include "history/HistoryQuery.h"
-#include "history/UnitRecord.h"
 #include "settings/DatabaseSettings.h"
+#include "unit/UnitRecord.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "graphs/CurveGraphs.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphImages.h"
 #include "graphs/GridGraphs.h"
 #include "unit/TestParameters.h"
 
@@ -13,8 +14,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr int FirstNoiseImage = 14;
 
 // A surface that holds the whole graph with its legend and captions, as the window's does.
 QImage surfaceFor(GraphKind kind, const Settings &s) {

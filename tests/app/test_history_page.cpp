@@ -7,6 +7,7 @@
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
+#include "operations/report/UnitRecordOf.h"
 #include "operations/results/RandomResults.h"
 #include "results/DataFileFormat.h"
 #include "support/ProgramWindow.h"
@@ -57,8 +58,8 @@ struct Window : korvane::test::ProgramWindow {
     }
     void record(const QString &serial, const QString &verdict = "PASS") {
         state->psu.SN = serial;
-        history().recordUnit("Kim", verdict,
-                             {{"KHX", "+12V1 regulation", "11.40 .. 12.60 V", "12.01 V", verdict}});
+        history().recordUnit(unitRecordOf(
+            *state, "Kim", verdict, {{"KHX", "+12V1 regulation", "11.40 .. 12.60 V", "12.01 V", verdict}}));
     }
     QStringList listed() {
         QStringList out;

@@ -171,7 +171,7 @@ TEST_F(GraphProgram, ClearGraphsFillsSurfacesAndEmptiesStoreKeepingFlags) {
     store().StbResults[7].Voltage = 5.1f;
     PaintKhxGraph(program, 4);
     controls.changedImages.clear();
-    ClearGraphs(program);
+    ClearResultsAndGraphs(program);
     const QImage &image = graphs().images[4];
     const QColor background = toQColor(state->settings.graphColour(BackgroundColour));
     for (const QPoint p :
@@ -346,7 +346,7 @@ TEST_F(Readouts, CurveAndNoiseGroups) {
 
 TEST_F(Readouts, AfterClearGraphsShowZeros) {
     store().khx(2, 0, 0) = {5.1f, 1};
-    ClearGraphs(program);
+    ClearResultsAndGraphs(program);
     GraphMouseMove(program, 2, 61, 379);
     EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 0.000");
     EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: -100.000");

@@ -7,7 +7,7 @@
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
-#include "history/UnitRecordOf.h"
+#include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"

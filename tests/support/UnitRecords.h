@@ -1,6 +1,6 @@
 #pragma once
-#include "history/UnitRecord.h"
 #include "settings/DatabaseSettings.h"
+#include "unit/UnitRecord.h"
 
 #include <QDateTime>
 #include <QString>

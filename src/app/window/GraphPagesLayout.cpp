@@ -2,6 +2,7 @@
 #include "app/widgets/LayoutHelpers.h"
 #include "app/window/LayoutAreas.h"
 #include "core/ControlNames.h"
+#include "graphs/GraphImages.h"
 #include "graphs/ReadoutLabels.h"
 
 #include <QGroupBox>
@@ -16,11 +17,6 @@ namespace korvane::layout {
 
 namespace {
 
-struct Sheet {
-    const char *caption;
-    int tag; // the image number the sheet shows
-};
-
 struct ReadOut {
     QLatin1StringView name;
     const char *title;
@@ -31,7 +27,7 @@ struct GraphPage {
     const char *caption;
     QLatin1StringView pageName;
     QLatin1StringView sheetControl;
-    std::initializer_list<Sheet> sheets;
+    GraphPageIndex page; // its sheets are this page's graph images
     QLatin1StringView bottomPanel;
     QLatin1StringView bottomDataGroup;
     QLatin1StringView saveButton;
@@ -48,18 +44,7 @@ const GraphPage pages[] = {
     {"KHX",
      names::KHXTab,
      names::KHX_GPC,
-     {{"3.3V", 1},
-      {"5V", 2},
-      {"5Vstb", 3},
-      {"12V1", 4},
-      {"12V2", 5},
-      {"12V3", 6},
-      {"12V4", 7},
-      {"12V5", 8},
-      {"12V6", 9},
-      {"12V7", 10},
-      {"12V8", 11},
-      {"12V Summary", 25}},
+     CrossLoadGraphPage,
      names::BPanel,
      names::BPanelDataGB,
      names::saveCrossLoadImage,
@@ -67,7 +52,7 @@ const GraphPage pages[] = {
     {"Efficiency",
      names::EffTab,
      names::Eff_GPC,
-     {{"PFC", 12}, {"Fan", 13}},
+     EfficiencyGraphPage,
      names::BPanel2,
      names::BPanel2DataGB,
      names::saveEfficiencyImage,
@@ -75,17 +60,7 @@ const GraphPage pages[] = {
     {"Noise",
      names::NoiseTab,
      names::Noise_GPC,
-     {{"3.3V", 14},
-      {"5V", 15},
-      {"5vstb", 16},
-      {"12V1", 17},
-      {"12V2", 18},
-      {"12V3", 19},
-      {"12V4", 20},
-      {"12V5", 21},
-      {"12V6", 22},
-      {"12V7", 23},
-      {"12V8", 24}},
+     NoiseGraphPage,
      names::BPanel3,
      names::BPanel3DataGB,
      names::saveNoiseImage,
@@ -93,7 +68,7 @@ const GraphPage pages[] = {
     {"+5Vstb test",
      names::STSTab,
      names::STS_GPC,
-     {{"+5Vstb test", 26}},
+     StbGraphPage,
      names::BPanel4,
      names::BPanel4DataGB,
      names::saveStbImage,
@@ -103,15 +78,16 @@ const GraphPage pages[] = {
 QTabWidget *buildSheets(QWidget *page, const GraphPage &spec) {
     auto *sheets = new QTabWidget(page);
     sheets->setObjectName(spec.sheetControl);
-    for (const auto &s : spec.sheets) {
+    for (const GraphImage &s : GraphImages) {
+        if (s.page != spec.page) continue;
         auto *sheet = new QWidget;
-        sheet->setObjectName(names::graphSheet(s.tag));
-        setTag(sheet, s.tag);
+        sheet->setObjectName(names::graphSheet(s.image));
+        setTag(sheet, s.image);
         auto *image = new GraphImageView(sheet);
-        image->setObjectName(names::graphImage(s.tag));
-        setTag(image, s.tag);
+        image->setObjectName(names::graphImage(s.image));
+        setTag(image, s.image);
         image->setGeometry(0, 0, 592, 252); // the painters size it to their graph
-        sheets->addTab(sheet, QString::fromLatin1(s.caption));
+        sheets->addTab(sheet, QString::fromLatin1(s.sheetCaption));
     }
     return sheets;
 }

@@ -3,8 +3,7 @@
 
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
-#include "history/UnitRecordOf.h"
-#include "operations/report/ReportActions.h"
+#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "results/DataFileFormat.h"
 
@@ -180,7 +179,8 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     // The list is read when the page is first shown, not at start-up.
     if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
         connect(record, &QPushButton::clicked, this, [this] {
-            RunHandler(program_, [this] { program_.controls.setStatusText(recordCurrentUnit()); });
+            RunHandler(program_,
+                       [this] { program_.controls.setStatusText(recordUnit(ComposeUnitRecord(program_))); });
         });
     connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_.widget(index) == page_ && model_->rowCount() == 0 && !model_->loading()) model_->reload();
@@ -242,9 +242,7 @@ QByteArray HistoryPage::unitFingerprint() const {
                                     QCryptographicHash::Sha256);
 }
 
-QString HistoryPage::recordUnit(const QString &operatorName, const QString &verdict,
-                                const QList<RecordedCheck> &checks) {
-    const UnitRecord record = unitRecordOf(program_.state, operatorName, verdict, checks);
+QString HistoryPage::recordUnit(const UnitRecord &record) {
     // A double click, or a unit opened from the list, would otherwise become a second record.
     const QByteArray fingerprint = unitFingerprint();
     if (fingerprint == recordedFingerprint_ &&
@@ -257,19 +255,6 @@ QString HistoryPage::recordUnit(const QString &operatorName, const QString &verd
     recordedFingerprint_ = fingerprint;
     if (!active_.isPostgres()) model_->reload();
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
-}
-
-QString HistoryPage::recordCurrentUnit() {
-    // A serial number typed but not yet confirmed counts: the click may come before the box lets go.
-    if (auto *sn = window_.findChild<QLineEdit *>(names::ReportSN))
-        ReportSerialNumberEdited(program_, sn->text());
-    if (auto *op = window_.findChild<QLineEdit *>(names::ReportOperator))
-        ReportOperatorEdited(program_, op->text());
-    const UnitReport report = currentUnitReport(program_.state);
-    QList<RecordedCheck> checks;
-    for (const CheckRow &c : report.checks)
-        checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});
-    return recordUnit(program_.state.settings.Operator, report.verdictText(), checks);
 }
 
 QString HistoryPage::quitWarning() const {

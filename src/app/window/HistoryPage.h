@@ -1,6 +1,6 @@
 #pragma once
-#include "history/UnitRecord.h"
 #include "program/Program.h"
+#include "unit/UnitRecord.h"
 
 #include <QObject>
 #include <QString>
@@ -31,14 +31,10 @@ public:
     HistoryModel &model() { return *model_; }
     // After the settings dialog: a new connection when the [Database] settings changed.
     void settingsApplied();
-    // Stores the unit in memory; throws HistoryError (the unit stays in memory) or refuses an
+    // Stores a composed record; throws HistoryError (the unit stays in memory) or refuses an
     // empty serial number. Asks first when the same unit with the same results was recorded or
     // opened last. Returns the message for the status bar.
-    QString recordUnit(const QString &operatorName, const QString &verdict,
-                       const QList<RecordedCheck> &checks);
-    // "Record Unit": the unit in memory with its report as the Report page shows it, the serial
-    // number and operator taken from their boxes first.
-    QString recordCurrentUnit();
+    QString recordUnit(const UnitRecord &record);
     // The quit question's text while records wait for the server; empty when none do.
     QString quitWarning() const;
 

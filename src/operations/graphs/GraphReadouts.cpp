@@ -5,6 +5,7 @@
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
+#include "graphs/GraphImages.h"
 #include "graphs/GridGraphs.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int SummaryImage = 25;
 constexpr double StbNominal = 5.0;
 
 QString fixed(double value, int decimals) {
@@ -47,11 +47,7 @@ struct VoltagePoint {
 } // namespace
 
 std::optional<GraphKind> ReadoutKindOfImage(int image) {
-    if ((image >= 1 && image <= ChannelCount) || image == SummaryImage) return GraphKind::Khx;
-    if (image == 12) return GraphKind::Pfc;
-    if (image == 13) return GraphKind::Fan;
-    if (image >= 14 && image <= 24) return GraphKind::Noise;
-    if (image == 26) return GraphKind::Stb;
+    if (const GraphImage *row = graphImageOf(image)) return row->kind;
     return std::nullopt;
 }
 

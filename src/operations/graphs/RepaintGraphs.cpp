@@ -4,22 +4,33 @@
 #include "core/Numbers.h"
 #include "graphs/CurveGraphs.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphImages.h"
 #include "graphs/GridGraphs.h"
 #include "operations/graphs/FitGraphImage.h"
 #include "operations/graphs/GraphReadouts.h"
 
 #include <QPainter>
 
+#include <optional>
+
 namespace korvane {
 
 namespace {
 
-constexpr int PfcImage = 12;
-constexpr int FanImage = 13;
-constexpr int FirstNoiseImage = 14;
-constexpr int LastNoiseImage = 24;
-constexpr int SummaryImage = 25;
-constexpr int StbImage = 26;
+std::optional<QLatin1StringView> graphSheetControl(int page) {
+    switch (page) {
+    case CrossLoadGraphPage:
+        return names::KHX_GPC;
+    case EfficiencyGraphPage:
+        return names::Eff_GPC;
+    case NoiseGraphPage:
+        return names::Noise_GPC;
+    case StbGraphPage:
+        return names::STS_GPC;
+    default:
+        return std::nullopt;
+    }
+}
 
 GraphPaint paintOf(Program &program) {
     const Settings &s = program.state.settings;
@@ -82,7 +93,7 @@ void PaintKhxGraph(Program &program, int channel) {
 
 void PaintKhxSummaryGraph(Program &program) {
     program.state.graphs.readoutMessages[SummaryImage] = 0;
-    const auto rails = static_cast<uint16_t>(toInt32(program.controls.text(QStringLiteral("ATEdit4"))));
+    const auto rails = static_cast<uint16_t>(toInt32(program.controls.text(names::testEdit(4))));
     if (rails == 0) {
         // Said once here; the read-outs of this sheet do not say it again until the next paint.
         ShowReadoutMessage(program, SummaryImage, RailsZeroMessage, QStringLiteral("12V Rails = 0"));
@@ -118,37 +129,30 @@ void PaintStbGraph(Program &program) {
 
 void RepaintGraphs(Program &program, bool onlyPainted) {
     Controls &c = program.controls;
-    const GraphState &graphs = program.state.graphs;
-    switch (c.currentIndex(names::PC)) {
-    case 1: {
-        const int t = c.currentSheetTag(names::KHX_GPC);
-        if (isValidChannel(t) && shows(graphs, onlyPainted, t)) PaintKhxGraph(program, t);
-        if (t == SummaryImage) PaintKhxSummaryGraph(program);
-        break;
-    }
-    case 2: {
-        const int t = c.currentSheetTag(names::Eff_GPC);
-        if (t == PfcImage && shows(graphs, onlyPainted, t)) PaintPfcGraph(program);
-        if (t == FanImage && shows(graphs, onlyPainted, t)) PaintFanTempGraph(program);
-        break;
-    }
-    case 3: {
-        const int t = c.currentSheetTag(names::Noise_GPC);
-        if (t >= FirstNoiseImage && t <= LastNoiseImage && shows(graphs, onlyPainted, t))
-            PaintNoiseGraph(program, t);
-        break;
-    }
-    case 4: {
-        const int t = c.currentSheetTag(names::STS_GPC);
-        if (t == StbImage && shows(graphs, onlyPainted, t)) PaintStbGraph(program);
-        break;
-    }
-    default:
-        break;
+    const int page = c.currentIndex(names::PC);
+    const auto sheets = graphSheetControl(page);
+    if (!sheets) return;
+    const int t = c.currentSheetTag(*sheets);
+    const GraphImage *shown = graphImageOf(t);
+    if (!shown || shown->page != page) return;
+    // The summary is drawn from the other sheets' data, so it is drawn whenever it shows.
+    if (t == SummaryImage) return PaintKhxSummaryGraph(program);
+    if (!shows(program.state.graphs, onlyPainted, t)) return;
+    switch (shown->kind) {
+    case GraphKind::Khx:
+        return PaintKhxGraph(program, t);
+    case GraphKind::Pfc:
+        return PaintPfcGraph(program);
+    case GraphKind::Fan:
+        return PaintFanTempGraph(program);
+    case GraphKind::Noise:
+        return PaintNoiseGraph(program, t);
+    case GraphKind::Stb:
+        return PaintStbGraph(program);
     }
 }
 
-void ClearGraphs(Program &program) {
+void ClearResultsAndGraphs(Program &program) {
     GraphState &graphs = program.state.graphs;
     const QColor background = toQColor(program.state.settings.graphColour(BackgroundColour));
     // Every image, also one never drawn: it gets a surface the size of the window, as the image

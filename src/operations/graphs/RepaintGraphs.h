@@ -15,7 +15,8 @@ void PaintStbGraph(Program &program);
 // Draws the graph of the visible sheet of the visible graph page.
 void RepaintGraphs(Program &program, bool onlyPainted);
 
-// "Clear graphs": every image that has a surface in the background colour, then an empty store.
-void ClearGraphs(Program &program);
+// "Clear graphs": every image that has a surface in the background colour, then an empty store
+// and no unit runs.
+void ClearResultsAndGraphs(Program &program);
 
 } // namespace korvane

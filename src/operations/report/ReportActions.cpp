@@ -79,7 +79,7 @@ void ReportSerialNumberEdited(Program &program, const QString &text) {
 }
 
 void NewUnitClicked(Program &program) {
-    ClearGraphs(program);
+    ClearResultsAndGraphs(program);
     ReportSerialNumberEdited(program, QString());
 }
 

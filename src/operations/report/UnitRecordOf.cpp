@@ -1,5 +1,7 @@
-#include "history/UnitRecordOf.h"
+#include "operations/report/UnitRecordOf.h"
 
+#include "core/ControlNames.h"
+#include "operations/report/ReportActions.h"
 #include "platform/SerialPort.h"
 #include "results/DataFileFormat.h"
 
@@ -31,6 +33,16 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     // at the default, and the operator waits for it.
     r.data = qCompress(serialiseDataFile(state.store, state.psu), 1);
     return r;
+}
+
+UnitRecord ComposeUnitRecord(Program &program) {
+    ReportSerialNumberEdited(program, program.controls.text(names::ReportSN));
+    ReportOperatorEdited(program, program.controls.text(names::ReportOperator));
+    const UnitReport report = currentUnitReport(program.state);
+    QList<RecordedCheck> checks;
+    for (const CheckRow &c : report.checks)
+        checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});
+    return unitRecordOf(program.state, program.state.settings.Operator, report.verdictText(), checks);
 }
 
 bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {

@@ -1,4 +1,4 @@
-#include "history/UnitRecord.h"
+#include "unit/UnitRecord.h"
 
 #include <QTimeZone>
 
