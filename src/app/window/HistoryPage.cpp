@@ -285,7 +285,7 @@ void HistoryPage::exportRefused() {
                                                         QStringLiteral("refused.csv"), true);
         if (!path || path->isEmpty()) return;
         const int rows = service_->exportRefused(*path);
-        program_.prompts.information(QStringLiteral("%1 refused unit records exported. They stay in the "
+        program_.prompts.information(QStringLiteral("Refused unit records exported: %1. They stay in the "
                                                     "outbox and are offered again at the next start.")
                                          .arg(rows));
     });
