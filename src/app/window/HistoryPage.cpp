@@ -197,6 +197,7 @@ void HistoryPage::startService() {
     model_.reset();
     service_.reset();
     active_ = program_.state.settings.database;
+    recordedFingerprint_.clear(); // another database has not seen the unit
     // A send under way held by the server is left to finish alone rather than freeze the window;
     // an idle worker ends well within the half second.
     service_ = std::make_unique<HistoryService>(active_, program_.state.basePath, 5000, 500);
