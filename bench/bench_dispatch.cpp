@@ -23,9 +23,7 @@ public:
     void failure(const QString &) override {}
     bool question(const QString &, const QString &) override { return false; }
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override {
-        return {};
-    }
+    std::optional<QString> saveFileName(const QString &, const QString &, QString *) override { return {}; }
 };
 
 QList<QByteArray> statusChunks() {

@@ -22,6 +22,7 @@
 #include "operations/results/RandomResults.h"
 #include "operations/window/PageSizing.h"
 #include "operations/window/StartAndExit.h"
+#include "platform/SaveName.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -155,7 +156,8 @@ void ProgramRoot::bindDebugPage() {
     onClick(names::bDebugSave, [this, traffic](Program &p) {
         controls_.flushDebugLines();
         const auto name =
-            p.prompts.saveFileName(QStringLiteral("Text files (*.txt);;All files (*)"), QString(), true);
+            chooseSaveName(p.prompts, QStringLiteral("Text files (*.txt);;All files (*)"), QString(), nullptr,
+                           [](const QString &name, const QString &) { return name; });
         if (name && !traffic->lines().save(*name))
             p.prompts.error(QStringLiteral("Error"), QStringLiteral("Could not write %1").arg(*name));
     });

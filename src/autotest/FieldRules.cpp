@@ -2,14 +2,18 @@
 
 namespace korvane {
 
-void appendFourDigitField(QByteArray &frame, const QString &text) {
+bool appendFourDigitField(QByteArray &frame, const QString &text) {
+    if (text.size() > 4) return false;
     frame += ';';
     frame += text.toLatin1().rightJustified(4, '0');
+    return true;
 }
 
-void appendOneCharField(QByteArray &frame, const QString &text) {
+bool appendOneCharField(QByteArray &frame, const QString &text) {
+    if (text.size() > 1) return false;
     frame += ';';
-    frame += text.left(1).toLatin1();
+    frame += text.toLatin1();
+    return true;
 }
 
 } // namespace korvane

@@ -3,7 +3,10 @@
 #include "core/Channels.h"
 #include "link/StandFrame.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace korvane {
 
@@ -21,15 +24,23 @@ uint16_t low16(int32_t v) {
 constexpr int32_t PowerGoodLimitMs = 450;
 
 // A number too large (or negative) for its unsigned place would be kept wrapped, a wrong value
-// that looks right; a frame holding one is refused whole, like a point out of range.
+// that looks right, and a real beyond the float range would be kept as infinity; a frame
+// holding one is refused whole, like a point out of range.
 constexpr bool fitsUnsigned(int32_t v, int bits) {
     return v >= 0 && int64_t{v} < (int64_t{1} << bits);
 }
-// Guarded fields: only those that convert are stored, so only those must fit.
-bool convertedFit(const StandFrame &f, int first, int last, int bits) {
-    for (int k = first; k <= last; ++k)
-        if (const auto v = f.tryInteger(k); v && !fitsUnsigned(*v, bits)) return false;
-    return true;
+
+// Guarded fields, read up to the first that does not convert: only those read are stored, so
+// only those must fit. One that converts but does not fit clears `fits`.
+std::optional<int32_t> unsignedField(const StandFrame &f, int k, int bits, bool &fits) {
+    const auto v = f.tryInteger(k);
+    if (v && !fitsUnsigned(*v, bits)) fits = false;
+    return v;
+}
+std::optional<float> realField(const StandFrame &f, int k, bool &fits) {
+    const auto v = f.tryReal(k);
+    if (v && !std::isfinite(*v)) fits = false;
+    return v;
 }
 
 Outcome onRep(StandView &view, const StandFrame &f) {
@@ -63,16 +74,16 @@ Outcome onTf(StandView &view, const StandFrame &f) {
     return Outcome::Executed;
 }
 
-ChannelFields channelFields(const StandFrame &f) {
+ChannelFields channelFields(const StandFrame &f, bool &fits) {
     ChannelFields r;
-    r.voltage = f.tryReal(2);
+    r.voltage = realField(f, 2, fits);
     if (!r.voltage) return r;
-    r.current = f.tryReal(3);
+    r.current = realField(f, 3, fits);
     if (!r.current) return r;
-    const auto nl = f.tryInteger(4);
+    const auto nl = unsignedField(f, 4, 16, fits);
     if (!nl) return r;
     r.noiseLevel = low16(*nl);
-    if (const auto nf = f.tryInteger(5)) r.noiseFrequency = low16(*nf);
+    if (const auto nf = unsignedField(f, 5, 16, fits)) r.noiseFrequency = low16(*nf);
     return r;
 }
 
@@ -80,12 +91,14 @@ Outcome onVc(StandView &view, const StandFrame &f) {
     if (!f.isClosed(1)) return Outcome::Executed;
     const auto w = f.tryInteger(1);
     if (!w) return Outcome::Executed;
+    bool fits = true;
     if (*w >= 0 && *w <= 10) {
-        if (!convertedFit(f, 4, 5, 16)) return Outcome::ValueOutOfRange;
-        const ChannelFields fields = channelFields(f);
+        const ChannelFields fields = channelFields(f, fits);
+        if (!fits) return Outcome::ValueOutOfRange;
         if (fields.voltage) view.channelReading(*w + 1, fields);
     } else if (*w == 11 || *w == 12) {
-        const auto v = f.tryReal(2);
+        const auto v = realField(f, 2, fits);
+        if (!fits) return Outcome::ValueOutOfRange;
         if (!v) return Outcome::Executed;
         if (*w == 11)
             view.minus12Voltage(*v);
@@ -100,6 +113,8 @@ Outcome onMt(StandView &view, const StandFrame &f) {
     std::array<float, 4> t{};
     for (int n = 1; n <= 4; ++n)
         t[static_cast<size_t>(n - 1)] = f.real(n);
+    if (!std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); }))
+        return Outcome::ValueOutOfRange;
     view.temperatures(t);
     return Outcome::Executed;
 }
@@ -132,13 +147,15 @@ Outcome onG(StandView &view, const StandFrame &f) {
     if (!isGridPoint(n)) return Outcome::OutOfRange;
     std::array<VoltsAmps, ChannelCount> channels{};
     size_t converted = 0;
+    bool fits = true;
     for (int c = 1; c <= ChannelCount; ++c) {
-        const auto v = f.tryReal(2 * c);
+        const auto v = realField(f, 2 * c, fits);
         if (!v) break;
-        const auto i = f.tryReal(2 * c + 1);
+        const auto i = realField(f, 2 * c + 1, fits);
         if (!i) break;
         channels[converted++] = VoltsAmps{*v, *i};
     }
+    if (!fits) return Outcome::ValueOutOfRange;
     if (converted > 0) view.khxPoint(n, std::span(channels.data(), converted));
     return Outcome::Executed;
 }
@@ -146,14 +163,15 @@ Outcome onG(StandView &view, const StandFrame &f) {
 Outcome onN(StandView &view, const StandFrame &f) {
     const int32_t n = f.integer(1);
     if (!isGridPoint(n)) return Outcome::OutOfRange;
-    if (!convertedFit(f, 2, ChannelCount + 1, 16)) return Outcome::ValueOutOfRange;
     std::array<uint16_t, ChannelCount> channels{};
     size_t converted = 0;
+    bool fits = true;
     for (int c = 1; c <= ChannelCount; ++c) {
-        const auto u = f.tryInteger(c + 1);
+        const auto u = unsignedField(f, c + 1, 16, fits);
         if (!u) break;
         channels[converted++] = low16(*u);
     }
+    if (!fits) return Outcome::ValueOutOfRange;
     if (converted > 0) view.noisePoint(n, std::span(channels.data(), converted));
     return Outcome::Executed;
 }
@@ -161,24 +179,26 @@ Outcome onN(StandView &view, const StandFrame &f) {
 Outcome onS(StandView &view, const StandFrame &f) {
     const int32_t k = f.integer(1);
     if (!isSeriesPoint(k)) return Outcome::OutOfRange;
-    const auto v = f.tryReal(2);
-    const auto i = v ? f.tryReal(3) : std::nullopt;
+    bool fits = true;
+    const auto v = realField(f, 2, fits);
+    const auto i = v ? realField(f, 3, fits) : std::nullopt;
+    if (!fits) return Outcome::ValueOutOfRange;
     if (v && i) view.stbPoint(k, VoltsAmps{*v, *i});
     return Outcome::Executed;
 }
 
-PfcFields pfcFields(const StandFrame &f, int32_t powerFactor) {
+PfcFields pfcFields(const StandFrame &f, int32_t powerFactor, bool &fits) {
     PfcFields r;
     r.powerFactor = static_cast<uint8_t>(powerFactor);
-    const auto e = f.tryInteger(3);
+    const auto e = unsignedField(f, 3, 8, fits);
     if (!e) return r;
     r.efficiency = static_cast<uint8_t>(*e);
-    r.temperature = f.tryReal(4);
+    r.temperature = realField(f, 4, fits);
     if (!r.temperature) return r;
-    const auto f1 = f.tryInteger(5);
+    const auto f1 = unsignedField(f, 5, 16, fits);
     if (!f1) return r;
     r.fan1Rpm = low16(*f1);
-    if (const auto f2 = f.tryInteger(6)) r.fan2Rpm = low16(*f2);
+    if (const auto f2 = unsignedField(f, 6, 16, fits)) r.fan2Rpm = low16(*f2);
     return r;
 }
 
@@ -186,8 +206,12 @@ Outcome onFam(StandView &view, const StandFrame &f) {
     const auto k = f.tryInteger(1);
     if (!k) return Outcome::Executed;
     if (!isSeriesPoint(*k)) return Outcome::OutOfRange;
-    if (!convertedFit(f, 2, 3, 8) || !convertedFit(f, 5, 6, 16)) return Outcome::ValueOutOfRange;
-    if (const auto pf = f.tryInteger(2)) view.pfcPoint(static_cast<int>(*k), pfcFields(f, *pf));
+    bool fits = true;
+    const auto pf = unsignedField(f, 2, 8, fits);
+    if (!pf) return Outcome::Executed;
+    const PfcFields fields = pfcFields(f, *pf, fits);
+    if (!fits) return Outcome::ValueOutOfRange;
+    view.pfcPoint(static_cast<int>(*k), fields);
     return Outcome::Executed;
 }
 

@@ -1,6 +1,6 @@
 #include "link/TrafficLogReader.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <array>
 
 namespace korvane {
@@ -63,18 +63,33 @@ std::optional<LogLine> parseLogLine(QByteArrayView line, QString *why) {
     return refuse(why, QStringLiteral("unknown entry ") + quoted(rest));
 }
 
-bool TrafficLogReader::readPhysicalLine(QByteArray &line, QByteArray &end) {
-    if (failed() || device_.atEnd()) return false;
+QByteArray TrafficLogReader::readPiece() {
     // In pieces: Qt sets aside the whole limit for every line it reads.
     constexpr qint64 Piece = 16 * 1024;
-    line = device_.readLine(Piece);
-    ++lineNumber_;
-    if (line.isEmpty()) {
-        fail(lineNumber_, QStringLiteral("cannot be read: ") + device_.errorString());
+    // Not atEnd(): a pipe looks at its end whenever nothing has arrived yet.
+    QByteArray piece = device_.readLine(Piece);
+    ended_ = piece.isEmpty();
+    return piece;
+}
+
+bool TrafficLogReader::endedWell(qint64 line) {
+    const auto *file = qobject_cast<const QFileDevice *>(&device_);
+    if (file && file->error() != QFileDevice::NoError)
+        fail(line, QStringLiteral("cannot be read: ") + device_.errorString());
+    return !failed();
+}
+
+bool TrafficLogReader::readPhysicalLine(QByteArray &line, QByteArray &end) {
+    if (failed() || ended_) return false;
+    line = readPiece();
+    if (ended_) {
+        endedWell(lineNumber_ + 1);
         return false;
     }
-    while (!line.endsWith('\n') && !device_.atEnd() && line.size() <= MaxLine)
-        line += device_.readLine(Piece);
+    ++lineNumber_;
+    while (!line.endsWith('\n') && !ended_ && line.size() <= MaxLine)
+        line += readPiece();
+    if (ended_ && !endedWell(lineNumber_)) return false;
     const qsizetype endSize = line.endsWith("\r\n") ? 2 : line.endsWith('\n') ? 1 : 0;
     end = line.right(endSize);
     line.chop(endSize);

@@ -52,12 +52,17 @@ public:
 private:
     // A physical line with its own line end ("\r\n", "\n" or none at the end of the file).
     bool readPhysicalLine(QByteArray &line, QByteArray &end);
+    // Up to one line; empty, and ended_ set, at the end of the stream or on a read error.
+    QByteArray readPiece();
+    // At the end of the stream: false, with the error, when a read failed rather than ended.
+    bool endedWell(qint64 line);
     void fail(qint64 line, const QString &text);
 
     QIODevice &device_;
     qint64 lineNumber_ = 0;
     QByteArray lookahead_, lookaheadEnd_;
     bool haveLookahead_ = false;
+    bool ended_ = false;
     QString error_;
     qint64 errorLine_ = 0;
 };

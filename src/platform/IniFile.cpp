@@ -1,9 +1,11 @@
 #include "platform/IniFile.h"
 
 #include "core/Errors.h"
+#include "core/Windows1252.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace korvane {
 
@@ -19,9 +21,19 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString decodeAs(QByteArrayView bytes, bool ansi) {
+    return ansi ? fromWindows1252(bytes) : QString::fromUtf8(bytes);
+}
+
 } // namespace
 
-IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first) {
+IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first, bool ansi) {
     Line line;
     line.text = std::move(text);
     line.ending = std::move(ending);
@@ -32,14 +44,14 @@ IniFile::Line IniFile::parse(QByteArray text, QByteArray ending, bool first) {
         const qsizetype close = body.indexOf(']');
         if (close > 0) {
             line.kind = Kind::Section;
-            line.name = QString::fromUtf8(body.mid(1, close - 1)).trimmed();
+            line.name = decodeAs(body.mid(1, close - 1), ansi).trimmed();
         }
         return line;
     }
     if (body.startsWith(';') || body.startsWith('#')) return line;
     const qsizetype equals = line.text.indexOf('=', start);
     if (equals < 0) return line;
-    const QString key = QString::fromUtf8(line.text.mid(start, equals - start)).trimmed();
+    const QString key = decodeAs(line.text.mid(start, equals - start), ansi).trimmed();
     if (key.isEmpty()) return line;
     line.kind = Kind::Key;
     line.name = key;
@@ -59,6 +71,7 @@ IniFile IniFile::load(const QString &path) {
         ini.unreadable_ = !file.isOpen() || file.error() != QFileDevice::NoError;
         if (ini.unreadable_) bytes.clear();
     }
+    ini.ansi_ = !isUtf8(bytes);
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', pos);
@@ -72,7 +85,7 @@ IniFile IniFile::load(const QString &path) {
             ending = "\n";
         }
         if (ini.newline_.isEmpty()) ini.newline_ = ending;
-        ini.lines_.append(parse(bytes.mid(pos, end - pos), ending, pos == 0));
+        ini.lines_.append(parse(bytes.mid(pos, end - pos), ending, pos == 0, ini.ansi_));
         pos = end + ending.size();
     }
     if (ini.newline_.isEmpty()) {
@@ -111,7 +124,7 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const auto k = findKey(s, key);
     if (!k) return std::nullopt;
     const Line &line = lines_[*k];
-    return QString::fromUtf8(line.text.mid(line.valueAt)).trimmed();
+    return decodeAs(line.text.mid(line.valueAt), ansi_).trimmed();
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const {
@@ -119,19 +132,23 @@ QString IniFile::value(const QString &section, const QString &key, const QString
 }
 
 IniFile::Line IniFile::makeLine(const QByteArray &text) const {
-    return parse(text, newline_, false);
+    return parse(text, newline_, false, ansi_);
+}
+
+QByteArray IniFile::encode(const QString &text) const {
+    return ansi_ ? toWindows1252(text) : text.toUtf8();
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
     // A line break inside a value would split it into lines of its own.
-    QByteArray bytes = value.toUtf8();
+    QByteArray bytes = encode(value);
     bytes.replace('\r', ' ').replace('\n', ' ');
-    const QByteArray keyLine = key.toUtf8() + '=' + bytes;
+    const QByteArray keyLine = encode(key) + '=' + bytes;
 
     const qsizetype s = findSection(section);
     if (s < 0) {
         if (!lines_.isEmpty() && lines_.last().ending.isEmpty()) lines_.last().ending = newline_;
-        lines_.append(makeLine('[' + section.toUtf8() + ']'));
+        lines_.append(makeLine('[' + encode(section) + ']'));
         lines_.append(makeLine(keyLine));
         return;
     }

@@ -9,7 +9,8 @@ namespace korvane {
 // One INI file held in memory for one operation: load, read or change any number of keys,
 // save once. Section and key names compare without case. Every line the program does not
 // change (comments, blank lines, unknown keys, spelling of names) is written back byte for
-// byte. Text is UTF-8.
+// byte. Text is UTF-8, or Windows-1252 in a file whose bytes are not UTF-8 (written by the
+// earlier Windows program); values are written back in the file's own form.
 class IniFile {
 public:
     // A missing file reads as empty. So does one that exists but cannot be read; it is marked
@@ -42,7 +43,8 @@ private:
         qsizetype valueAt = 0; // byte offset of the value on a key line
     };
 
-    static Line parse(QByteArray text, QByteArray ending, bool first);
+    static Line parse(QByteArray text, QByteArray ending, bool first, bool ansi);
+    QByteArray encode(const QString &text) const;
     qsizetype findSection(const QString &section) const;
     qsizetype sectionEnd(qsizetype sectionLine) const; // index of the next section line or size
     std::optional<qsizetype> findKey(qsizetype sectionLine, const QString &key) const;
@@ -52,6 +54,7 @@ private:
     QList<Line> lines_;
     QByteArray newline_;
     bool unreadable_ = false;
+    bool ansi_ = false; // Windows-1252 rather than UTF-8
 
     QByteArray text() const;
 };

@@ -21,8 +21,10 @@ public:
     // File dialogs; filter as "Data files (*.dat)", empty optional when cancelled.
     // The selected filter comes back through selectedFilter when given.
     virtual std::optional<QString> openFileName(const QString &filter, const QString &initialName) = 0;
+    // The name as the operator chose it: the dialog adds no extension and asks nothing, since
+    // only the caller knows the name really written (chooseSaveName asks about that one).
     virtual std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
-                                                bool confirmOverwrite, QString *selectedFilter = nullptr) = 0;
+                                                QString *selectedFilter = nullptr) = 0;
 };
 
 } // namespace korvane

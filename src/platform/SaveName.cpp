@@ -16,14 +16,24 @@ std::optional<QString> chooseSaveName(Prompts &prompts, const QString &filter, c
                                       QString *selectedFilter, const FinalSaveName &finalName) {
     QString initial = initialName;
     for (;;) {
-        const auto chosen = prompts.saveFileName(filter, initial, true, selectedFilter);
+        const auto chosen = prompts.saveFileName(filter, initial, selectedFilter);
         if (!chosen) return std::nullopt;
         const QString name = finalName(*chosen, selectedFilter ? *selectedFilter : filter);
-        // The dialog itself asked about the name it returned.
-        if (name == *chosen || !QFileInfo::exists(name)) return name;
-        if (prompts.question(overwriteCaption(), overwriteText(name))) return name;
+        if (!QFileInfo::exists(name) || prompts.question(overwriteCaption(), overwriteText(name)))
+            return name;
         initial = *chosen;
     }
+}
+
+std::optional<QString> chooseSaveName(Prompts &prompts, const QString &filter, const QString &initialName,
+                                      const QString &suffix) {
+    return chooseSaveName(
+        prompts, filter, initialName, nullptr,
+        [&suffix](const QString &name, const QString &) { return withSuffix(name, suffix); });
+}
+
+QString withSuffix(const QString &name, const QString &suffix) {
+    return name.isEmpty() || !QFileInfo(name).suffix().isEmpty() ? name : name + suffix;
 }
 
 } // namespace korvane

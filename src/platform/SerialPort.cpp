@@ -55,6 +55,7 @@ void QtSerialPort::write(const QByteArray &bytes) {
 }
 
 QByteArray QtSerialPort::readAll() {
+    readInHandler_ = true;
     return port_->isOpen() ? port_->readAll() : QByteArray();
 }
 
@@ -70,10 +71,13 @@ void QtSerialPort::fail(const QString &text) {
 
 void QtSerialPort::onReadyRead() {
     // The handler may run the event loop, during which Qt buffers further bytes without raising
-    // readyRead again; hand those over as soon as the handler has returned.
+    // readyRead again; hand those over as soon as the handler has returned. A handler that left
+    // the bytes unread would only be called again with the same bytes, so stop there: the next
+    // bytes from the line raise readyRead anew.
     do {
+        readInHandler_ = false;
         emit dataArrived();
-    } while (port_->isOpen() && port_->bytesAvailable() > 0);
+    } while (readInHandler_ && port_->isOpen() && port_->bytesAvailable() > 0);
 }
 
 } // namespace korvane

@@ -58,6 +58,7 @@ private:
     [[noreturn]] void fail(const QString &text);
     void onReadyRead();
     QSerialPort *port_;
+    bool readInHandler_ = false;
 };
 
 } // namespace korvane

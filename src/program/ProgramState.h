@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -41,6 +42,7 @@ struct ProgramState {
     QString lastDataFileName;        // the data-file dialogs keep the name for their next use
     QString lastImageFileName;       // likewise the image save dialog
     bool settingsUnreadable = false; // settings.ini existed but could not be read at start-up
+    QStringList settingsNotices;     // values of settings.ini read otherwise than written, said at start-up
 };
 
 } // namespace korvane

@@ -52,4 +52,11 @@ QString pollIntervalTooShortText(int ms) {
         .arg(ms);
 }
 
+QString pollIntervalRaisedText(int ms) {
+    return QStringLiteral("GVTimeout=%1 in settings.ini: the polling interval must be at least %2 ms, "
+                          "so %2 ms is used")
+        .arg(ms)
+        .arg(MinPollIntervalMs);
+}
+
 } // namespace korvane

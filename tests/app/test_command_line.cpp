@@ -15,7 +15,7 @@ struct Answer {
 };
 
 // The real program with no display to open a window on: any attempt to open one fails it.
-Answer runProgram(const QStringList &arguments) {
+Answer runProgram(const QStringList &arguments, const QByteArray &input = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
@@ -23,6 +23,9 @@ Answer runProgram(const QStringList &arguments) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     p.setProcessEnvironment(env);
     p.start(KORVANE_PROGRAM, arguments);
+    // Standard input is a pipe: what the program reads from /dev/stdin arrives in pieces.
+    p.write(input);
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
@@ -99,17 +102,28 @@ TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
         f.write(bytes);
         return f.fileName();
     };
-    const QString good = file("good.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#!FAN;x;1;#\r\n");
+    const QByteArray goodLog = "2010-12-14 13:05:22: Received: !FAN;1200;1300;#!FAN;x;1;#\r\n";
+    const QString good = file("good.txt", goodLog);
     const QString bad = file("bad.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
                                         "2010-12-14 13:05:22 Executed: !FAN;1200;1300;#\r\n");
     const QString notLog = file("settings.ini", "[General]\r\nWriteLog=1\r\n");
     const QString out = dir.filePath("out.dat");
+    const QString executedOnly = file("executed.txt", "2010-12-14 13:05:22: Executed: !FAN;1200;1300;#\r\n");
     const struct {
         QStringList arguments;
         int exitCode;
         QByteArray message; // on standard error
+        QByteArray input = {};
     } rows[] = {
         {{"--replay", good, "--save-data", out}, ReplayDone, "good.txt: frame not executed: "},
+        {{"--replay", "/dev/stdin", "--save-data", out}, ReplayDone, "stdin: frame not executed: ", goodLog},
+        {{"--replay", "/dev/stdin", "--save-data", out}, ReplayUnreadable, "stdin: the log is empty\n"},
+        {{"--replay", executedOnly, "--save-data", out},
+         ReplayUnreadable,
+         "executed.txt: the log holds no received text\n"},
+        {{"--replay", good, "--save-data", dir.filePath("./good.txt")},
+         ReplayUsage,
+         "good.txt: --save-data would write over the log being replayed\n"},
         {{"--replay", bad}, ReplayUnreadable, "bad.txt: line 2: no \": \" after the time stamp\n"},
         {{"--replay", notLog, "--save-data", out},
          ReplayUnreadable,
@@ -122,13 +136,15 @@ TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
     };
     for (const auto &row : rows) {
         QFile::remove(out);
-        const Answer a = runProgram(row.arguments);
+        const Answer a = runProgram(row.arguments, row.input);
         const std::string name = row.arguments.join(' ').toStdString();
         EXPECT_EQ(a.exitCode, row.exitCode) << name << "\n" << a.err.constData();
         EXPECT_TRUE(a.err.contains(row.message)) << name << "\n" << a.err.constData();
         // Only a whole replay writes the data file.
         EXPECT_EQ(QFile(out).size(), row.exitCode == ReplayDone && row.arguments.contains(out) ? 1323754 : 0)
             << name;
+        QFile log(good);
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly) && log.readAll() == goodLog) << name;
     }
 }
 

@@ -1,11 +1,13 @@
 #include "app/ProgramRoot.h"
 #include "app/widgets/TrafficView.h"
 #include "core/ControlNames.h"
+#include "operations/autotest/TestRuns.h"
 #include "support/ProgramWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +113,24 @@ TEST(MainWindow, SendWhileDisconnectedReportsTheClosedPort) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w.prompts.failures, QStringList{"Can't perform this operation on a closed port"});
     EXPECT_EQ(w.label(names::ConnectInfoLabel), "Disconnected");
+}
+
+// The operator's Stop is told in full in the first status panel, whatever the test and count;
+// a longer message (several runs ended at once) is there in full as the tooltip.
+TEST(MainWindow, StatusMessagesFitThePanelOrShowInFullAsTheTooltip) {
+    Window w;
+    auto *panel = w.find<QLabel>(names::statusPanel(1));
+    const QFontMetrics metrics(panel->font());
+    for (const TestKind test : AllTests) {
+        const QString text = stoppedText(test, 12000);
+        EXPECT_LE(metrics.horizontalAdvance(text), panel->contentsRect().width() - 2 * panel->margin())
+            << text.toStdString();
+    }
+    const QString both = interruptedByDisconnectText(TestKind::Khx, 12000) + "; " +
+                         interruptedByDisconnectText(TestKind::Noise, 12000);
+    w.main->program().controls.setStatusText(both);
+    EXPECT_EQ(panel->text(), both);
+    EXPECT_EQ(panel->toolTip(), both);
 }
 
 TEST(MainWindow, QuitAsksAndNoKeepsItRunning) {

@@ -62,4 +62,16 @@ TEST(ReplayPanel, ABadLogIsShownWithItsLine) {
     EXPECT_EQ(p.info(), text);
 }
 
+// The reason comes before the file dialog: no log is chosen for a replay that cannot run.
+TEST(ReplayPanel, WhileThePortIsOpenTheReasonIsShownAndNoLogAsked) {
+    Panel p;
+    p.state->link.PortOpen = true;
+    p.find<QAction>(names::mReplayLog)->trigger();
+    ASSERT_EQ(p.prompts.failures.size(), 1);
+    EXPECT_TRUE(
+        p.prompts.failures.first().startsWith("A traffic log is not replayed while the port is open"));
+    EXPECT_TRUE(p.prompts.fileDialogs.isEmpty());
+    EXPECT_FALSE(p.main->replayPanel().isVisible());
+}
+
 } // namespace

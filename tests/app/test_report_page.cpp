@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -67,6 +69,40 @@ TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterMovesOn) {
     EXPECT_EQ(ini("General", "Operator"), "J. Doe");
 }
 
+// Text put in without focus (a screen reader) ends no editing; the page's refresh must not put
+// the record's old value over it, yet follows the record when the record itself changes.
+TEST_F(ReportWindow, TextPutInWithoutFocusIsTakenAndTheBoxesFollowTheRecord) {
+    showReport();
+    auto *pages = find<QTabWidget>(names::PC);
+    const auto refreshed = [&] { // every page change refreshes the page at once
+        pages->setCurrentIndex(0);
+        showReport();
+    };
+    const struct {
+        QLatin1StringView box;
+        std::function<QString()> record;
+        std::function<void(const QString &)> change;
+    } rows[] = {
+        {names::ReportSN, [&] { return state->psu.SN; }, [&](const QString &v) { state->psu.SN = v; }},
+        {names::ReportOperator, [&] { return state->settings.Operator; },
+         [&](const QString &v) { state->settings.Operator = v; }},
+    };
+    for (const auto &row : rows) {
+        auto *box = find<QLineEdit>(row.box);
+        ASSERT_FALSE(box->hasFocus()) << row.box.data();
+        box->setText("Read out");
+        refreshed();
+        EXPECT_EQ(box->text(), "Read out") << row.box.data();
+        EXPECT_EQ(row.record(), "Read out") << row.box.data();
+
+        row.change("Loaded"); // a data file or the settings dialog
+        refreshed();
+        EXPECT_EQ(box->text(), "Loaded") << row.box.data();
+    }
+    EXPECT_EQ(ini("PSU", "SN"), "Read out");
+    EXPECT_EQ(ini("General", "Operator"), "Read out");
+}
+
 TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
     showReport();
     receive("!AT;#!G;0;3.0;1.0;#!ATE;#"); // +3.3V far below its limit
@@ -113,6 +149,28 @@ TEST_F(ReportWindow, SaveAndExportWriteBesideTheChosenNameOrShowTheFailure) {
     QTest::mouseClick(find(names::bSaveReport), Qt::LeftButton);
     ASSERT_EQ(prompts.failures.size(), 1);
     EXPECT_TRUE(prompts.failures.first().contains("no/such.pdf")) << prompts.failures.first().toStdString();
+}
+
+// The final name, extension added, is asked about before it is replaced, whatever the dialog.
+TEST_F(ReportWindow, SaveAndExportAskBeforeReplacingTheFinalName) {
+    receive("!AT;#!G;0;3.3;1.0;#!ATE;#");
+    for (const auto &[button, existing] :
+         {std::pair{names::bSaveReport, "unit 1.pdf"}, std::pair{names::bExportCsv, "unit 1.csv"}}) {
+        QFile old(folder.filePath(existing));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        prompts.questions.clear();
+        prompts.fileNames = {folder.filePath("unit 1"), QString()};
+        prompts.answers = {false};
+        QTest::mouseClick(find(button), Qt::LeftButton);
+        EXPECT_EQ(
+            prompts.questions,
+            QStringList{QStringLiteral("Confirm Save As: %1 already exists.\nDo you want to replace it?")
+                            .arg(existing)});
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old") << existing;
+    }
 }
 
 } // namespace

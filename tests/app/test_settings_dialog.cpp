@@ -549,6 +549,34 @@ TEST_F(SettingsDialogTest, CalibrateSendsTheEditsAndCancelKeepsOnlyThem) {
     EXPECT_EQ(saved("Stand", "M3V3"), "1.500");
 }
 
+// Edits show five significant digits: OK and "Calibrate" must not put that rounding over the
+// values the operator left alone, which the calibration frames carry; a typed value is taken.
+TEST_F(SettingsDialogTest, UntouchedFloatsKeepTheirExactValues) {
+    StandCalibration &c = state->settings.calibration;
+    c.M[0] = 1234.567f;
+    c.C[0] = 123456.0f;
+    c.M[10] = 0.0012345678f;
+    state->settings.LVRatio = 0.123456f;
+    port.opened = true;
+    open();
+    ASSERT_EQ(edit("M3V3Edit")->text(), "1234.600");
+    ASSERT_EQ(edit("C3V3Edit")->text(), "1.2346E+005");
+    edit("C12V8Edit")->setText("2.5");
+    showPage(Stand);
+    click("bCalibrate");
+    ASSERT_EQ(port.writes.size(), 27);
+    EXPECT_EQ(port.writes[0], "!STR;00;1234;0567;#");
+    EXPECT_EQ(port.writes[11], "!STR;11;123456;0000;#");
+    click("bOk");
+    EXPECT_EQ(c.M[0], 1234.567f);
+    EXPECT_EQ(c.C[0], 123456.0f);
+    EXPECT_EQ(c.M[10], 0.0012345678f);
+    EXPECT_EQ(c.C[10], 2.5f);
+    EXPECT_EQ(state->settings.LVRatio, 0.123456f);
+    EXPECT_EQ(saved("Stand", "M3V3"), "1234.567");
+    EXPECT_EQ(saved("Stand", "C3V3"), "123456.000");
+}
+
 TEST_F(SettingsDialogTest, CalibrateWithABadFieldSendsNothing) {
     port.opened = true;
     open();

@@ -359,7 +359,7 @@ TEST(QtPrompts, ErrorAndFailureBoxes) {
              QStringLiteral("Korvane ATE Control|Incorrect values!|%1").arg(QMessageBox::Information)}));
 }
 
-TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
+TEST(QtPrompts, SaveDialogReportsTheFilterAndTheNameAsChosen) {
     QtPrompts prompts(nullptr, "Korvane ATE Control");
     bool confirms = true;
     QStringList filters;
@@ -372,11 +372,11 @@ TEST(QtPrompts, SaveDialogReportsFilterAndOverwriteChoice) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QString selected;
-    const auto name =
-        prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", false, &selected);
+    const auto name = prompts.saveFileName("Bitmap files (*.bmp);;PNG files (*.png)", "graph", &selected);
     ASSERT_TRUE(name.has_value());
-    // The dialog adds the chosen filter's extension, so its own overwrite question sees it.
-    EXPECT_EQ(*name, "/tmp/graph.png");
+    // Neither an extension nor a question: the caller decides the final name and asks about it,
+    // as it must with a native dialog.
+    EXPECT_EQ(*name, "/tmp/graph");
     EXPECT_FALSE(confirms);
     EXPECT_EQ(filters, QStringList({"Bitmap files (*.bmp)", "PNG files (*.png)"}));
     EXPECT_EQ(selected, "PNG files (*.png)");

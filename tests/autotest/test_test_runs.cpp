@@ -107,8 +107,7 @@ const EndingCase Endings[] = {
     {Ending::Quiet, TestEnd::Interrupted,
      "%1 test interrupted: nothing from the stand for 30 s, 2 points arrived"},
     {Ending::StopButton, TestEnd::Stopped,
-     "%1 test stopped by the operator after 2 points; the stand finishes its sweep by itself and later "
-     "points are still stored"},
+     "%1 test stopped after 2 points; the stand sweeps on and its later points are still stored"},
 };
 
 void PrintTo(const EndingCase &e, std::ostream *os) {

@@ -4,29 +4,31 @@
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace korvane;
 
 namespace {
 
-TEST(FieldRules, FourDigitFieldPadsToFour) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"5", ";0005"},    {"50", ";0050"},   {"300", ";0300"},
-        {"1200", ";1200"}, {"0300", ";0300"}, {"12345", ";12345"},
+// A text longer than its field is refused, never cut or sent wider: the stand would read
+// another value ("10" rails as 1).
+TEST(FieldRules, FieldsPadOrRefuseWhatDoesNotFit) {
+    const struct {
+        bool (*append)(QByteArray &, const QString &);
+        const char *text;
+        std::optional<QByteArray> field;
+    } cases[] = {
+        {appendFourDigitField, "5", ";0005"},     {appendFourDigitField, "50", ";0050"},
+        {appendFourDigitField, "300", ";0300"},   {appendFourDigitField, "1200", ";1200"},
+        {appendFourDigitField, "0300", ";0300"},  {appendFourDigitField, "12345", std::nullopt},
+        {appendOneCharField, "2", ";2"},          {appendOneCharField, "0", ";0"},
+        {appendOneCharField, "10", std::nullopt}, {appendOneCharField, "12", std::nullopt},
     };
-    for (const auto &[text, field] : cases) {
-        QByteArray frame;
-        appendFourDigitField(frame, text);
-        EXPECT_EQ(frame, field) << text;
-    }
-}
-
-TEST(FieldRules, OneCharacterFieldTakesTheFirst) {
-    const std::pair<const char *, const char *> cases[] = {{"2", ";2"}, {"12", ";1"}, {"0", ";0"}};
-    for (const auto &[text, field] : cases) {
-        QByteArray frame;
-        appendOneCharField(frame, text);
-        EXPECT_EQ(frame, field) << text;
+    for (const auto &c : cases) {
+        QByteArray frame = "!X";
+        const bool fits = c.append(frame, c.text);
+        EXPECT_EQ(fits, c.field.has_value()) << c.text;
+        EXPECT_EQ(frame, "!X" + c.field.value_or(QByteArray())) << c.text;
     }
 }
 
@@ -71,17 +73,20 @@ TEST_P(TestStart, BoxesItDoesNotReadMayBeEmpty) {
     EXPECT_EQ(h.port.writes, QList<QByteArray>{s.frame});
 }
 
-TEST_P(TestStart, AnyEmptyBoxItReadsStopsTheStart) {
+// Empty, or longer than any field (settings.ini fills the boxes beyond their length).
+TEST_P(TestStart, AnyBoxItReadsThatIsEmptyOrTooLongStopsTheStart) {
     const StartCase s = GetParam();
-    for (const QString &box : startBoxes(s.test)) {
-        test::ProgramHarness fresh;
-        fresh.controls.texts = c.texts;
-        fresh.controls.texts[box] = "";
-        s.start(fresh.program);
-        EXPECT_TRUE(fresh.port.writes.isEmpty()) << box.toStdString();
-        EXPECT_EQ(fresh.prompts.informations, QStringList{"Incorrect values!"}) << box.toStdString();
-        EXPECT_EQ(fresh.controls.text(names::verdictLabel(1)), "PASS") << box.toStdString();
-    }
+    for (const QString &box : startBoxes(s.test))
+        for (const QString &text : {QString(), QStringLiteral("12345")}) {
+            const std::string row = box.toStdString() + " \"" + text.toStdString() + "\"";
+            test::ProgramHarness fresh;
+            fresh.controls.texts = c.texts;
+            fresh.controls.texts[box] = text;
+            s.start(fresh.program);
+            EXPECT_TRUE(fresh.port.writes.isEmpty()) << row;
+            EXPECT_EQ(fresh.prompts.informations, QStringList{"Incorrect values!"}) << row;
+            EXPECT_EQ(fresh.controls.text(names::verdictLabel(1)), "PASS") << row;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

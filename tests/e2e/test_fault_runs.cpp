@@ -15,6 +15,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 using namespace korvane;
@@ -77,6 +78,14 @@ Presence presence(const TestResultStore &store) {
     return ::testing::AssertionSuccess();
 }
 
+QByteArray trafficLog(const WindowBench &b) {
+    QDir folder(b.folder.filePath("log"));
+    const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
+    if (files.size() != 1) return {};
+    QFile file(folder.filePath(files.first()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class FaultRuns : public ::testing::TestWithParam<FaultRun> {
 protected:
     // The traffic log holds every line; the Debug tab keeps only the latest.
@@ -88,13 +97,7 @@ protected:
     }
     template <typename W> W *widget(const QString &name) { return b.main->window().findChild<W *>(name); }
     QTimer *timer(const QString &name) { return widget<QTimer>(name); }
-    QByteArray log() {
-        QDir folder(b.folder.filePath("log"));
-        const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
-        if (files.size() != 1) return {};
-        QFile file(folder.filePath(files.first()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray log() { return trafficLog(b); }
     // Log lines whose text starts so; the log reaches the disk within a second.
     qsizetype logLines(const QByteArray &start) { return log().count(": " + start); }
     void type(const QString &edit, const char *text, const QString &button) {
@@ -219,5 +222,38 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
 
 INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The error box opens after the port's data handler has returned, so the stand is read on
+// while it is open: the rest of the cross-load run, its end reply included, arrives and is
+// handled under the first box, later failures are counted, and the run ends by its end reply
+// rather than by the idle watch. (Which garbled frames fail varies with the simulator's
+// random draws; at least the first does.)
+TEST(FailureBox, TheStandIsReadWhileTheBoxIsOpen) {
+    WindowBench b({"--garble", "101", "--verbose"}, "[General]\nWriteLog=1\nGVTimeout=0\n");
+    std::optional<TestEnd> end;
+    QObject::connect(&b.state->tests, &RunningTests::ended, [&](const TestEnded &e) {
+        if (e.test == TestKind::Khx) end = e.reason;
+    });
+    ASSERT_TRUE(b.connect());
+    b.click(names::bPSUON);
+    ASSERT_TRUE(waitUntil([&] { return b.label(names::PSUStatusLabel) == "Status: ON"; }));
+
+    int boxes = 0;
+    bool endedUnderTheBox = false;
+    b.prompts.whileFailureShown = [&] {
+        if (boxes++ > 0) return;
+        endedUnderTheBox = waitUntil([&] { return end.has_value(); }, 240000);
+    };
+    b.click(names::bATStart);
+    ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 240000));
+    ASSERT_EQ(boxes, 1);
+    EXPECT_TRUE(endedUnderTheBox);
+    EXPECT_EQ(end, TestEnd::Completed);
+
+    ASSERT_TRUE(waitUntil([&] { return trafficLog(b).contains(": Executed: !ATE;#"); }));
+    const qsizetype failed = trafficLog(b).count(": Not executed: ");
+    EXPECT_EQ(b.label(names::statusPanel(2)),
+              failed > 1 ? QStringLiteral("More errors: %1").arg(failed - 1) : QString());
+}
 
 } // namespace

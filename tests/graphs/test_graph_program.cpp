@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace korvane;
 using korvane::test::MemoryPort;
@@ -452,6 +453,18 @@ TEST_F(GraphProgram, SaveImageAsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(prompts.questions.value(1),
               "Confirm Save As: graph.png already exists.\nDo you want to replace it?");
     EXPECT_FALSE(QImage(dir.filePath("graph.png"), "PNG").isNull());
+
+    // Replaced whole, never written into: another name of the old file keeps the old bytes,
+    // as the old file itself would after a write that failed half way.
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("graph.bmp")).constData(),
+                     QFile::encodeName(dir.filePath("kept.bmp")).constData()),
+              0);
+    prompts.fileNames = {dir.filePath("graph")};
+    prompts.selectedFilter.clear();
+    prompts.answers = {true};
+    SaveGraphImage(program, 4);
+    EXPECT_FALSE(QImage(dir.filePath("graph.bmp"), "BMP").isNull());
+    EXPECT_EQ(contents("kept.bmp"), "old");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "operations/receive/ReceiveText.h"
 #include "support/ProgramFixture.h"
 #include "support/Pty.h"
+#include "support/StandSimProcess.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -191,6 +192,31 @@ TEST(SerialLinkOnPty, AVanishedDeviceDisconnectsWithoutABox) {
     EXPECT_TRUE(l.waitFor([&] { return !l.state->link.PortOpen; }));
     EXPECT_TRUE(l.prompts.failures.isEmpty());
     expectDisconnectedView(l.controls);
+}
+
+// Qt raises no second readyRead for bytes that wait unread, so calling the handler again for
+// them would only spin; the next bytes from the line call it anew and it finds all of them.
+TEST(SerialLinkOnPty, AHandlerThatLeavesTheBytesIsCalledAgainOnlyForNewOnes) {
+    korvane::test::Pty pty;
+    QtSerialPort port;
+    port.setDevice(pty.slavePath());
+    port.setSpeed(115200);
+    port.open();
+    int calls = 0;
+    QByteArray read;
+    QObject::connect(&port, &Port::dataArrived, [&] {
+        // A spinning adapter is stopped here, so the test shows it instead of hanging.
+        if (++calls >= 3) read += port.readAll();
+    });
+    pty.write("!");
+    ASSERT_TRUE(korvane::test::waitUntil([&] { return calls >= 1; }));
+    EXPECT_EQ(calls, 1);
+    pty.write("R");
+    ASSERT_TRUE(korvane::test::waitUntil([&] { return calls >= 2; }));
+    EXPECT_EQ(calls, 2);
+    pty.write("EP");
+    ASSERT_TRUE(korvane::test::waitUntil([&] { return read.size() >= 4; }));
+    EXPECT_EQ(read, "!REP");
 }
 
 } // namespace

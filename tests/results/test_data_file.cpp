@@ -178,8 +178,8 @@ struct OverwriteCase {
 
 class SaveOverwrite : public DataFile, public ::testing::WithParamInterface<OverwriteCase> {};
 
-// The dialog asks about the name it returns; a file that exists only under the final name, with
-// the extension added, is asked about too.
+// The program decides the final name, extension added, and asks about that one itself: a native
+// dialog cannot know the extension added after it.
 TEST_P(SaveOverwrite, AsksBeforeReplacingTheFinalName) {
     const OverwriteCase &c = GetParam();
     if (*c.existing) writeAll(path(c.existing), "old contents");
@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         OverwriteCase{"existing final name, Yes", "x.dat", {"x"}, {true}, "x.dat", 1},
         OverwriteCase{"existing final name, No, another name", "x.dat", {"x", "y"}, {false}, "y.dat", 1},
         OverwriteCase{"upper-case extension gets .dat", "x.DAT.dat", {"x.DAT"}, {true}, "x.DAT.dat", 1},
-        OverwriteCase{"name as returned: the dialog asked", "x.dat", {"x.dat"}, {}, "x.dat", 0}));
+        OverwriteCase{"typed with its extension, Yes", "x.dat", {"x.dat"}, {true}, "x.dat", 1},
+        OverwriteCase{"typed with its extension, No, dialog cancelled", "x.dat", {"x.dat"}, {false}, "", 1}));
 
 // A short or missing file changes nothing: not the store, not the PSU record, not the graphs.
 class FailedLoad : public DataFile, public ::testing::WithParamInterface<qsizetype> {
@@ -281,6 +282,7 @@ TEST_P(SaveAccess, WritesWhereTheFileCanBeWrittenAndOtherwiseLeavesIt) {
         test::UnprivilegedFiles nobody;
         ASSERT_TRUE(nobody.active()) << "cannot drop to an unprivileged user here";
         ASSERT_EQ(test::canCreateIn(dir.path()), (c.folderMode & 0222) != 0) << c.why;
+        h.prompts.answers = {true}; // replace it
         save("old.dat");
     }
     test::setMode(dir.path(), 0700);

@@ -96,6 +96,37 @@ TEST_F(IniFileTest, NewFileAndUtf8TextsRoundTrip) {
     EXPECT_EQ(IniFile::load(path()).value("psu", "vendor", ""), QStringLiteral("Größe Ω"));
 }
 
+// The earlier Windows program wrote its ANSI code page: read as UTF-8, "é" would become U+FFFD
+// and be written back so. A file in either form keeps it, and its untouched bytes stay.
+TEST_F(IniFileTest, AFileInTheWindowsCodePageIsReadAndWrittenInIt) {
+    const struct {
+        const char *name;
+        QByteArray before;
+        QString vendor;
+        QByteArray after; // with Model=Größe and a new section [Über] Key=ü
+    } rows[] = {
+        {"Windows-1252", "; caf\xE9\r\n[PSU]\r\nVendor=Caf\xE9 \x80\r\nModel=x\r\n", "Café €",
+         "; caf\xE9\r\n[PSU]\r\nVendor=Caf\xE9 \x80\r\nModel=Gr\xF6\xDF"
+         "e\r\n[\xDC"
+         "ber]\r\nKey=\xFC\r\n"},
+        {"UTF-8", "; caf\xC3\xA9\n[PSU]\nVendor=Caf\xC3\xA9 \xE2\x82\xAC\nModel=x\n", "Café €",
+         "; caf\xC3\xA9\n[PSU]\nVendor=Caf\xC3\xA9 \xE2\x82\xAC\nModel=Gr\xC3\xB6\xC3\x9F"
+         "e\n[\xC3\x9C"
+         "ber]\nKey=\xC3\xBC\n"},
+    };
+    for (const auto &row : rows) {
+        write(row.before);
+        IniFile ini = IniFile::load(path());
+        EXPECT_EQ(ini.value("psu", "vendor", ""), row.vendor) << row.name;
+        ini.setValue("PSU", "Model", QStringLiteral("Größe"));
+        ini.setValue(QStringLiteral("Über"), "Key", QStringLiteral("ü"));
+        ini.save();
+        EXPECT_EQ(contents(), row.after) << row.name;
+        EXPECT_EQ(IniFile::load(path()).value(QStringLiteral("über"), "key", ""), QStringLiteral("ü"))
+            << row.name;
+    }
+}
+
 TEST_F(IniFileTest, ByteOrderMarkIsKeptAndNotPartOfTheFirstName) {
     write("\xEF\xBB\xBF[PSU]\nPower=600\n");
     IniFile ini = IniFile::load(path());

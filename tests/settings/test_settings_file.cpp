@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"General|GUIColor1=0xFF",
                  [](const ProgramState &s) { return double(s.settings.GUIColor[0]); }, 255},
         ReadCase{"General|WriteLog=2", writeLog, 1}, ReadCase{"General|WriteLog=yes", writeLog, 0},
-        ReadCase{"General|GVTimeout=-5", gvTimeout, 100},
+        ReadCase{"General|GVTimeout=-5", gvTimeout, 100}, ReadCase{"General|GVTimeout=0", gvTimeout, 10},
+        ReadCase{"General|GVTimeout=9", gvTimeout, 10}, ReadCase{"General|GVTimeout=10", gvTimeout, 10},
         ReadCase{"General|GVTimeout=65535", gvTimeout, 65535},
         ReadCase{"General|TestIdleTimeout=45", testIdleTimeout, 45},
         ReadCase{"General|TestIdleTimeout=-1", testIdleTimeout, 30},
@@ -330,6 +331,22 @@ TEST_F(SettingsFileTest, ProfileSavedIntoSettingsReplacesOnlyItsSection) {
     psu.Vendor = "New";
     WritePsuProfile(psu, file());
     EXPECT_TRUE(contents().startsWith("[General]\nLVRatio=0.5\n[PSU]\nVendor=New\nExtra=1\nModel=\n"));
+}
+
+// 0 would never start the poll, 1..9 ms flood the line: start-up says so once, naming the key.
+TEST_F(SettingsFileTest, APollIntervalBelowTheLeastIsRaisedWithOneMessage) {
+    for (const auto &[line, message] :
+         {std::pair<QByteArray, QStringList>{"GVTimeout=0", {pollIntervalRaisedText(0)}},
+          {"GVTimeout=9", {pollIntervalRaisedText(9)}},
+          {"GVTimeout=10", {}}}) {
+        write("[General]\n" + line + "\n");
+        prompts.informations.clear();
+        StartUp(program);
+        EXPECT_EQ(prompts.informations, message) << line.constData();
+        EXPECT_EQ(state->settings.GVTimeout, 10) << line.constData();
+    }
+    EXPECT_EQ(pollIntervalRaisedText(0),
+              "GVTimeout=0 in settings.ini: the polling interval must be at least 10 ms, so 10 ms is used");
 }
 
 // A settings.ini that exists but cannot be read: said once at start-up, never written over,

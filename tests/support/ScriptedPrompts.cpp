@@ -23,7 +23,7 @@ std::optional<QString> ScriptedPrompts::openFileName(const QString &filter, cons
     return nextFileName();
 }
 
-std::optional<QString> ScriptedPrompts::saveFileName(const QString &filter, const QString &initialName, bool,
+std::optional<QString> ScriptedPrompts::saveFileName(const QString &filter, const QString &initialName,
                                                      QString *selected) {
     fileDialogs << "save " + filter + " " + initialName;
     if (selected) *selected = selectedFilter.isEmpty() ? filter : selectedFilter;

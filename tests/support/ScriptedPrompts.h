@@ -19,7 +19,7 @@ public:
     bool question(const QString &caption, const QString &text) override;
     std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
-                                        bool confirmOverwrite, QString *selectedFilter) override;
+                                        QString *selectedFilter) override;
 
     std::optional<QString> nextFileName();
 

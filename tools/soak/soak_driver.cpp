@@ -29,7 +29,7 @@ public:
     void failure(const QString &text) override { note("failure", text); }
     bool question(const QString &, const QString &) override { return false; }
     std::optional<QString> openFileName(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override {
+    std::optional<QString> saveFileName(const QString &, const QString &, QString *) override {
         return std::nullopt;
     }
     int shown = 0;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
 #include <memory>
@@ -26,9 +27,7 @@ public:
     void failure(const QString &text) override { say(QStringLiteral("frame not executed: ") + text); }
     bool question(const QString &, const QString &) override { return false; }
     std::optional<QString> openFileName(const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, bool, QString *) override {
-        return {};
-    }
+    std::optional<QString> saveFileName(const QString &, const QString &, QString *) override { return {}; }
 
 private:
     void say(const QString &text) const {
@@ -37,10 +36,21 @@ private:
     QString log_;
 };
 
+// Whether two names reach one file (through links, or /dev/stdin redirected from it).
+bool sameFile(const QString &a, const QString &b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
 
 int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (!line.saveData.isEmpty() && sameFile(line.replay, line.saveData)) {
+        std::fprintf(stderr, "korvane: %s: --save-data would write over the log being replayed\n",
+                     qPrintable(line.saveData));
+        return ReplayUsage;
+    }
     QLocale::setDefault(QLocale::c());
     auto state = std::make_unique<ProgramState>();
     ClearResults(state->store);

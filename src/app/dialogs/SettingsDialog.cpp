@@ -128,6 +128,8 @@ ColourPicker *TSettingsForm::picker(const QString &name) const {
 
 float TSettingsForm::takeFloat(const QString &name) const {
     const QString text = edit(name)->text();
+    if (const auto shown = shownFloats_.constFind(name); shown != shownFloats_.cend() && shown->text == text)
+        return shown->value;
     // A value beyond the float range would turn into infinity.
     const float value = static_cast<float>(toDouble(text));
     if (!std::isfinite(value)) throw ConversionError(invalidFloatText(text));
@@ -150,6 +152,8 @@ void TSettingsForm::showField(const SettingField &field) {
             switch (d.kind) {
             case DialogKind::Edit:
                 if constexpr (!std::is_same_v<T, bool>) edit(d.name)->setText(shownText(*value));
+                if constexpr (std::is_same_v<T, float>)
+                    shownFloats_.insert(d.name, {shownText(*value), *value});
                 break;
             case DialogKind::Check:
                 if constexpr (std::is_same_v<T, bool>) findChild<QCheckBox *>(d.name)->setChecked(*value);

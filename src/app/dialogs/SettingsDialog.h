@@ -4,6 +4,7 @@
 #include "settings/SettingFields.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QComboBox;
 class QLineEdit;
@@ -53,6 +54,14 @@ private:
     void showFields(const SettingFields &fields, DialogField::Page page);
     void takeFields(const SettingFields &fields, DialogField::Page page) const;
     void defaultPage(int page);
+
+    // The exact value behind each float edit's shown text: the text has five significant digits,
+    // so an edit left as shown gives back this value, not the text's rounding of it.
+    struct ShownFloat {
+        QString text;
+        float value;
+    };
+    QHash<QString, ShownFloat> shownFloats_;
 
     Program &program_;
     Settings opened_; // memory as the dialog found it, plus the calibration sent since

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 namespace korvane {
 
@@ -11,26 +10,6 @@ std::optional<QString> chosen(const QString &name) {
     if (name.isEmpty()) return std::nullopt;
     return name;
 }
-// "Data files (*.dat)" -> "dat"
-QString filterSuffix(const QString &filter) {
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-    return pattern.match(filter).captured(1);
-}
-
-// Adds the extension of the filter selected when the operator accepts, so the dialog's own
-// overwrite question is about the name that is really written.
-class SaveDialog : public QFileDialog {
-public:
-    SaveDialog(QWidget *parent, const QString &initialName, const QString &filter)
-        : QFileDialog(parent, QString(), initialName, filter) {
-        setAcceptMode(QFileDialog::AcceptSave);
-        setFileMode(QFileDialog::AnyFile);
-    }
-    void accept() override {
-        setDefaultSuffix(filterSuffix(selectedNameFilter()));
-        QFileDialog::accept();
-    }
-};
 } // namespace
 
 QtPrompts::QtPrompts(QWidget *parent, QString applicationTitle)
@@ -59,9 +38,12 @@ std::optional<QString> QtPrompts::openFileName(const QString &filter, const QStr
 }
 
 std::optional<QString> QtPrompts::saveFileName(const QString &filter, const QString &initialName,
-                                               bool confirmOverwrite, QString *selectedFilter) {
-    SaveDialog dialog(parent_, initialName, filter);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+                                               QString *selectedFilter) {
+    QFileDialog dialog(parent_, QString(), initialName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A native dialog would ask about the name before our extension is added; we ask afterwards.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     auto name = chosen(dialog.selectedFiles().constFirst());

@@ -17,7 +17,7 @@ public:
     bool question(const QString &caption, const QString &text) override;
     std::optional<QString> openFileName(const QString &filter, const QString &initialName) override;
     std::optional<QString> saveFileName(const QString &filter, const QString &initialName,
-                                        bool confirmOverwrite, QString *selectedFilter = nullptr) override;
+                                        QString *selectedFilter = nullptr) override;
 
 private:
     QWidget *parent_;

@@ -164,7 +164,10 @@ void WidgetControls::setTimer(const QString &name, int interval, bool enabled) {
 }
 
 void WidgetControls::setStatusText(const QString &text) {
-    if (statusPanel_) statusPanel_->setText(text);
+    if (!statusPanel_) return;
+    statusPanel_->setText(text);
+    // Several runs ended at once say more than the panel's width holds.
+    statusPanel_->setToolTip(text);
 }
 
 void WidgetControls::appendDebugLine(const QString &line) {

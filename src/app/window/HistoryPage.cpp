@@ -5,6 +5,7 @@
 #include "history/HistoryService.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
+#include "platform/SaveName.h"
 #include "results/DataFileFormat.h"
 
 #include <QCheckBox>
@@ -282,8 +283,8 @@ void HistoryPage::showRefused(int refused, const QString &reason) {
 
 void HistoryPage::exportRefused() {
     RunHandler(program_, [this] {
-        const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
-                                                        QStringLiteral("refused.csv"), true);
+        const auto path = chooseSaveName(program_.prompts, QStringLiteral("CSV files (*.csv)"),
+                                         QStringLiteral("refused.csv"), QStringLiteral(".csv"));
         if (!path || path->isEmpty()) return;
         const int rows = service_->exportRefused(*path);
         program_.prompts.information(QStringLiteral("Refused unit records exported: %1. They stay in the "
@@ -330,8 +331,8 @@ void HistoryPage::requestFailed(quint64 request, const QString &text) {
 }
 
 void HistoryPage::exportList() {
-    const auto path = program_.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
-                                                    QStringLiteral("history.csv"), true);
+    const auto path = chooseSaveName(program_.prompts, QStringLiteral("CSV files (*.csv)"),
+                                     QStringLiteral("history.csv"), QStringLiteral(".csv"));
     if (!path || path->isEmpty()) return;
     exportRequest_ = service_->exportCsv(model_->filter(), *path);
 }

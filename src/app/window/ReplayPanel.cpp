@@ -49,6 +49,7 @@ ReplayPanel::ReplayPanel(Program &program, QWidget *parent)
 
 void ReplayPanel::chooseAndStart() {
     if (!replay_.running()) {
+        refuseReplay(program_);
         const ProgramState &s = program_.state;
         const QString logFolder =
             (s.logBasePath.isEmpty() ? s.basePath : s.logBasePath) + QStringLiteral("log");

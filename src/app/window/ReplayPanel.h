@@ -16,7 +16,8 @@ class ReplayPanel : public QDialog {
     Q_OBJECT
 public:
     ReplayPanel(Program &program, QWidget *parent);
-    // Asks for a log and replays it; while one plays, the panel is only shown again.
+    // Asks for a log and replays it; while one plays, the panel is only shown again. Throws the
+    // reason when no replay can start now.
     void chooseAndStart();
     LogReplay &replay() { return replay_; }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -54,6 +55,13 @@ void UnitReportView::bind() {
     connect(sn, &QLineEdit::returnPressed, op, [op] { op->setFocus(); });
     connect(op, &QLineEdit::editingFinished, this,
             [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
+    // Text put in without focus (a screen reader, a script) ends no editing: take it as it comes.
+    connect(sn, &QLineEdit::textChanged, this, [this, sn, run] {
+        if (!sn->hasFocus()) run([&] { ReportSerialNumberEdited(program_, sn->text()); });
+    });
+    connect(op, &QLineEdit::textChanged, this, [this, op, run] {
+        if (!op->hasFocus()) run([&] { ReportOperatorEdited(program_, op->text()); });
+    });
     connect(child<QAbstractButton>(window_, names::bSaveReport), &QAbstractButton::clicked, this,
             [this, run] { run([&] { SaveReportClicked(program_); }); });
     connect(child<QAbstractButton>(window_, names::bExportCsv), &QAbstractButton::clicked, this,
@@ -105,16 +113,22 @@ void UnitReportView::showReport(bool force) {
 
 void UnitReportView::showUnit() {
     const ProgramState &s = program_.state;
-    // The unit's boxes follow the PSU record (loaded files and the settings dialog change it),
-    // but never while the operator is typing in them.
-    auto *sn = child<QLineEdit>(window_, names::ReportSN);
-    auto *op = child<QLineEdit>(window_, names::ReportOperator);
-    if (!sn->hasFocus() && sn->text() != s.psu.SN) sn->setText(s.psu.SN);
-    if (!op->hasFocus() && op->text() != s.settings.Operator) op->setText(s.settings.Operator);
+    followRecord(*child<QLineEdit>(window_, names::ReportSN), s.psu.SN, shownSerial_);
+    followRecord(*child<QLineEdit>(window_, names::ReportOperator), s.settings.Operator, shownOperator_);
     child<QLabel>(window_, names::ReportVendor)->setText(s.psu.Vendor);
     child<QLabel>(window_, names::ReportModel)->setText(s.psu.Model);
     child<QLabel>(window_, names::ReportCode)->setText(s.psu.Code);
     child<QLabel>(window_, names::ReportPower)->setText(ratedPowerText(s.psu.Power));
+}
+
+// The unit's boxes follow the record when it changes (loaded files, the settings dialog, New
+// Unit), never over what the operator put in, and not while the operator is typing there.
+void UnitReportView::followRecord(QLineEdit &box, const QString &record, QString &shown) {
+    if (record == shown || box.hasFocus()) return;
+    shown = record;
+    // Not back into the record: it is where the text came from.
+    const QSignalBlocker quiet(&box);
+    if (box.text() != record) box.setText(record);
 }
 
 void UnitReportView::showVerdict(const UnitReport &report) {

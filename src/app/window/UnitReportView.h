@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+class QLineEdit;
 class QMainWindow;
 
 namespace korvane {
@@ -25,6 +26,7 @@ private:
     void showProgress();
     void showReport(bool force);
     void showUnit();
+    static void followRecord(QLineEdit &box, const QString &record, QString &shown);
     void showVerdict(const UnitReport &report);
     void showChecks(const std::vector<CheckRow> &checks);
 
@@ -33,6 +35,7 @@ private:
     QTimer timer_;
     UnitReport shown_;
     bool shownOnce_ = false;
+    QString shownSerial_, shownOperator_; // the records' values last put into the boxes
 };
 
 } // namespace korvane

@@ -118,8 +118,9 @@ QString interruptedQuietText(TestKind test, int seconds, int points) {
 }
 
 QString stoppedText(TestKind test, int points) {
-    return QStringLiteral("%1 test stopped by the operator after %2; the stand finishes its sweep by itself "
-                          "and later points are still stored")
+    // Short enough for the status panel with any point count.
+    return QStringLiteral(
+               "%1 test stopped after %2; the stand sweeps on and its later points are still stored")
         .arg(testName(test), pointsText(points));
 }
 

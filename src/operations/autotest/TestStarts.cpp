@@ -69,10 +69,9 @@ std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(
     for (const Field &f : command.fields) {
         const QString text = boxText(names::testEdit(f.box));
         if (text.isEmpty()) return std::nullopt;
-        if (f.form == Form::FourDigit)
-            appendFourDigitField(frame, text);
-        else
-            appendOneCharField(frame, text);
+        const bool fits =
+            f.form == Form::FourDigit ? appendFourDigitField(frame, text) : appendOneCharField(frame, text);
+        if (!fits) return std::nullopt;
     }
     return frame + ";#";
 }

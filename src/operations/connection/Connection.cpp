@@ -29,9 +29,11 @@ void Disconnect(Program &program) {
 
 void BindPort(Program &program) {
     QObject::connect(&program.port, &Port::dataArrived, &program.port, [&program] {
-        // Left in the port during a replay: the stand's text must not cut into the log's frames.
-        if (program.state.link.Replaying) return;
-        RunHandler(program, [&] { ReceiveText(program, program.port.readAll()); });
+        try {
+            ReceiveText(program, program.port.readAll(), FailureBox::AfterHandler);
+        } catch (const Failure &failure) {
+            ShowFailureAfterHandler(program, failure.text());
+        }
     });
     QObject::connect(&program.port, &Port::errorOccurred, &program.port,
                      [&program](const QString &) { RunHandler(program, [&] { Disconnect(program); }); });

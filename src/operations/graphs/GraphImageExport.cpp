@@ -1,7 +1,9 @@
 #include "operations/graphs/GraphImageExport.h"
 
+#include "platform/SaveFile.h"
 #include "platform/SaveName.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 namespace korvane {
@@ -34,9 +36,15 @@ void SaveGraphImage(Program &program, int n) {
     if (n < 1 || n > GraphImageCount) return;
     const QImage &image = program.state.graphs.images[static_cast<size_t>(n)];
     if (image.isNull()) return;
-    QImageWriter writer(name, png ? "png" : "bmp");
+    // Encoded whole first and then saved like every other file: a failed write leaves the old
+    // image as it was.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, png ? "png" : "bmp");
     if (!writer.write(image))
         throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(name, writer.errorString()));
+    if (!saveFileContents(name, encoded.data()))
+        throw Failure(QStringLiteral("Cannot create file \"%1\".").arg(name));
 }
 
 void SaveImageButton(Program &program, const QString &pageControl) {

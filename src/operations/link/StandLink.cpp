@@ -33,8 +33,8 @@ void SendCommand(Program &program, QByteArrayView frame) {
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
-    if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning() && !s.link.Replaying)
-        SendCommand(program, "!GV;#");
+    // Never during a replay either: a replay runs only with the port closed.
+    if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning()) SendCommand(program, "!GV;#");
 }
 
 void OpenLog(Program &program) {

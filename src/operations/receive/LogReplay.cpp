@@ -5,6 +5,16 @@
 
 namespace korvane {
 
+void refuseReplay(const Program &program) {
+    if (program.state.link.PortOpen)
+        throw Failure(QStringLiteral("A traffic log is not replayed while the port is open: "
+                                     "the stand's replies would mix with the log's. Disconnect first."));
+    for (const TestKind test : AllTests)
+        if (program.state.tests.phase(test) != RunningTests::Phase::Idle)
+            throw Failure(QStringLiteral("A traffic log is not replayed while a test runs: "
+                                         "the log's points would mix with the run's."));
+}
+
 LogReplay::LogReplay(Program &program, QObject *parent) : QObject(parent), program_(program) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &LogReplay::batch);
@@ -12,14 +22,15 @@ LogReplay::LogReplay(Program &program, QObject *parent) : QObject(parent), progr
 
 LogReplay::~LogReplay() {
     if (running()) {
-        // Gone with the window: the link must not stay deaf to the stand.
+        // Gone with the window: sending and connecting must not stay refused.
         blockSignals(true);
-        finish(Outcome::Cancelled, false);
+        finish(Outcome::Cancelled);
     }
 }
 
 bool LogReplay::start(const QString &path, ReplayPace pace) {
     if (running()) return false;
+    refuseReplay(program_);
     error_.clear();
     chunks_ = 0;
     file_.setFileName(path);
@@ -110,17 +121,21 @@ void LogReplay::batch() {
     emit progressed(percent());
 }
 
-void LogReplay::finish(Outcome outcome, bool readWaiting) {
+void LogReplay::finish(Outcome outcome) {
     timer_.stop();
     if (outcome == Outcome::Failed && reader_) error_ = reader_->error();
+    // A log that gave nothing would pass for a replay of a run with no replies.
+    if (outcome == Outcome::Done && chunks_ == 0) {
+        outcome = Outcome::Failed;
+        error_ = reader_->linesRead() == 0 ? QStringLiteral("the log is empty")
+                                           : QStringLiteral("the log holds no received text");
+    }
     reader_.reset();
     next_.reset();
     file_.close();
     ProgramState &state = program_.state;
     LinkState &link = state.link;
-    // The port may have failed meanwhile; then it stays closed.
-    link.PortOpen = savedLink_.PortOpen && program_.port.isOpen();
-    link.StandConnected = savedLink_.StandConnected && link.PortOpen;
+    link.StandConnected = savedLink_.StandConnected;
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;
     state.standText = savedStandText_;
@@ -128,10 +143,6 @@ void LogReplay::finish(Outcome outcome, bool readWaiting) {
     outcome_ = outcome;
     emit progressed(percent());
     emit finished();
-    // What the stand sent meanwhile waited in the port.
-    if (readWaiting && link.PortOpen)
-        if (const QByteArray waiting = program_.port.readAll(); !waiting.isEmpty())
-            RunHandler(program_, [&] { ReceiveText(program_, waiting); });
 }
 
 } // namespace korvane

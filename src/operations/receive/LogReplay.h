@@ -13,9 +13,13 @@ namespace korvane {
 
 enum class ReplayPace { Fastest, AsRecorded };
 
+// A replay feeds the same reply handling as the port, so it waits for the port to be closed
+// and for the runs to end: their frames and points would mix with the log's. Throws the reason.
+void refuseReplay(const Program &program);
+
 // Feeds a traffic log's received chunks, in order, through the receive path the port uses,
-// a batch per pass of the event loop so the window keeps answering. Meanwhile the port is
-// left alone and nothing is sent; the link's own state comes back when the replay ends.
+// a batch per pass of the event loop so the window keeps answering. Meanwhile nothing is sent
+// and nothing connects; the link's own state comes back when the replay ends.
 class LogReplay : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +31,7 @@ public:
     ~LogReplay() override;
 
     // False, with error(), when the file cannot be opened; the program is then untouched.
+    // Throws refuseReplay()'s Failure while connected or while a test runs.
     bool start(const QString &path, ReplayPace pace);
     void setPace(ReplayPace pace);
     void cancel();
@@ -43,7 +48,7 @@ signals:
 
 private:
     void batch();
-    void finish(Outcome outcome, bool readWaiting = true);
+    void finish(Outcome outcome);
     bool due(const ReceivedChunk &chunk, qint64 &waitMs);
 
     Program &program_;

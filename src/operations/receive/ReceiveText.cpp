@@ -7,6 +7,7 @@
 #include "operations/receive/WindowStandView.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <optional>
 
@@ -35,9 +36,22 @@ void frameFailed(Program &program, QByteArrayView frame, const QString &text,
                              QStringLiteral("More errors: %1").arg(link.FailuresNotShown));
 }
 
+void showFailure(Program &program, const QString &text) {
+    // The box is modal: a stand repeating the bad frame must not stack one box on another.
+    LinkState &link = program.state.link;
+    link.FailureBoxOpen = true;
+    const auto closed = qScopeGuard([&link] { link.FailureBoxOpen = false; });
+    program.prompts.failure(text);
+}
+
 } // namespace
 
-void ReceiveText(Program &program, QByteArrayView chunk) {
+void ShowFailureAfterHandler(Program &program, const QString &text) {
+    program.state.link.FailureBoxOpen = true;
+    QTimer::singleShot(0, &program.port, [&program, text] { showFailure(program, text); });
+}
+
+void ReceiveText(Program &program, QByteArrayView chunk, FailureBox box) {
     QByteArray line = "Received: ";
     line += chunk;
     WriteLogLine(program.state, line);
@@ -53,11 +67,10 @@ void ReceiveText(Program &program, QByteArrayView chunk) {
         }
     });
     if (!boxText) return;
-    // The box is modal: a stand repeating the bad frame must not stack one box on another.
-    LinkState &link = program.state.link;
-    link.FailureBoxOpen = true;
-    const auto closed = qScopeGuard([&link] { link.FailureBoxOpen = false; });
-    program.prompts.failure(*boxText);
+    if (box == FailureBox::AfterHandler)
+        ShowFailureAfterHandler(program, *boxText);
+    else
+        showFailure(program, *boxText);
 }
 
 } // namespace korvane

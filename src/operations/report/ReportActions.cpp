@@ -3,21 +3,16 @@
 #include "operations/graphs/RepaintGraphs.h"
 #include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
+#include "platform/SaveName.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
 #include "unit/UnitChecks.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace korvane {
 
 namespace {
-
-// A name without a suffix gets the filter's.
-QString withSuffix(const QString &name, const QString &suffix) {
-    return QFileInfo(name).suffix().isEmpty() ? name + suffix : name;
-}
 
 bool ratedPowerMissing(Program &program) {
     const auto &pfc = program.state.unit.run(TestKind::Pfc);
@@ -45,29 +40,36 @@ QString reportBaseName(const ProgramState &state) {
     return name.isEmpty() ? QStringLiteral("unit") : name;
 }
 
+namespace {
+
+// Either report file: none without a rated power for a PFC run, else the final name, asked.
+std::optional<QString> reportFileName(Program &program, const QString &filter, const QString &suffix) {
+    if (ratedPowerMissing(program)) return std::nullopt;
+    auto chosen = chooseSaveName(program.prompts, filter, reportBaseName(program.state) + suffix, suffix);
+    if (chosen && chosen->isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+} // namespace
+
 void SaveReportClicked(Program &program) {
-    if (ratedPowerMissing(program)) return;
-    ProgramState &s = program.state;
-    const auto chosen = program.prompts.saveFileName(QStringLiteral("PDF files (*.pdf)"),
-                                                     reportBaseName(s) + QStringLiteral(".pdf"), true);
-    if (!chosen || chosen->isEmpty()) return;
+    const auto chosen = reportFileName(program, QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"));
+    if (!chosen) return;
+    const ProgramState &s = program.state;
     const ReportDocument document{s.psu,
                                   s.settings.Operator,
                                   QString::fromLatin1(s.standText),
                                   QDateTime::currentDateTime(),
                                   currentUnitReport(s),
                                   reportGraphs(s.store, s.unit, s.settings, s.psu)};
-    writeReportPdf(withSuffix(*chosen, QStringLiteral(".pdf")), document);
+    writeReportPdf(*chosen, document);
 }
 
 void ExportCsvClicked(Program &program) {
-    if (ratedPowerMissing(program)) return;
-    ProgramState &s = program.state;
-    const auto chosen = program.prompts.saveFileName(QStringLiteral("CSV files (*.csv)"),
-                                                     reportBaseName(s) + QStringLiteral(".csv"), true);
-    if (!chosen || chosen->isEmpty()) return;
-    writeFilesWhole(
-        csvFiles(withSuffix(*chosen, QStringLiteral(".csv")), currentUnitReport(s), s.unit, s.store));
+    const auto chosen = reportFileName(program, QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"));
+    if (!chosen) return;
+    const ProgramState &s = program.state;
+    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.store));
 }
 
 void ReportSerialNumberEdited(Program &program, const QString &text) {

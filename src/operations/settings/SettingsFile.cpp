@@ -67,6 +67,12 @@ void LoadSettings(ProgramState &state) {
     readPsuSection(ini, state.psu);
     Settings defaults = defaultSettings();
     readFields(ini, settingsFields(state.settings), settingsFields(defaults));
+    // 0 would never start the poll and a few milliseconds flood the line; the dialog refuses both.
+    state.settingsNotices.clear();
+    if (uint16_t &poll = state.settings.GVTimeout; poll < MinPollIntervalMs) {
+        state.settingsNotices << pollIntervalRaisedText(poll);
+        poll = MinPollIntervalMs;
+    }
 }
 
 void SaveSettings(const ProgramState &state) {

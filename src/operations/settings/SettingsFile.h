@@ -7,7 +7,8 @@ namespace korvane {
 QString settingsPath(const ProgramState &state);
 
 // Sections PSU, General, Connection, Stand, Graph and Tresholds. Missing or unconvertible
-// values give their defaults without a message. A file that exists but cannot be read gives
+// values give their defaults without a message; a poll interval below the least is raised to
+// it with a notice in settingsNotices. A file that exists but cannot be read gives
 // every default and sets settingsUnreadable; no save writes over it.
 void LoadSettings(ProgramState &state);
 QString unreadableSettingsText(const QString &path);

@@ -15,6 +15,8 @@ void StartUp(Program &program) {
     LoadTransientSettings(state);
     LoadAutoTestSettings(program);
     if (state.settingsUnreadable) program.prompts.failure(unreadableSettingsText(settingsPath(state)));
+    for (const QString &notice : state.settingsNotices)
+        program.prompts.information(notice);
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
