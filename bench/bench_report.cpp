@@ -17,19 +17,17 @@ namespace {
 // A unit whose four runs each reported every point: the store full of demonstration data.
 struct FullUnit {
     QTemporaryDir dir;
-    std::unique_ptr<TestResultStore> store = std::make_unique<TestResultStore>();
     UnitRuns runs;
     Settings settings = defaultSettings();
     PsuProperties psu = defaultPsuProperties();
 
     FullUnit() {
-        MersenneRandom random(1);
-        FillRandomResults(*store, random);
         psu.Vendor = "Vendor";
         psu.Model = "Model";
         psu.SN = "BENCH-1";
         psu.Power = 1400;
         const TestParameters p = parametersOf(settings.autoTest);
+        runs.mainsSeen("230");
         for (TestKind test : AllTests) {
             runs.startSent(test, p, 0);
             runs.testStarted(test, 0, p);
@@ -37,8 +35,10 @@ struct FullUnit {
                 runs.pointArrived(test, n, 1, p);
             runs.testEnded(test, RunState::Ended, 2);
         }
+        MersenneRandom random(1);
+        FillRandomResults(runs.values(), random);
     }
-    UnitReport report() const { return ComputeUnitReport({*store, runs, settings, psu.Power, "230"}); }
+    UnitReport report() const { return ComputeUnitReport({runs, settings, psu.Power}); }
 };
 
 void VerdictOverAFullStore(benchmark::State &state) {
@@ -56,10 +56,11 @@ void PdfOfAFullUnit(benchmark::State &state) {
         const ReportDocument doc{
             unit.psu,      "Operator",
             "Stand",       QDateTime::currentDateTime(),
-            unit.report(), reportGraphs(*unit.store, unit.runs, unit.settings, unit.psu)};
+            unit.report(), reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
         writeReportPdf(path, doc);
     }
-    state.counters["graphs"] = double(reportGraphs(*unit.store, unit.runs, unit.settings, unit.psu).size());
+    state.counters["graphs"] =
+        double(reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu).size());
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(PdfOfAFullUnit)->Unit(benchmark::kMillisecond);
@@ -68,7 +69,7 @@ void CsvOfAFullUnit(benchmark::State &state) {
     FullUnit unit;
     const QString path = unit.dir.filePath("unit.csv");
     for (auto _ : state)
-        writeFilesWhole(csvFiles(path, unit.report(), unit.runs, *unit.store));
+        writeFilesWhole(csvFiles(path, unit.report(), unit.runs, unit.runs.values()));
 }
 BENCHMARK(CsvOfAFullUnit)->Unit(benchmark::kMillisecond);
 

@@ -44,6 +44,8 @@ void Outbox::sent(const QString &uid) {
     if (!db.transaction()) fail(db.lastError());
     for (const char *sql :
          {"DELETE FROM checks WHERE unit_id IN (SELECT id FROM units WHERE record_uid = ?)",
+          "DELETE FROM measurements WHERE unit_id IN (SELECT id FROM units WHERE record_uid = ?)",
+          "DELETE FROM runs WHERE unit_id IN (SELECT id FROM units WHERE record_uid = ?)",
           "DELETE FROM units WHERE record_uid = ?", "DELETE FROM refused WHERE record_uid = ?"}) {
         QSqlQuery q(db);
         q.prepare(QLatin1String(sql));

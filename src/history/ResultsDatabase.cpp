@@ -1,6 +1,7 @@
 #include "history/ResultsDatabase.h"
 
 #include "history/HistoryError.h"
+#include "history/JudgedRecord.h"
 #include "history/Schema.h"
 
 #include <QAtomicInt>
@@ -187,6 +188,7 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
         c.bindValue(6, textValue(check.result));
         if (!c.exec()) abandon(c.lastError());
     }
+    if (const auto error = insertJudged(db_, id, r)) abandon(*error);
     if (!db_.commit()) abandon(db_.lastError());
     return id;
 }
@@ -244,6 +246,7 @@ UnitRecord ResultsDatabase::load(qint64 id) {
     while (c.next())
         r.checks.append(
             {text(c.value(0)), text(c.value(1)), text(c.value(2)), text(c.value(3)), text(c.value(4))});
+    if (const auto error = loadJudged(db_, id, r)) fail(*error);
     return r;
 }
 

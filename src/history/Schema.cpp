@@ -48,6 +48,31 @@ const std::vector<QStringList> &migrations() {
          // never reads the rows: in SQLite a row with its data file fills most of a page.
          QStringLiteral("CREATE INDEX units_recorded_at ON units"
                         " (recorded_at, id, serial, vendor, model, operator, verdict)")},
+        // 2: the numbers the verdict judged, with the limits that applied (NULL where a side has
+        // none), and each run's context, so analysis reads numbers and a unit is judged again as it was.
+        {QStringLiteral("CREATE TABLE measurements ("
+                        "unit_id BIGINT NOT NULL REFERENCES units(id) ON DELETE CASCADE,"
+                        " seq INTEGER NOT NULL,"
+                        " test TEXT NOT NULL,"
+                        " name TEXT NOT NULL,"
+                        " value DOUBLE PRECISION NOT NULL,"
+                        " low DOUBLE PRECISION,"
+                        " high DOUBLE PRECISION,"
+                        " unit TEXT NOT NULL,"
+                        " PRIMARY KEY (unit_id, seq))"),
+         QStringLiteral("CREATE TABLE runs ("
+                        "unit_id BIGINT NOT NULL REFERENCES units(id) ON DELETE CASCADE,"
+                        " test TEXT NOT NULL,"
+                        " low_power INTEGER NOT NULL,"
+                        " high_power INTEGER NOT NULL,"
+                        " total_power INTEGER NOT NULL,"
+                        " rails INTEGER NOT NULL,"
+                        " psu_type INTEGER NOT NULL,"
+                        " steps INTEGER NOT NULL,"
+                        " stb_power INTEGER NOT NULL,"
+                        " mains_volts DOUBLE PRECISION,"
+                        " ended TEXT NOT NULL,"
+                        " PRIMARY KEY (unit_id, test))")},
     };
     return steps;
 }

@@ -4,7 +4,7 @@
 namespace korvane {
 
 // The newest schema this program knows; a database with a higher schema_version is refused.
-constexpr int CurrentSchemaVersion = 1;
+constexpr int CurrentSchemaVersion = 2;
 
 // The version recorded in schema_version; 0 for a database without one (new and empty).
 int schemaVersion(QSqlDatabase &db);

@@ -11,10 +11,11 @@ struct EntryPrefix {
     const char *prefix;
     LogEntry entry;
 };
-constexpr std::array<EntryPrefix, 4> Entries{{{"Received: ", LogEntry::Received},
+constexpr std::array<EntryPrefix, 5> Entries{{{"Received: ", LogEntry::Received},
                                               {"Executed: ", LogEntry::Executed},
                                               {"Unknown command: ", LogEntry::UnknownCommand},
-                                              {"Not executed: ", LogEntry::NotExecuted}}};
+                                              {"Not executed: ", LogEntry::NotExecuted},
+                                              {"Sent: ", LogEntry::Sent}}};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -127,9 +128,10 @@ std::optional<ReceivedChunk> TrafficLogReader::next() {
             fail(number, why);
             return std::nullopt;
         }
-        if (parsed->entry != LogEntry::Received) continue;
+        if (parsed->entry != LogEntry::Received && parsed->entry != LogEntry::Sent) continue;
 
-        ReceivedChunk chunk{parsed->text.toByteArray(), parsed->time, number};
+        ReceivedChunk chunk{parsed->text.toByteArray(), parsed->time, number,
+                            parsed->entry == LogEntry::Sent};
         // The line break the port delivered is the one this line ends with; the last line's
         // own break is the log's.
         QByteArray more, moreEnd;

@@ -10,7 +10,7 @@ class QIODevice;
 namespace korvane {
 
 // What the traffic log writes after a line's time stamp.
-enum class LogEntry { Received, Executed, UnknownCommand, NotExecuted };
+enum class LogEntry { Received, Executed, UnknownCommand, NotExecuted, Sent };
 
 struct LogLine {
     QDateTime time;
@@ -29,11 +29,12 @@ bool startsLikeLogLine(QByteArrayView line);
 struct ReceivedChunk {
     QByteArray bytes; // as the port delivered it, line breaks inside it included
     QDateTime time;
-    qint64 line = 0; // where it starts, counted from 1
+    qint64 line = 0;   // where it starts, counted from 1
+    bool sent = false; // a "Sent:" frame the program wrote to the stand, not received text
 };
 
-// Reads a traffic log line by line, handing out its "Received:" chunks in order; the other
-// entries are checked and passed over. Memory stays at one line whatever the file's size.
+// Reads a traffic log line by line, handing out its "Received:" chunks and "Sent:" frames in
+// order; the other entries are checked and passed over. Memory stays at one line whatever the file's size.
 class TrafficLogReader {
 public:
     // Longer lines are refused: a log line holds one chunk of the port, far below this.

@@ -28,9 +28,8 @@ struct ProgramState {
     PsuProperties psu = defaultPsuProperties();
     LinkState link;
     ChannelReadings readings{};
-    QByteArray acPowerText;   // fourth field of the last "!MVC", as received
-    QByteArray acVoltageText; // its first field: the mains voltage shown
-    QByteArray standText;     // the stand's "!REP" greeting
+    QByteArray acPowerText; // fourth field of the last "!MVC", as received
+    QByteArray standText;   // the stand's "!REP" greeting
     LoadCurrents loads{};
     TransientSettings transient{};
     TestResultStore store;

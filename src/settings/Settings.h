@@ -54,6 +54,7 @@ struct VerdictLimits {
     uint16_t PwrOkDelayMax = 500;
     uint16_t HoldUpMin = 16;      // ms of PWR_OK after switch-off ("!TF")
     float MinPowerFactor = 0.90f; // at 50 % load
+    bool RequireSwitching = true; // without PWR_OK reports a unit is INCOMPLETE
 };
 
 struct TransientChannel {
@@ -68,6 +69,7 @@ using TransientSettings = std::array<TransientChannel, ChannelCount>; // index =
 struct Settings {
     // General
     bool WriteLog = false;
+    bool LogSentFrames = true; // "Sent: " lines in the traffic log, so a replay knows each run's start
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
     uint16_t TestIdleTimeout = 30; // seconds without a test's frames that end its run; 0 never

@@ -94,6 +94,7 @@ SettingFields settingsFields(Settings &s) {
         colour(key("GUIColor", n), &s.GUIColor[size_t(n - 1)], Page::General, dialog::guiColourBox(n));
     f.push_back({section, "TestIdleTimeout", &s.TestIdleTimeout});
     f.push_back({section, "Operator", &s.Operator});
+    f.push_back({section, "LogSentFrames", &s.LogSentFrames});
 
     section = QStringLiteral("Connection");
     const auto list = [&f, &section](const char *name, auto *value, QLatin1StringView box) {
@@ -147,6 +148,7 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "PwrOkDelayMax", &v.PwrOkDelayMax});
     f.push_back({section, "HoldUpMin", &v.HoldUpMin});
     f.push_back({section, "MinPowerFactor", &v.MinPowerFactor, Form::FixedFloat});
+    f.push_back({section, "RequireSwitching", &v.RequireSwitching});
 
     // No password key, ever: libpq takes it from its password file or environment. The dialog's
     // database page reads and writes this record itself.

@@ -1,7 +1,5 @@
 #include "unit/PlusLevels.h"
 
-#include "core/Numbers.h"
-
 #include <algorithm>
 
 namespace korvane {
@@ -44,9 +42,8 @@ std::array<int, 4> plusRequirement(MainsTable table, PlusLevel level) {
     return (table == MainsTable::V230 ? Table230 : Table115)[static_cast<size_t>(level)];
 }
 
-MainsTable mainsTableFor(QByteArrayView acVoltageText) {
-    const auto volts = parseReal(acVoltageText);
-    return volts && *volts > 180 ? MainsTable::V230 : MainsTable::V115;
+MainsTable mainsTableFor(std::optional<double> volts) {
+    return !volts || *volts > 180 ? MainsTable::V230 : MainsTable::V115;
 }
 
 PlusLevel highestPlusLevel(MainsTable table, const LoadValues &efficiency) {
@@ -73,6 +70,8 @@ std::optional<double> valueAtStep(const std::vector<std::pair<int, double>> &poi
     if (after == points.begin() || after == points.end()) return std::nullopt;
     const auto &lo = *std::prev(after);
     const auto &hi = *after;
+    // Across a gap the curve is unknown: a load point there was not measured.
+    if (hi.first - lo.first != 1) return std::nullopt;
     const double t = (static_cast<double>(whole - lo.first) + fraction) / (hi.first - lo.first);
     return lo.second + (hi.second - lo.second) * t;
 }

@@ -20,14 +20,15 @@ QString plusLevelName(PlusLevel level);   // "none", "80 PLUS", "80 PLUS Bronze"
 QString mainsTableName(MainsTable table); // "115 V internal", "230 V EU internal"
 // Efficiency in percent each load point needs; 0 where the level does not ask.
 std::array<int, 4> plusRequirement(MainsTable table, PlusLevel level);
-// The 230 V table when the AC voltage shown is above 180 V, else the 115 V table.
-MainsTable mainsTableFor(QByteArrayView acVoltageText);
+// The 230 V table when the mains voltage is above 180 V, the 115 V table at or below. Unknown
+// mains take the stricter 230 V table, so a lost reading never passes a unit more easily.
+MainsTable mainsTableFor(std::optional<double> volts);
 // The highest level all of whose points are measured and met.
 PlusLevel highestPlusLevel(MainsTable table, const LoadValues &efficiency);
 
 // A value at load share num / den of the run's steps, the first step being 1 / steps: step
-// index num / den - 1, linear between the nearest steps that arrived on either side. Points are
-// (step index, value), ascending. None outside the steps that arrived.
+// index num / den - 1, linear between the two neighbouring steps around it. Points are
+// (step index, value), ascending. None where either neighbour did not arrive.
 std::optional<double> valueAtStep(const std::vector<std::pair<int, double>> &points, int64_t num,
                                   int64_t den);
 

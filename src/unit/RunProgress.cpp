@@ -48,7 +48,7 @@ std::optional<TestKind> progressTest(const UnitRuns &unit) {
     int64_t bestAt = 0;
     for (TestKind test : AllTests) {
         const auto &run = unit.run(test);
-        if (!run || run->state == RunState::Loaded) continue;
+        if (!run || run->fromFile) continue;
         const bool running = run->running();
         const int64_t at = running ? run->startedMs : run->endedMs;
         if (!best || (running && !bestRunning) || (running == bestRunning && at >= bestAt)) {

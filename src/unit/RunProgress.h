@@ -15,7 +15,8 @@ struct RunProgress {
 
 RunProgress runProgress(const TestRun &run, int64_t nowMs);
 
-// The run the bar follows: the running one started last, else the one that ended last.
+// The run the bar follows: the running one started last, else the one that ended last; never
+// a run read from a file.
 std::optional<TestKind> progressTest(const UnitRuns &unit);
 
 // m:ss, or h:mm:ss from an hour on.

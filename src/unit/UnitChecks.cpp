@@ -1,8 +1,9 @@
 #include "unit/UnitChecks.h"
 
 #include "core/FormatFixed.h"
-#include "unit/PlusLevels.h"
+#include "unit/EfficiencyCheck.h"
 
+#include <bitset>
 #include <cmath>
 
 namespace korvane {
@@ -10,6 +11,8 @@ namespace korvane {
 namespace {
 
 const QString Ellipsis = QStringLiteral(" \u2026 ");
+// A +12 V input reading above this carries an output, whatever the run said of its rails.
+constexpr float PresentRailVolts = 2.0f;
 
 QString volts(double v) {
     return FormatFixed(v, 7, 3) + QStringLiteral(" V");
@@ -22,6 +25,23 @@ QString watts(double w) {
 }
 QString signedPercent(double d) {
     return (d > 0 ? QStringLiteral("+") : QString()) + FormatFixed(d, 7, 2) + QStringLiteral(" %");
+}
+
+QString parametersText(TestKind test, const TestParameters &p) {
+    switch (test) {
+    case TestKind::Khx:
+    case TestKind::Noise:
+        return QStringLiteral("+3.3/+5 %1 W, +12 %2 W, total %3 W, %4 +12 V rails")
+            .arg(p.lowPower)
+            .arg(p.highPower)
+            .arg(p.totalPower)
+            .arg(p.rails);
+    case TestKind::Pfc:
+        return QStringLiteral("%1 steps, total %2 W").arg(p.steps).arg(p.totalPower);
+    case TestKind::Stb:
+        return QStringLiteral("%1 steps, %2 W").arg(p.steps).arg(p.stbPower);
+    }
+    return {};
 }
 
 CheckRow runRow(TestKind test, const std::optional<TestRun> &run) {
@@ -38,6 +58,7 @@ CheckRow runRow(TestKind test, const std::optional<TestRun> &run) {
         row.measured = QStringLiteral("running, ") + count;
         break;
     case RunState::Ended:
+    case RunState::Loaded:
         row.measured = count;
         break;
     case RunState::Interrupted:
@@ -46,189 +67,210 @@ CheckRow runRow(TestKind test, const std::optional<TestRun> &run) {
     case RunState::Stopped:
         row.measured = QStringLiteral("stopped after ") + count;
         break;
-    case RunState::Loaded:
-        row.measured = count + QStringLiteral(", from a file");
-        break;
     }
+    if (run->fromFile) row.measured += QStringLiteral(", from a file");
+    if (!run->parametersKnown)
+        row.measured += QStringLiteral("; start not seen, assumed from the settings: ") +
+                        parametersText(test, run->parameters);
     if (run->complete()) row.result = CheckResult::Pass;
     return row;
 }
 
-void crossLoadRows(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
+// +3.3V, +5V, +5Vstb, the run's first `rails` +12 V outputs, and on the cross-load grid any
+// input that carried a voltage.
+std::bitset<ChannelCount + 1> presentRails(const TestRun &run, const TestResultStore &values) {
+    std::bitset<ChannelCount + 1> present;
+    for (int c = 1; c < FirstHighVoltageChannel; ++c)
+        present.set(size_t(c));
+    for (int c = FirstHighVoltageChannel;
+         c <= ChannelCount && c < FirstHighVoltageChannel + run.parameters.rails; ++c)
+        present.set(size_t(c));
+    if (run.test != TestKind::Khx) return present;
+    for (int n = 0; n < GridPoints; ++n)
+        for (int c = FirstHighVoltageChannel; c <= ChannelCount; ++c)
+            if (!present.test(size_t(c)) && run.converted(n, channelField(c)) &&
+                values.khx(c, n / GridColumns, n % GridColumns).Voltage > PresentRailVolts)
+                present.set(size_t(c));
+    return present;
+}
+
+QString impossibleText(int count) {
+    return count == 0 ? QString() : QStringLiteral("; %1 impossible (not a number)").arg(count);
+}
+
+QString envelopeText(const TestRun &run, int beyond) {
+    return beyond == 0 ? QString()
+                       : QStringLiteral("; %1 beyond the rated %2 W not judged")
+                             .arg(beyond)
+                             .arg(run.parameters.totalPower);
+}
+
+CheckRow notMeasuredRow(TestKind test, const QString &name, const QString &limit) {
+    return {testName(test), name, limit, QStringLiteral("no point measured"), CheckResult::NotRun};
+}
+
+void crossLoadRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
+    const TestResultStore &values = in.runs.values();
+    const auto present = presentRails(run, values);
     for (int c = 1; c <= ChannelCount; ++c) {
+        if (!present.test(size_t(c))) continue;
         const ChannelThreshold &t = in.settings.threshold(c);
         const double nominal = nominalVoltage(c);
-        int measured = 0, outside = 0, worstAt = -1;
-        double worst = 0;
+        const QString name = QStringLiteral("Cross-load regulation ") + railName(c);
+        const QString limit = volts(t.Vmin) + Ellipsis + volts(t.Vmax);
+        const FieldMask field = channelField(c);
+        int measured = 0, outside = 0, impossible = 0, beyond = 0, worstAt = -1;
+        double worst = 0, low = 0, high = 0;
         for (int n = 0; n < GridPoints; ++n) {
-            if (!run.arrived.test(static_cast<size_t>(n))) continue;
-            const float v = in.store.khx(c, n / GridColumns, n % GridColumns).Voltage;
-            if (v == 0) continue; // not measured on this rail
+            if (!run.converted(n, field)) continue;
+            if (!withinEnvelope(run.parameters, n)) {
+                ++beyond;
+                continue;
+            }
+            const float v = values.khx(c, n / GridColumns, n % GridColumns).Voltage;
             ++measured;
-            if (v < t.Vmin || v > t.Vmax) ++outside;
+            if (!std::isfinite(v)) {
+                ++impossible;
+                continue;
+            }
+            const bool fails = v < t.Vmin || v > t.Vmax;
             const double d = (static_cast<double>(v) - nominal) / nominal * 100;
-            if (worstAt < 0 || std::abs(d) > std::abs(worst)) worst = d, worstAt = n;
+            if (measured - impossible == 1) low = high = v;
+            low = std::min<double>(low, v), high = std::max<double>(high, v);
+            // A failing row names its worst failing point, never a passing one.
+            const bool counts = fails || outside == 0;
+            if (fails && outside == 0) worstAt = -1;
+            if (fails) ++outside;
+            if (counts && (worstAt < 0 || std::abs(d) > std::abs(worst))) worst = d, worstAt = n;
         }
-        if (measured == 0) continue; // a rail the PSU does not have
-        rows.push_back({testName(TestKind::Khx), QStringLiteral("Cross-load regulation ") + railName(c),
-                        volts(t.Vmin) + Ellipsis + volts(t.Vmax),
-                        QStringLiteral("%1 of %2 points outside; worst %3 at %4")
-                            .arg(outside)
-                            .arg(measured)
-                            .arg(signedPercent(worst), gridLoadText(run.parameters, worstAt)),
-                        outside == 0 ? CheckResult::Pass : CheckResult::Fail});
+        if (measured == 0) {
+            report.checks.push_back(notMeasuredRow(TestKind::Khx, name, limit));
+            continue;
+        }
+        QString text = QStringLiteral("%1 of %2 points outside").arg(outside + impossible).arg(measured);
+        if (worstAt >= 0)
+            text += QStringLiteral("; worst %1 at %2")
+                        .arg(signedPercent(worst), gridLoadText(run.parameters, worstAt));
+        report.checks.push_back({testName(TestKind::Khx), name, limit,
+                                 text + impossibleText(impossible) + envelopeText(run, beyond),
+                                 outside + impossible == 0 ? CheckResult::Pass : CheckResult::Fail});
+        if (worstAt < 0) continue;
+        const QString rail = QLatin1String(railName(c));
+        const QString khx = testName(TestKind::Khx);
+        report.measurements.push_back({khx, rail + " lowest voltage", low, t.Vmin, t.Vmax, "V"});
+        report.measurements.push_back({khx, rail + " highest voltage", high, t.Vmin, t.Vmax, "V"});
+        report.measurements.push_back({khx, rail + " worst deviation", worst,
+                                       (t.Vmin - nominal) / nominal * 100, (t.Vmax - nominal) / nominal * 100,
+                                       "%"});
     }
 }
 
-void noiseRows(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
+void noiseRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
+    const TestResultStore &values = in.runs.values();
+    const auto present = presentRails(run, values);
     for (int c = 1; c <= ChannelCount; ++c) {
+        if (!present.test(size_t(c))) continue;
         const uint16_t limit = in.settings.threshold(c).Nmax;
-        int highestAt = -1;
+        const QString name = QStringLiteral("Noise ") + railName(c);
+        const QString limitText = QStringLiteral("\u2264 %1 mV").arg(limit);
+        int highestAt = -1, beyond = 0;
         uint16_t highest = 0;
         for (int n = 0; n < GridPoints; ++n) {
-            if (!run.arrived.test(static_cast<size_t>(n))) continue;
-            const uint16_t u = in.store.noise(c, n / GridColumns, n % GridColumns);
-            if (u != 0 && (highestAt < 0 || u > highest)) highest = u, highestAt = n;
+            if (!run.converted(n, channelField(c))) continue;
+            if (!withinEnvelope(run.parameters, n)) {
+                ++beyond;
+                continue;
+            }
+            const uint16_t u = values.noise(c, n / GridColumns, n % GridColumns);
+            if (highestAt < 0 || u > highest) highest = u, highestAt = n;
         }
-        if (highestAt < 0) continue;
-        rows.push_back(
-            {testName(TestKind::Noise), QStringLiteral("Noise ") + railName(c),
-             QStringLiteral("\u2264 %1 mV").arg(limit),
-             QStringLiteral("highest %1 mV at %2").arg(highest).arg(gridLoadText(run.parameters, highestAt)),
+        if (highestAt < 0) {
+            report.checks.push_back(notMeasuredRow(TestKind::Noise, name, limitText));
+            continue;
+        }
+        report.checks.push_back(
+            {testName(TestKind::Noise), name, limitText,
+             QStringLiteral("highest %1 mV at %2").arg(highest).arg(gridLoadText(run.parameters, highestAt)) +
+                 envelopeText(run, beyond),
              highest <= limit ? CheckResult::Pass : CheckResult::Fail});
+        report.measurements.push_back({testName(TestKind::Noise),
+                                       QLatin1String(railName(c)) + " highest noise", double(highest),
+                                       std::nullopt, double(limit), "mV"});
     }
 }
 
-void standbyRow(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
+void standbyRow(const UnitInput &in, const TestRun &run, UnitReport &report) {
     const ChannelThreshold &t = in.settings.threshold(3);
-    int count = 0, outside = 0;
+    const TestResultStore &values = in.runs.values();
+    int count = 0, outside = 0, impossible = 0;
     const StbPoint *low = nullptr, *high = nullptr;
     for (int k = 0; k < SeriesPoints; ++k) {
-        if (!run.arrived.test(static_cast<size_t>(k))) continue;
-        const StbPoint &p = in.store.StbResults[static_cast<size_t>(k)];
+        if (!run.hasArrived(k)) continue; // a +5Vstb point arrives whole
+        const StbPoint &p = values.StbResults[static_cast<size_t>(k)];
         ++count;
+        if (!std::isfinite(p.Voltage)) {
+            ++impossible;
+            continue;
+        }
         if (p.Voltage < t.Vmin || p.Voltage > t.Vmax) ++outside;
         if (!low || p.Voltage < low->Voltage) low = &p;
         if (!high || p.Voltage > high->Voltage) high = &p;
     }
     if (count == 0) return;
-    rows.push_back(
-        {testName(TestKind::Stb), QStringLiteral("+5Vstb regulation"),
-         volts(t.Vmin) + Ellipsis + volts(t.Vmax),
-         QStringLiteral("%1 of %2 steps outside; min %3 at %4, max %5 at %6")
-             .arg(outside)
-             .arg(count)
-             .arg(volts(low->Voltage), amps(low->Current), volts(high->Voltage), amps(high->Current)),
-         outside == 0 ? CheckResult::Pass : CheckResult::Fail});
+    QString text = QStringLiteral("%1 of %2 steps outside").arg(outside + impossible).arg(count);
+    if (low)
+        text += QStringLiteral("; min %1 at %2, max %3 at %4")
+                    .arg(volts(low->Voltage), amps(low->Current), volts(high->Voltage), amps(high->Current));
+    report.checks.push_back({testName(TestKind::Stb), QStringLiteral("+5Vstb regulation"),
+                             volts(t.Vmin) + Ellipsis + volts(t.Vmax), text + impossibleText(impossible),
+                             outside + impossible == 0 ? CheckResult::Pass : CheckResult::Fail});
+    if (!low) return;
+    const QString stb = testName(TestKind::Stb);
+    report.measurements.push_back({stb, "+5Vstb lowest voltage", low->Voltage, t.Vmin, t.Vmax, "V"});
+    report.measurements.push_back({stb, "+5Vstb highest voltage", high->Voltage, t.Vmin, t.Vmax, "V"});
 }
 
-QString efficiencyLimit(MainsTable table, double minPowerFactor) {
-    const auto need = plusRequirement(table, PlusLevel::Standard);
-    return QStringLiteral("80 PLUS, %1: %2 / %3 / %4 % at 20 / 50 / 100 % load; PF \u2265 %5 at 50 %")
-        .arg(mainsTableName(table))
-        .arg(need[1])
-        .arg(need[2])
-        .arg(need[3])
-        .arg(FormatFixed(minPowerFactor, 7, 2));
-}
-
-// What a PFC run read at the load points of the rated power.
-struct EfficiencyReading {
-    LoadValues efficiency;
-    std::optional<double> powerFactor; // at 50 %
-};
-
-EfficiencyReading readEfficiency(const UnitInput &in, const TestRun &run) {
-    std::vector<std::pair<int, double>> efficiency, powerFactor;
-    for (int k = 0; k < SeriesPoints; ++k)
-        if (run.arrived.test(static_cast<size_t>(k))) {
-            const PfcPoint &p = in.store.PfcResults[static_cast<size_t>(k)];
-            efficiency.emplace_back(k, p.Efficiency);
-            powerFactor.emplace_back(k, p.PowerFactor / 100.0);
-        }
-    // Step k carries (k + 1) / steps of the run's total power; p % of the rated power is at
-    // step position p * rated * steps / (100 * total).
-    const int64_t den = 100 * int64_t(run.parameters.totalPower);
-    const auto at = [&](const auto &points, int percent) {
-        return valueAtStep(points, int64_t(percent) * in.ratedPower * run.parameters.steps, den);
-    };
-    EfficiencyReading reading;
-    for (size_t i = 0; i < reading.efficiency.size(); ++i)
-        reading.efficiency[i] = at(efficiency, PlusLoadPercents[i]);
-    reading.powerFactor = at(powerFactor, 50);
-    return reading;
-}
-
-// A measured point below the lowest level fails at once; one the run did not reach leaves the
-// check open.
-CheckResult efficiencyResult(MainsTable table, const EfficiencyReading &reading, double minPf) {
-    const auto need = plusRequirement(table, PlusLevel::Standard);
-    const std::optional<double> &pf = reading.powerFactor;
-    bool below = pf && *pf < minPf, missing = !pf;
-    for (size_t i = 0; i < need.size(); ++i) {
-        if (need[i] == 0) continue;
-        if (!reading.efficiency[i])
-            missing = true;
-        else if (*reading.efficiency[i] < need[i])
-            below = true;
+// Every report of the unit counts; the worst decides and the row says how many there were.
+void switchRow(UnitReport &report, const QString &name, const QString &limit, const std::vector<uint16_t> &ms,
+               std::optional<double> low, std::optional<double> high) {
+    CheckRow row{PsuTestName, name, limit, QStringLiteral("not reported"), CheckResult::NotRun};
+    if (!ms.empty()) {
+        const auto fails = [&](uint16_t v) { return (low && v < *low) || (high && v > *high); };
+        const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+        const bool anyFails = std::any_of(ms.begin(), ms.end(), fails);
+        row.measured = ms.size() == 1 ? QStringLiteral("%1 ms").arg(ms.front())
+                       : *lo == *hi   ? QStringLiteral("%1 reports, each %2 ms").arg(ms.size()).arg(*lo)
+                                      : QStringLiteral("%1 reports, %2").arg(ms.size()).arg(*lo) + Ellipsis +
+                                          QStringLiteral("%1 ms").arg(*hi);
+        row.result = anyFails ? CheckResult::Fail : CheckResult::Pass;
+        for (uint16_t v : ms)
+            report.measurements.push_back({PsuTestName, name, double(v), low, high, "ms"});
     }
-    return below ? CheckResult::Fail : missing ? CheckResult::NotRun : CheckResult::Pass;
+    report.checks.push_back(row);
 }
 
-QString efficiencyText(const EfficiencyReading &reading, PlusLevel level) {
-    const QString none = QStringLiteral("\u2013");
-    QStringList parts;
-    for (size_t i = 0; i < reading.efficiency.size(); ++i) {
-        const std::optional<double> &eff = reading.efficiency[i];
-        parts << QStringLiteral("%1 %: %2")
-                     .arg(PlusLoadPercents[i])
-                     .arg(eff ? FormatFixed(*eff, 7, 1) + " %" : none);
-    }
-    const std::optional<double> &pf = reading.powerFactor;
-    parts << QStringLiteral("PF at 50 %: %1").arg(pf ? FormatFixed(*pf, 7, 2) : none);
-    return parts.join(QStringLiteral(", ")) + QStringLiteral("; level ") + plusLevelName(level);
-}
-
-void efficiencyRow(const UnitInput &in, const TestRun &run, std::vector<CheckRow> &rows) {
-    const MainsTable table = mainsTableFor(in.acVoltageText);
-    // The limit as it reads in the file, not the float nearest to it.
-    const double minPf = QString::number(in.settings.verdicts.MinPowerFactor, 'g', 7).toDouble();
-    CheckRow row{testName(TestKind::Pfc), QStringLiteral("Efficiency and 80 PLUS level"),
-                 efficiencyLimit(table, minPf), QString(), CheckResult::NotRun};
-    if (in.ratedPower == 0) {
-        row.measured = noRatedPowerText();
-        rows.push_back(row);
-        return;
-    }
-    const EfficiencyReading reading = readEfficiency(in, run);
-    row.measured = efficiencyText(reading, highestPlusLevel(table, reading.efficiency));
-    row.result = efficiencyResult(table, reading, minPf);
-    if (row.result == CheckResult::NotRun)
-        row.measured += QStringLiteral("; the run did not reach every load point");
-    rows.push_back(row);
-}
-
-void psuRows(const UnitInput &in, std::vector<CheckRow> &rows) {
+void psuRows(const UnitInput &in, UnitReport &report) {
     const VerdictLimits &v = in.settings.verdicts;
-    const auto row = [&](const QString &name, const QString &limit, std::optional<uint16_t> ms, bool pass) {
-        rows.push_back({PsuTestName, name, limit,
-                        ms ? QStringLiteral("%1 ms").arg(*ms) : QStringLiteral("not reported"),
-                        !ms    ? CheckResult::NotRun
-                        : pass ? CheckResult::Pass
-                               : CheckResult::Fail});
-    };
-    const auto on = in.runs.pwrOkOnMs, off = in.runs.pwrOkOffMs;
-    row(QStringLiteral("PWR_OK delay"),
-        QStringLiteral("%1").arg(v.PwrOkDelayMin) + Ellipsis + QStringLiteral("%1 ms").arg(v.PwrOkDelayMax),
-        on, on && *on >= v.PwrOkDelayMin && *on <= v.PwrOkDelayMax);
-    row(QStringLiteral("Hold-up time"), QStringLiteral("\u2265 %1 ms").arg(v.HoldUpMin), off,
-        off && *off >= v.HoldUpMin);
+    switchRow(report, PwrOkDelayName,
+              QStringLiteral("%1").arg(v.PwrOkDelayMin) + Ellipsis +
+                  QStringLiteral("%1 ms").arg(v.PwrOkDelayMax),
+              in.runs.pwrOkOnReports(), v.PwrOkDelayMin, v.PwrOkDelayMax);
+    switchRow(report, PwrOkOffName, QStringLiteral("\u2265 %1 ms").arg(v.HoldUpMin),
+              in.runs.pwrOkOffReports(), v.HoldUpMin, std::nullopt);
 }
 
 } // namespace
 
 QString noRatedPowerText() {
     return QStringLiteral("Set the PSU's rated power in Settings \u2192 PSU Info to rate efficiency");
+}
+
+bool withinEnvelope(const TestParameters &p, int n) {
+    if (p.totalPower == 0) return true;
+    const int64_t row = n / GridColumns + 1, column = n % GridColumns + 1;
+    // In 1/12000 W, so the comparison is exact.
+    return int64_t(p.lowPower) * row * GridColumns + int64_t(p.highPower) * column * GridRows <=
+           int64_t(p.totalPower) * GridPoints;
 }
 
 QString gridLoadText(const TestParameters &parameters, int n) {
@@ -239,28 +281,27 @@ QString gridLoadText(const TestParameters &parameters, int n) {
 
 UnitReport ComputeUnitReport(const UnitInput &in) {
     UnitReport report;
-    std::vector<CheckRow> &rows = report.checks;
     for (TestKind test : AllTests) {
         const std::optional<TestRun> &run = in.runs.run(test);
-        rows.push_back(runRow(test, run));
+        report.checks.push_back(runRow(test, run));
         if (!run || run->received == 0) continue;
         switch (test) {
         case TestKind::Khx:
-            crossLoadRows(in, *run, rows);
+            crossLoadRows(in, *run, report);
             break;
         case TestKind::Pfc:
-            efficiencyRow(in, *run, rows);
+            efficiencyRow(in, *run, report);
             break;
         case TestKind::Noise:
-            noiseRows(in, *run, rows);
+            noiseRows(in, *run, report);
             break;
         case TestKind::Stb:
-            standbyRow(in, *run, rows);
+            standbyRow(in, *run, report);
             break;
         }
     }
-    psuRows(in, rows);
-    report.verdict = unitVerdictOf(rows);
+    psuRows(in, report);
+    report.verdict = unitVerdictOf(report.checks, in.settings.verdicts.RequireSwitching);
     return report;
 }
 

@@ -1,22 +1,21 @@
 #pragma once
-#include "results/TestResultStore.h"
 #include "settings/Settings.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 
-#include <QByteArray>
-
 namespace korvane {
 
 inline const QString PsuTestName = QStringLiteral("PSU");
+// The switching rows, and the names their measurements carry.
+inline const QString PwrOkDelayName = QStringLiteral("PWR_OK delay");
+inline const QString PwrOkOffName = QStringLiteral("PWR_OK off time after switch-off");
 
-// Everything the checks read; the store is read only where the runs say points arrived.
+// Everything the checks read: the unit's runs (their own values, parameters and mains), never the
+// store the graphs show, nor the settings' test parameters.
 struct UnitInput {
-    const TestResultStore &store;
     const UnitRuns &runs;
     const Settings &settings; // Tresholds and Verdicts
     uint16_t ratedPower = 0;  // PSU Power, W
-    QByteArray acVoltageText; // first field of the last "!MVC", as shown
 };
 
 // The message that stands for the efficiency check while the PSU has no rated power.
@@ -24,6 +23,9 @@ QString noRatedPowerText();
 
 // Every check of the unit in the order of the tests, then the PSU's switching, and the verdict.
 UnitReport ComputeUnitReport(const UnitInput &input);
+
+// Whether grid point n lies within the run's total power (always, when the run has none).
+bool withinEnvelope(const TestParameters &parameters, int n);
 
 // The load of a grid point, in the graphs' scale: row r is (r + 1) / 60 of the +3.3V and +5V
 // power, column c (c + 1) / 200 of the +12V power of the run.

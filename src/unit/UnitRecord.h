@@ -5,6 +5,9 @@
 #include <QMetaType>
 #include <QString>
 
+#include "unit/UnitReport.h"
+#include "unit/UnitRuns.h"
+
 namespace korvane {
 
 // One row of a unit's check table as it is recorded.
@@ -29,6 +32,8 @@ struct UnitRecord {
     QString verdict; // "PASS", "FAIL" or "INCOMPLETE"
     QList<RecordedCheck> checks;
     QByteArray data;
+    QList<Measurement> measurements; // every number the verdict judged, with its limits
+    UnitContext context;             // what the runs were judged in, to judge the data file again
     bool operator==(const UnitRecord &) const = default;
 };
 

@@ -46,10 +46,12 @@ QString UnitReport::verdictText() const {
     return unitVerdictText(verdict);
 }
 
-UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks) {
+UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks, bool requireSwitching) {
     const auto has = [&](auto predicate) { return std::any_of(checks.begin(), checks.end(), predicate); };
     if (has([](const CheckRow &r) { return r.result == CheckResult::Fail; })) return UnitVerdict::Fail;
-    if (has([](const CheckRow &r) { return r.result == CheckResult::NotRun && r.test != PsuTestName; }))
+    if (has([requireSwitching](const CheckRow &r) {
+            return r.result == CheckResult::NotRun && (requireSwitching || r.test != PsuTestName);
+        }))
         return UnitVerdict::Incomplete;
     return UnitVerdict::Pass;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvane {
@@ -24,9 +25,21 @@ struct CheckRow {
     bool operator==(const CheckRow &) const = default;
 };
 
+// A number a check judged, with the limits that applied (none where a side has no limit), so
+// analysis never parses the rows' text.
+struct Measurement {
+    QString test; // as CheckRow::test
+    QString name; // "+12V1 lowest voltage", "Efficiency at 20 %", ...
+    double value = 0;
+    std::optional<double> low, high;
+    QString unit; // "V", "%", "mV", "ms"
+    bool operator==(const Measurement &) const = default;
+};
+
 struct UnitReport {
     UnitVerdict verdict = UnitVerdict::Incomplete;
     std::vector<CheckRow> checks;
+    std::vector<Measurement> measurements;
 
     QString verdictText() const;
     bool operator==(const UnitReport &) const = default;
@@ -36,9 +49,9 @@ QString checkResultText(CheckResult result);  // "PASS", "FAIL", "NOT RUN"
 QString unitVerdictText(UnitVerdict verdict); // "PASS", "FAIL", "INCOMPLETE"
 QString ratedPowerText(uint16_t watts);       // "550 W"; "not set" for 0
 
-// FAIL when a check fails; INCOMPLETE when none fails but a test's check did not run (the PSU's
-// switching times are reported by the stand when it switches, and do not hold a unit back);
-// PASS otherwise.
-UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks);
+// FAIL when a check fails; INCOMPLETE when none fails but a check did not run (the PSU's
+// switching times only when they are required: a floor that does not switch the PSU on the stand
+// never gets them); PASS otherwise.
+UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks, bool requireSwitching = true);
 
 } // namespace korvane

@@ -1,84 +1,16 @@
 #include "unit/UnitRuns.h"
 
+#include "core/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace korvane {
 
-void UnitRuns::startSent(TestKind test, const TestParameters &parameters, int64_t nowMs) {
-    sent_[index(test)] = parameters;
-    ++revision_;
-    // The +5Vstb test has no start report: its command is the only mark of the start.
-    if (test == TestKind::Stb) begin(test, nowMs, parameters);
-}
+namespace {
 
-TestRun &UnitRuns::begin(TestKind test, int64_t nowMs, const TestParameters &fallback) {
-    std::optional<TestParameters> &sent = sent_[index(test)];
-    TestRun run;
-    run.test = test;
-    run.parameters = sent.value_or(fallback);
-    sent.reset();
-    run.startedMs = nowMs;
-    run.expected = expectedPoints(test, run.parameters);
-    ++revision_;
-    return runs_[index(test)].emplace(run);
-}
-
-void UnitRuns::testStarted(TestKind test, int64_t nowMs, const TestParameters &fallback) {
-    begin(test, nowMs, fallback);
-}
-
-void UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback) {
-    if (n < 0 || n >= storePoints(test)) return;
-    std::optional<TestRun> &last = runs_[index(test)];
-    const bool late = last && !sent_[index(test)] &&
-                      (last->state == RunState::Interrupted || last->state == RunState::Stopped);
-    TestRun &run = last && (last->running() || late) ? *last : begin(test, nowMs, fallback);
-    const auto bit = static_cast<size_t>(n);
-    if (!run.arrived.test(bit)) {
-        run.arrived.set(bit);
-        ++run.received;
-        ++revision_;
-    }
-}
-
-void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
-    std::optional<TestRun> &run = runs_[index(test)];
-    if (!run || !run->running()) return;
-    run->state = how;
-    run->endedMs = nowMs;
-    ++revision_;
-}
-
-void UnitRuns::loadFrom(const TestResultStore &store, const TestParameters &parameters, int64_t nowMs) {
-    clear();
-    using HasData = bool (*)(const TestResultStore &, int);
-    const std::array<HasData, TestKindCount> hasData{khxPointHasData, pfcPointHasData, noisePointHasData,
-                                                     stbPointHasData};
-    for (TestKind test : AllTests) {
-        TestRun run;
-        run.test = test;
-        run.parameters = parameters;
-        run.startedMs = run.endedMs = nowMs;
-        run.state = RunState::Loaded;
-        int last = -1;
-        for (int n = 0; n < storePoints(test); ++n)
-            if (hasData[index(test)](store, n)) {
-                run.arrived.set(static_cast<size_t>(n));
-                ++run.received;
-                last = n;
-            }
-        if (run.received == 0) continue;
-        // A file does not say how many steps were asked for; a gap before the last one is missing.
-        run.expected = isGridTest(test) ? GridPoints : last + 1;
-        runs_[index(test)] = run;
-    }
-}
-
-void UnitRuns::clear() {
-    for (auto &run : runs_)
-        run.reset();
-    pwrOkOnMs.reset();
-    pwrOkOffMs.reset();
-    ++revision_;
-}
+// A stand that switches the PSU on and off for hours must not grow the unit without end.
+constexpr size_t MaxSwitchReports = 1000;
 
 bool khxPointHasData(const TestResultStore &store, int n) {
     for (int c = 1; c <= ChannelCount; ++c)
@@ -101,6 +33,169 @@ bool pfcPointHasData(const TestResultStore &store, int k) {
 bool stbPointHasData(const TestResultStore &store, int k) {
     const StbPoint &p = store.StbResults[static_cast<size_t>(k)];
     return p.Voltage != 0 || p.Current != 0;
+}
+
+// A new run's values hold its own points only, so its report's graphs show no older run.
+void clearValues(TestResultStore &values, TestKind test) {
+    switch (test) {
+    case TestKind::Khx:
+        values.KhxResults = {};
+        break;
+    case TestKind::Noise:
+        values.NoiseResults = {};
+        break;
+    case TestKind::Pfc:
+        values.PfcResults = {};
+        values.FanTempResults = {};
+        break;
+    case TestKind::Stb:
+        values.StbResults = {};
+        break;
+    }
+}
+
+void keep(std::vector<uint16_t> &reports, uint16_t ms) {
+    if (reports.size() < MaxSwitchReports) reports.push_back(ms);
+}
+
+} // namespace
+
+UnitRuns::UnitRuns() : values_(std::make_unique<TestResultStore>()) {}
+
+void UnitRuns::startSent(TestKind test, const TestParameters &parameters, int64_t nowMs) {
+    sent_[index(test)] = parameters;
+    ++revision_;
+    // The +5Vstb test has no start report: its command is the only mark of the start.
+    if (test == TestKind::Stb) begin(test, nowMs, parameters);
+}
+
+TestRun &UnitRuns::begin(TestKind test, int64_t nowMs, const TestParameters &fallback) {
+    std::optional<TestParameters> &sent = sent_[index(test)];
+    TestRun run;
+    run.test = test;
+    run.parametersKnown = sent.has_value();
+    run.parameters = sent.value_or(fallback);
+    sent.reset();
+    run.startedMs = nowMs;
+    run.expected = expectedPoints(test, run.parameters);
+    run.fields.assign(static_cast<size_t>(storePoints(test)), 0);
+    run.mainsVolts = mainsVolts_;
+    clearValues(*values_, test);
+    ++revision_;
+    return runs_[index(test)].emplace(std::move(run));
+}
+
+void UnitRuns::testStarted(TestKind test, int64_t nowMs, const TestParameters &fallback) {
+    begin(test, nowMs, fallback);
+}
+
+void UnitRuns::arrive(TestRun &run, int n, FieldMask fields) {
+    const auto at = static_cast<size_t>(n);
+    run.fields[at] |= fields;
+    if (!run.arrived.test(at)) {
+        run.arrived.set(at);
+        ++run.received;
+    }
+    ++revision_;
+}
+
+void UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
+                            FieldMask fields) {
+    if (n < 0 || n >= storePoints(test)) return;
+    std::optional<TestRun> &last = runs_[index(test)];
+    const bool late = last && !last->fromFile && !sent_[index(test)] &&
+                      (last->state == RunState::Interrupted || last->state == RunState::Stopped);
+    TestRun &run = last && (last->running() || late) ? *last : begin(test, nowMs, fallback);
+    // A point sent again replaces the one before; its fields count only as far as they converted.
+    run.fields[static_cast<size_t>(n)] = 0;
+    arrive(run, n, fields);
+}
+
+void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
+    std::optional<TestRun> &run = runs_[index(test)];
+    if (!run || run->fromFile) return;
+    const bool endsLate = how == RunState::Ended && !sent_[index(test)] &&
+                          (run->state == RunState::Interrupted || run->state == RunState::Stopped);
+    if (!run->running() && !endsLate) return;
+    run->state = how;
+    run->endedMs = nowMs;
+    ++revision_;
+}
+
+void UnitRuns::mainsSeen(QByteArrayView voltsText) {
+    const std::optional<double> volts = parseReal(voltsText);
+    if (!volts || !std::isfinite(*volts)) return;
+    mainsVolts_ = *volts;
+    for (auto &run : runs_)
+        if (run && run->running() && (!run->mainsVolts || *volts > *run->mainsVolts)) {
+            run->mainsVolts = *volts;
+            ++revision_;
+        }
+}
+
+void UnitRuns::powerGoodOn(uint16_t ms) {
+    keep(pwrOkOn_, ms);
+    ++revision_;
+}
+
+void UnitRuns::powerGoodOff(uint16_t ms) {
+    keep(pwrOkOff_, ms);
+    ++revision_;
+}
+
+void UnitRuns::loadFrom(const TestResultStore &store, const UnitContext &recorded,
+                        const TestParameters &fallback, int64_t nowMs) {
+    clear();
+    *values_ = store;
+    pwrOkOn_ = recorded.pwrOkOn;
+    pwrOkOff_ = recorded.pwrOkOff;
+    using HasData = bool (*)(const TestResultStore &, int);
+    const std::array<HasData, TestKindCount> hasData{khxPointHasData, pfcPointHasData, noisePointHasData,
+                                                     stbPointHasData};
+    for (TestKind test : AllTests) {
+        int last = -1;
+        for (int n = storePoints(test) - 1; n >= 0 && last < 0; --n)
+            if (hasData[index(test)](store, n)) last = n;
+        if (last < 0) continue;
+        TestRun run;
+        run.test = test;
+        run.fromFile = true;
+        run.startedMs = run.endedMs = nowMs;
+        run.state = RunState::Loaded;
+        run.parameters = fallback;
+        run.parametersKnown = false;
+        for (const RunContext &context : recorded.runs)
+            if (context.test == test) {
+                run.parameters = context.parameters;
+                run.parametersKnown = true;
+                run.mainsVolts = context.mainsVolts;
+                // Recorded while it ran: it never ended.
+                run.state = context.state == RunState::Running ? RunState::Interrupted : context.state;
+            }
+        // A zero point is a measurement like any other (a unit that collapsed reads 0 V), so every
+        // point the run swept counts, not only those with data.
+        run.expected = expectedPoints(test, run.parameters);
+        if (!isGridTest(test) && run.expected == 0) run.expected = last + 1;
+        run.fields.assign(static_cast<size_t>(storePoints(test)), 0);
+        for (int n = 0; n < run.expected; ++n)
+            arrive(run, n, AllFields);
+        runs_[index(test)] = std::move(run);
+    }
+}
+
+UnitContext UnitRuns::context() const {
+    UnitContext out{{}, pwrOkOn_, pwrOkOff_};
+    for (const auto &run : runs_)
+        if (run && run->parametersKnown) out.runs.push_back(run->context());
+    return out;
+}
+
+void UnitRuns::clear() {
+    for (auto &run : runs_)
+        run.reset();
+    pwrOkOn_.clear();
+    pwrOkOff_.clear();
+    ++revision_;
 }
 
 } // namespace korvane

@@ -2,65 +2,126 @@
 #include "results/TestResultStore.h"
 #include "unit/TestParameters.h"
 
+#include <QByteArrayView>
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvane {
 
 // How a run stands: still reporting, ended by the stand's end reply, ended on the program's side
-// (the stand went quiet, the line was closed, the operator pressed Stop), or read from a file.
+// (the stand went quiet, the line was closed, the operator pressed Stop), or read from a file
+// that does not say.
 enum class RunState { Running, Ended, Interrupted, Stopped, Loaded };
 
-// One run of one test on this unit: which points of the store it reported.
+// Which fields of a point converted. Grid tests: bit c - 1 for channel c. +5Vstb: both fields.
+using FieldMask = uint16_t;
+constexpr FieldMask AllFields = 0x7ff;
+namespace pfcField {
+constexpr FieldMask PowerFactor = 1, Efficiency = 2, Temperature = 4, Fan1 = 8, Fan2 = 16;
+}
+// The first `channels` channels of a grid point, and channel c alone.
+constexpr FieldMask channelsMask(int channels) {
+    return static_cast<FieldMask>((1u << channels) - 1);
+}
+constexpr FieldMask channelField(int channel) {
+    return static_cast<FieldMask>(1u << (channel - 1));
+}
+
+// What a run was judged in, as the unit's record keeps it: enough to judge a data file again.
+struct RunContext {
+    TestKind test = TestKind::Khx;
+    TestParameters parameters;
+    std::optional<double> mainsVolts;
+    RunState state = RunState::Loaded;
+    bool operator==(const RunContext &) const = default;
+};
+
+// What the unit's record keeps of its runs and switching beside the data file.
+struct UnitContext {
+    std::vector<RunContext> runs; // the runs whose parameters are known
+    std::vector<uint16_t> pwrOkOn, pwrOkOff;
+    bool operator==(const UnitContext &) const = default;
+};
+
+// One run of one test on this unit: its start parameters, which fields of which points it
+// reported, the mains it ran on and how it ended.
 struct TestRun {
     TestKind test = TestKind::Khx;
     TestParameters parameters;
-    int64_t startedMs = 0; // ms since the epoch
-    int64_t endedMs = 0;   // 0 while running
+    bool parametersKnown = true; // false: taken from the settings, the start frame was not seen
+    int64_t startedMs = 0;       // ms since the epoch
+    int64_t endedMs = 0;         // 0 while running
     RunState state = RunState::Running;
+    bool fromFile = false;
     std::bitset<GridPoints> arrived; // by point number (grid) or step (series)
+    std::vector<FieldMask> fields;   // by point number or step
     int received = 0;                // distinct points arrived
     int expected = 0;
+    // The highest mains voltage seen while it ran: a dip to 0 V (unplugged) never picks the
+    // more lenient 115 V efficiency table.
+    std::optional<double> mainsVolts;
 
     bool hasArrived(int n) const { return n >= 0 && n < GridPoints && arrived.test(static_cast<size_t>(n)); }
+    bool converted(int n, FieldMask field) const {
+        return hasArrived(n) && (fields[static_cast<size_t>(n)] & field) == field;
+    }
     bool running() const { return state == RunState::Running; }
     // Every expected point arrived and the run was not cut short.
     bool complete() const {
         return received > 0 && received >= expected &&
                (state == RunState::Ended || state == RunState::Loaded);
     }
+    RunContext context() const { return {test, parameters, mainsVolts, state}; }
 };
 
-// The unit under test: the last run of each test, and what the stand reported of the PSU's
-// switching. The store keeps older points until they are overwritten; the runs say which ones
-// belong to this unit.
+// The unit under test: the last run of each test with the values it measured, kept apart from
+// the store the graphs show, and what the stand reported of the PSU's switching.
 class UnitRuns {
 public:
+    UnitRuns();
+
     // A start command went out; its parameters are the next run's.
     void startSent(TestKind test, const TestParameters &parameters, int64_t nowMs);
     // The stand reported the start: a new run replaces the last one. `fallback` stands for the
     // parameters when no start command was seen.
     void testStarted(TestKind test, int64_t nowMs, const TestParameters &fallback);
-    // A point was stored. Without a running run it begins one, unless it is a late point of a run
-    // the program ended itself (the stand finishes its sweep regardless).
-    void pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback);
-    // The stand's end reply (Ended) or the program's own end (Interrupted, Stopped); nothing when
-    // no run is running.
+    // A point arrived with the fields in `fields`; the caller writes them into values() after.
+    // Without a running run it begins one, unless it is a late point of a run the program ended
+    // itself (the stand finishes its sweep regardless).
+    void pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
+                      FieldMask fields = AllFields);
+    // The stand's end reply (Ended) or the program's own end (Interrupted, Stopped). The stand's
+    // end also completes a run the program ended itself, as long as no new start went out.
     void testEnded(TestKind test, RunState how, int64_t nowMs);
+    // The mains voltage as the stand reports it ("!MVC").
+    void mainsSeen(QByteArrayView voltsText);
+    // PWR_OK delay ("!TN") and PWR_OK off time ("!TF"), ms; every report counts.
+    void powerGoodOn(uint16_t ms);
+    void powerGoodOff(uint16_t ms);
 
-    // A new unit from a loaded store: every point with data counts.
-    void loadFrom(const TestResultStore &store, const TestParameters &parameters, int64_t nowMs);
+    // A new unit from a loaded store. A test with data runs over all its points; its context
+    // and switching come from `recorded` where the unit's record kept them, else its parameters
+    // from `fallback` (assumed).
+    void loadFrom(const TestResultStore &store, const UnitContext &recorded, const TestParameters &fallback,
+                  int64_t nowMs);
     // A new unit without runs.
     void clear();
 
     const std::optional<TestRun> &run(TestKind test) const { return runs_[index(test)]; }
     bool isRunning(TestKind test) const { return run(test) && run(test)->running(); }
+    // What to record with the unit.
+    UnitContext context() const;
 
-    // Stand reports during this unit: PWR_OK delay ("!TN") and PWR_OK off time ("!TF"), ms.
-    std::optional<uint16_t> pwrOkOnMs;
-    std::optional<uint16_t> pwrOkOffMs;
+    // What the runs measured; only the fields a run says converted count.
+    const TestResultStore &values() const { return *values_; }
+    TestResultStore &values() { return *values_; }
+
+    const std::vector<uint16_t> &pwrOkOnReports() const { return pwrOkOn_; }
+    const std::vector<uint16_t> &pwrOkOffReports() const { return pwrOkOff_; }
 
     // Counts every change, so a page can tell whether to redraw.
     uint64_t revision() const { return revision_; }
@@ -68,16 +129,14 @@ public:
 private:
     static size_t index(TestKind test) { return static_cast<size_t>(test); }
     TestRun &begin(TestKind test, int64_t nowMs, const TestParameters &fallback);
+    void arrive(TestRun &run, int n, FieldMask fields);
 
     std::array<std::optional<TestRun>, TestKindCount> runs_;
     std::array<std::optional<TestParameters>, TestKindCount> sent_;
+    std::unique_ptr<TestResultStore> values_;
+    std::optional<double> mainsVolts_;
+    std::vector<uint16_t> pwrOkOn_, pwrOkOff_;
     uint64_t revision_ = 0;
 };
-
-// Whether a stored point holds data (a zero point was never measured).
-bool khxPointHasData(const TestResultStore &store, int n);
-bool noisePointHasData(const TestResultStore &store, int n);
-bool pfcPointHasData(const TestResultStore &store, int k);
-bool stbPointHasData(const TestResultStore &store, int k);
 
 } // namespace korvane

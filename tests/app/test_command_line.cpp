@@ -1,5 +1,11 @@
 #include "app/cli/CommandLine.h"
+#include "operations/receive/LogReplay.h"
+#include "operations/report/ReportActions.h"
+#include "operations/settings/SettingsFile.h"
+#include "report/ReportCsv.h"
+#include "support/ProgramFixture.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,6 +78,12 @@ TEST(CommandLine, ReplayTakesALogAndADataFile) {
         {{"--save-data", "o.dat", "--replay", "a.txt"}, CommandLine::Replay, "a.txt", "o.dat", ""},
         {{"--replay", "a.txt", "--version"}, CommandLine::Version, "a.txt", "", ""},
         {{"--save-data", "o.dat"}, CommandLine::Error, "", "o.dat", "--save-data needs --replay"},
+        {{"--report", "o.pdf", "--csv", "o.csv"}, CommandLine::Error, "", "", "--report needs --replay"},
+        {{"--replay", "a.txt", "--settings"},
+         CommandLine::Error,
+         "a.txt",
+         "",
+         "--settings needs a file name"},
         {{"--replay"}, CommandLine::Error, "", "", "--replay needs a file name"},
         {{"--replay", "a.txt", "b.txt"}, CommandLine::Error, "a.txt", "", "unknown argument \"b.txt\""},
     };
@@ -146,6 +158,53 @@ TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
         QFile log(good);
         EXPECT_TRUE(log.open(QIODevice::ReadOnly) && log.readAll() == goodLog) << name;
     }
+}
+
+// A +5Vstb run whose start frame the log holds, its unit collapsing at the top steps, and two
+// PWR_OK reports; judged with a settings file's rated power.
+TEST(CommandLine, AReplayedLogIsJudgedAsTheReportPageJudgesIt) {
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray points;
+    for (int k = 0; k < 10; ++k)
+        points += QByteArray("!S;") + QByteArray::number(k) + (k < 8 ? ";5.010;0.5;#" : ";0;0;#");
+    const QString log =
+        file("log.txt", "2026-12-15 10:00:00: Sent: !STS;0025;0010;#\r\n"
+                        "2026-12-15 10:00:01: Received: " +
+                            points + "!STE;#\r\n2026-12-15 10:00:02: Received: !TN;60;#!TN;200;#\r\n");
+    const QString ini = file("floor.ini", "[PSU]\r\nPower=500\r\n[ATS]\r\nsteps=200\r\n");
+    const QString csv = dir.filePath("unit.csv"), pdf = dir.filePath("unit.pdf");
+
+    const Answer a = runProgram({"--replay", log, "--report", pdf, "--csv", csv, "--settings", ini});
+    ASSERT_EQ(a.exitCode, ReplayDone) << a.err.constData();
+    EXPECT_TRUE(
+        a.out.endsWith("Verdict: FAIL\n"
+                       "FAIL +5Vstb +5Vstb regulation: 2 of 10 steps outside; min 0.000 V at 0.000 A, "
+                       "max 5.010 V at 0.500 A\n"
+                       "FAIL PSU PWR_OK delay: 2 reports, 60 \xe2\x80\xa6 200 ms\n"))
+        << a.out.constData();
+    EXPECT_TRUE(QFile(pdf).size() > 0);
+
+    // The same log replayed in the program with the same settings: the Report page's rows.
+    test::ProgramFixture program;
+    ASSERT_TRUE(QFile::copy(ini, program.state->basePath + "settings.ini"));
+    LoadSettings(*program.state);
+    LoadAutoTestSettings(program.program);
+    LogReplay replay(program.program);
+    ASSERT_TRUE(replay.start(log, ReplayPace::Fastest));
+    QEventLoop loop;
+    QObject::connect(&replay, &LogReplay::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), checksCsv(currentUnitReport(*program.state)));
+    // The start frame sent, not the settings' 200 steps, sized the run.
+    EXPECT_EQ(program.state->unit.run(TestKind::Stb)->expected, 10);
 }
 
 } // namespace

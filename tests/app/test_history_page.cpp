@@ -113,12 +113,23 @@ TEST(HistoryPage, EmptySerialIsRefusedAndNothingRecorded) {
 
 TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     Window w;
+    // What the unit's runs measured is recorded (here random numbers stand for a measurement),
+    // with the context they ran in.
+    TestParameters sent;
+    sent.steps = 50;
+    sent.totalPower = 750;
+    w.state->unit.startSent(TestKind::Pfc, sent, 0);
+    w.state->unit.testStarted(TestKind::Pfc, 0, {});
+    w.state->unit.testEnded(TestKind::Pfc, RunState::Ended, 1);
+    w.state->unit.powerGoodOn(250);
+    const UnitContext context = w.state->unit.context();
+    ASSERT_EQ(context.runs.size(), 1u);
     MersenneRandom random(5);
-    FillRandomResults(w.state->store, random);
+    FillRandomResults(w.state->unit.values(), random);
     w.state->psu.Vendor = "Vendor";
     w.state->psu.Power = 750;
     w.state->psu.SN = "OPEN-1";
-    const QByteArray recorded = serialiseDataFile(w.state->store, w.state->psu);
+    const QByteArray recorded = serialiseDataFile(w.state->unit.values(), w.state->psu);
     w.record("OPEN-1");
     ClearResults(w.state->store);
     w.state->psu = defaultPsuProperties();
@@ -130,6 +141,9 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     QTest::mouseClick(w.find<QPushButton>(names::bHistoryOpen), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OPEN-1"; }));
     EXPECT_TRUE(serialiseDataFile(w.state->store, w.state->psu) == recorded);
+    // Judged again in the recorded context, whatever today's settings say.
+    EXPECT_EQ(w.state->unit.context(), context);
+    EXPECT_EQ(w.state->unit.run(TestKind::Pfc)->expected, 50);
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
 }
 

@@ -55,9 +55,9 @@ TEST(ReplayPanel, PlaysAtTheRecordedPaceUntilCancelled) {
 TEST(ReplayPanel, ABadLogIsShownWithItsLine) {
     Panel p;
     p.replay("2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
-             "2010-12-14 13:05:22: Sent: !GV;#\r\n");
+             "2010-12-14 13:05:22: Echo: !GV;#\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.driver().running(); }, 10000));
-    const QString text = "field.txt cannot be replayed: line 2: unknown entry \"Sent: !GV;#\"";
+    const QString text = "field.txt cannot be replayed: line 2: unknown entry \"Echo: !GV;#\"";
     EXPECT_EQ(p.prompts.errors, QStringList{"Error: " + text});
     EXPECT_EQ(p.info(), text);
 }

@@ -9,6 +9,7 @@
 #include "history/Schema.h"
 #include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
+#include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
 
@@ -56,7 +57,7 @@ TEST_F(SqliteFile, NewFileGetsTheSchemaAndReopeningKeepsRecords) {
         ResultsDatabase db = ResultsDatabase::sqlite(path);
         EXPECT_EQ(schemaVersion(db.connection()), CurrentSchemaVersion);
         const QStringList tables = db.connection().tables();
-        for (const char *t : {"schema_version", "units", "checks"})
+        for (const char *t : {"schema_version", "units", "checks", "measurements", "runs"})
             EXPECT_TRUE(tables.contains(QLatin1String(t))) << t;
         QSqlQuery q(db.connection());
         ASSERT_TRUE(
@@ -93,6 +94,58 @@ TEST_F(SqliteFile, RecordReadsBackWholeWithItsDataFileByteForByte) {
     QSqlQuery q(db.connection());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT recorded_at FROM units")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("2026-03-04T05:06:07.089Z"));
+}
+
+TEST_F(SqliteFile, AVersion1FileIsUpgradedInPlaceKeepingEveryRow) {
+    const QString original = dir.filePath(QStringLiteral("v1.sqlite"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        raw.setDatabaseName(original);
+        ASSERT_TRUE(raw.open());
+        ASSERT_TRUE(test::writeSchemaVersion1(raw));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    ASSERT_TRUE(QFile::copy(original, path));
+
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    EXPECT_EQ(schemaVersion(db.connection()), 2);
+    EXPECT_EQ(db.count(), 2);
+    const UnitRecord old = db.load(2);
+    EXPECT_EQ(old.serial, "OLD-2");
+    ASSERT_EQ(old.checks.size(), 2);
+    EXPECT_EQ(old.checks[1].measured, "12 ms");
+    EXPECT_TRUE(old.measurements.isEmpty()); // judged before numbers were kept
+    EXPECT_EQ(old.context, UnitContext{});
+    // The upgraded file takes new records whole.
+    const UnitRecord unit = sampleUnit(QStringLiteral("NEW-1"));
+    UnitRecord back = db.load(*db.insert(unit));
+    back.id = 0;
+    EXPECT_EQ(back, unit);
+}
+
+TEST_F(SqliteFile, MeasurementsKeepTheirLimitsAsNumbersAndNullWhereNone) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    db.insert(sampleUnit(QStringLiteral("SN1")));
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT value, low, high, unit FROM measurements WHERE name = '+5V highest noise'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 31.0);
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_EQ(q.value(2).toDouble(), 50.0);
+    EXPECT_EQ(q.value(3).toString(), "mV");
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT test, steps, total_power, mains_volts, ended FROM runs ORDER BY test")));
+    QStringList runs;
+    while (q.next())
+        runs << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.value(0).toString())
+                    .arg(q.value(1).toInt())
+                    .arg(q.value(2).toInt())
+                    .arg(q.value(3).isNull() ? QStringLiteral("NULL") : q.value(3).toString(),
+                         q.value(4).toString());
+    EXPECT_EQ(runs, QStringList({"KHX 0 1500 NULL stopped", "PFC 200 650 230.5 ended"}));
 }
 
 TEST_F(SqliteFile, RetestAddsARecordAndAResendAddsNone) {

@@ -9,6 +9,7 @@
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
+#include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
 
@@ -85,6 +86,34 @@ TEST_F(Postgres, SchemaRecordsAndQueriesMatchSqlite) {
     QSqlQuery q(again.connection());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM schema_version")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(Postgres, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
+        raw.setHostName(server.settings().Host);
+        raw.setPort(server.settings().Port);
+        raw.setUserName(server.settings().User);
+        raw.setDatabaseName(server.settings().Name);
+        ASSERT_TRUE(raw.open());
+        ASSERT_TRUE(test::writeSchemaVersion1(raw));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    EXPECT_EQ(schemaVersion(db.connection()), 2);
+    EXPECT_EQ(db.count(), 2);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT id FROM units WHERE serial = 'OLD-2'")) && q.next());
+    const UnitRecord old = db.load(q.value(0).toLongLong());
+    ASSERT_EQ(old.checks.size(), 2);
+    EXPECT_EQ(old.checks[1].result, "FAIL");
+    EXPECT_TRUE(old.measurements.isEmpty());
+    const UnitRecord unit = sampleUnit(QStringLiteral("NEW-1"));
+    UnitRecord back = db.load(*db.insert(unit));
+    back.id = 0;
+    EXPECT_EQ(back, unit);
 }
 
 TEST_F(Postgres, RecordsGoThroughTheOutboxAndArriveOnce) {

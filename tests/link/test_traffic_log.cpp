@@ -46,6 +46,16 @@ TEST(TrafficLog, WritesReceivedAndExecutedLinesWithTimeStamps) {
                              "2010-12-15: Executed: !VC;0;1;1;1;1;#\r\n");
 }
 
+TEST(TrafficLog, FramesSentAreLoggedUnlessSwitchedOff) {
+    Logging l;
+    l.port.opened = true;
+    OpenLog(l.program);
+    SendCommand(l.program, "!STS;0025;0200;#");
+    l.state->settings.LogSentFrames = false; // for tools that cannot take the line
+    SendCommand(l.program, "!GV;#");
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Sent: !STS;0025;0200;#\r\n");
+}
+
 TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {
     Logging l;
     OpenLog(l.program);

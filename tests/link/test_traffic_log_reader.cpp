@@ -46,6 +46,7 @@ TEST(TrafficLogLine, ReadsTimeEntryAndText) {
     EXPECT_EQ(midnight->entry, LogEntry::NotExecuted);
 
     EXPECT_EQ(parseLogLine("2010-12-14 13:05:22: Unknown command: !XY;#")->entry, LogEntry::UnknownCommand);
+    EXPECT_EQ(parseLogLine("2010-12-14 13:05:22: Sent: !GV;#")->entry, LogEntry::Sent);
     EXPECT_EQ(parseLogLine("2010-12-14 13:05:22: Received: ")->text, "");
 }
 
@@ -59,7 +60,7 @@ TEST(TrafficLogLine, SaysWhatIsWrongWithALine) {
         {"2010-12-14 25:05:22: Received: x", "bad time \"25:05:22\""},
         {"2010-12-14 13:05", "bad time \"13:05\""},
         {"2010-12-14 13:05:22 Received: x", "no \": \" after the time stamp"},
-        {"2010-12-14 13:05:22: Sent: !GV;#", "unknown entry \"Sent: !GV;#\""},
+        {"2010-12-14 13:05:22: Echo: !GV;#", "unknown entry \"Echo: !GV;#\""},
     };
     for (const auto &row : rows) {
         QString why;
@@ -96,6 +97,10 @@ TEST(TrafficLogReader, HandsOutTheReceivedChunksInOrder) {
         {"no line end at the end", "2010-12-14 13:05:22: Received: !A;#", {"!A;#"}, {1}},
         {"empty log", "", {}, {}},
         {"no traffic", "2010-12-14 13:05:22: Executed: !A;#\r\n", {}, {}},
+        {"frames sent too, in their place",
+         "2010-12-14 13:05:22: Sent: !STS;0025;0010;#\r\n2010-12-14 13:05:23: Received: !S;0;5.0;0.5;#\r\n",
+         {"!STS;0025;0010;#", "!S;0;5.0;0.5;#"},
+         {1, 2}},
     };
     for (const auto &row : rows) {
         const ReadResult r = readAll(row.log);
@@ -124,8 +129,8 @@ TEST(TrafficLogReader, RefusesBadFilesNamingTheLine) {
          "2010-12-14 13:05:22: Executed: !A;#\r\n"
          "2010-12-14 13:65:22: Received: !B;#\r\n",
          "line 3: bad time \"13:65:22\"", 1},
-        {"unknown entry", "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Sent: !B;#\r\n",
-         "line 2: unknown entry \"Sent: !B;#\"", 1},
+        {"unknown entry", "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Echo: !B;#\r\n",
+         "line 2: unknown entry \"Echo: !B;#\"", 1},
         {"line too long",
          "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Received: " +
              QByteArray(TrafficLogReader::MaxLine + 10, 'x') + "\r\n",

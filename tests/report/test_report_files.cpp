@@ -55,7 +55,8 @@ TEST(CsvNumbers, FewestDigitsThatReadBackAndAlwaysADot) {
     EXPECT_EQ(csvNumber(12.0f), "12");
 }
 
-// A unit with two points of a cross-load run (+12V1 only) and two +5Vstb steps, one of them old.
+// A one-rail unit with two points of a cross-load run (+3.3V, +5V and +5Vstb at nominal without
+// load) and two +5Vstb steps, one of them old.
 class ReportFiles : public ::testing::Test {
 protected:
     ReportFiles() {
@@ -67,6 +68,8 @@ protected:
         const TestParameters p{300, 1200, 1500, 1, 0, 200, 25};
         runs.startSent(TestKind::Khx, p, 0);
         runs.testStarted(TestKind::Khx, 0, p);
+        for (int c = 1; c <= 3; ++c)
+            store->khx(c, 0, 0) = store->khx(c, 59, 199) = {nominalVoltage(c), 0.0f};
         store->khx(4, 0, 0) = {12.03f, 1.5f};
         store->khx(4, 59, 199) = {11.2f, 25.0f}; // out of limits
         runs.pointArrived(TestKind::Khx, 0, 1, p);
@@ -78,7 +81,7 @@ protected:
         store->StbResults[5] = {4.9f, 1.0f};
         runs.pointArrived(TestKind::Stb, 0, 4, p);
         runs.testEnded(TestKind::Stb, RunState::Ended, 5);
-        report = ComputeUnitReport({*store, runs, settings, psu.Power, "230"});
+        report = ComputeUnitReport({runs, settings, psu.Power});
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     static QByteArray read(const QString &file) {
@@ -87,8 +90,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<TestResultStore> store = std::make_unique<TestResultStore>();
     UnitRuns runs;
+    TestResultStore *store = &runs.values();
     Settings settings = defaultSettings();
     PsuProperties psu = defaultPsuProperties();
     UnitReport report;
@@ -98,7 +101,7 @@ TEST_F(ReportFiles, ChecksTableWithTheVerdictLast) {
     const QList<QByteArray> lines = checksCsv(report).split('\n');
     EXPECT_EQ(lines[0], "Test,Check,Limit,Measured,Result\r");
     EXPECT_EQ(lines[1], "KHX,Run,12000 points,2 of 12000 points,NOT RUN\r");
-    EXPECT_EQ(lines[2],
+    EXPECT_EQ(lines[5],
               QString::fromUtf8("KHX,Cross-load regulation +12V1,11.400 V \u2026 12.600 V,\"1 of 2 points "
                                 "outside; worst -6.67 % at 300 W +3.3/+5, 1200 W +12\",FAIL\r")
                   .toUtf8());
@@ -111,10 +114,38 @@ TEST_F(ReportFiles, RunFilesHoldOnlyThisRunsPointsWithUnits) {
     EXPECT_TRUE(khx[0].startsWith(
         "Point,Row,Column,Load +3.3/+5 (W),Load +12 (W),+3.3V Voltage (V),+3.3V Current (A),"));
     EXPECT_TRUE(khx[0].endsWith(",+12V8 Voltage (V),+12V8 Current (A)\r"));
-    EXPECT_EQ(khx[1], "0,0,0,5.0,6.0,0,0,0,0,0,0,12.03,1.5,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r");
-    EXPECT_TRUE(khx[2].startsWith("11999,59,199,300.0,1200.0,0,0,0,0,0,0,11.2,25,"));
+    EXPECT_EQ(khx[1], "0,0,0,5.0,6.0,3.3,0,5,0,5,0,12.03,1.5,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r");
+    EXPECT_TRUE(khx[2].startsWith("11999,59,199,300.0,1200.0,3.3,0,5,0,5,0,11.2,25,"));
 
     EXPECT_EQ(runCsv(*runs.run(TestKind::Stb), *store), "Step,Voltage (V),Current (A)\r\n0,5.01,0.125\r\n");
+}
+
+TEST_F(ReportFiles, PfcAndNoiseFilesGiveEachPointItsLoad) {
+    // Four PFC steps up to 400 W: step k carries (k + 1) * 100 W. A noise point at row 2, column 9.
+    const TestParameters p{300, 1200, 400, 1, 0, 4, 25};
+    runs.startSent(TestKind::Pfc, p, 6);
+    runs.testStarted(TestKind::Pfc, 6, p);
+    for (int k = 0; k < 4; ++k) {
+        store->PfcResults[size_t(k)] = {uint8_t(90 + k), uint8_t(80 + k)};
+        store->FanTempResults[size_t(k)] = {35.5f, uint16_t(1000 + k), 2000};
+        runs.pointArrived(TestKind::Pfc, k, 7, p);
+    }
+    runs.testStarted(TestKind::Noise, 8, p);
+    store->noise(4, 2, 9) = 37;
+    runs.pointArrived(TestKind::Noise, 2 * GridColumns + 9, 9, p);
+
+    const QList<QByteArray> pfc = runCsv(*runs.run(TestKind::Pfc), *store).split('\n');
+    ASSERT_EQ(pfc.size(), 6);
+    EXPECT_EQ(pfc[0], QString::fromUtf8("Step,Load (W),Power factor,Efficiency (%),Temperature (\u00b0C),"
+                                        "Fan 1 (RPM),Fan 2 (RPM)\r")
+                          .toUtf8());
+    EXPECT_EQ(pfc[1], "0,100.0,0.90,80,35.5,1000,2000\r");
+    EXPECT_EQ(pfc[4], "3,400.0,0.93,83,35.5,1003,2000\r");
+
+    const QList<QByteArray> noise = runCsv(*runs.run(TestKind::Noise), *store).split('\n');
+    ASSERT_EQ(noise.size(), 3);
+    EXPECT_TRUE(noise[0].endsWith(",+12V8 Noise (mV)\r"));
+    EXPECT_EQ(noise[1], "409,2,9,15.0,60.0,0,0,0,37,0,0,0,0,0,0,0\r");
 }
 
 TEST_F(ReportFiles, ExportWritesTheChecksAndOneFilePerTestBesideThem) {
@@ -146,10 +177,11 @@ TEST_F(ReportFiles, GraphsOfEveryRailThatHasPoints) {
         titles << g.title;
         EXPECT_FALSE(g.image.isNull());
     }
-    EXPECT_EQ(titles, QStringList({"KHX +12V1", "KHX +12V Summary", "+5Vstb test"}));
+    EXPECT_EQ(titles, QStringList({"KHX +3.3V", "KHX +5V", "KHX +5Vstb", "KHX +12V1", "KHX +12V Summary",
+                                   "+5Vstb test"}));
     // Drawn in the graph colours, not left blank: the out-of-limit point's dot at row 59, column 199.
     const GraphFrame f = graphFrame(GraphKind::Khx, settings.DotWidth, settings.DotHeight);
-    EXPECT_EQ(graphs[0].image.pixel(61 + 199 * f.DW + 1, f.Bottom - 60 * f.DH + 1),
+    EXPECT_EQ(graphs[3].image.pixel(61 + 199 * f.DW + 1, f.Bottom - 60 * f.DH + 1),
               toQColor(settings.graphColour(1)).rgb());
 }
 

@@ -68,18 +68,19 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
                                      "[Tresholds]", "[Verdicts]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 8 + 7 + 31 + 31 + 44 + 4 + 7);
-    EXPECT_EQ(keys.mid(16, 9), QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2",
-                                            "GUIColor3", "TestIdleTimeout", "Operator", "Port"}));
-    EXPECT_EQ(keys.mid(31, 2), QStringList({"M3V3", "M5V"}));
-    EXPECT_EQ(keys.mid(42, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(53, 9),
+    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 7);
+    EXPECT_EQ(keys.mid(16, 10),
+              QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2", "GUIColor3",
+                           "TestIdleTimeout", "Operator", "LogSentFrames", "Port"}));
+    EXPECT_EQ(keys.mid(32, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(43, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(54, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
-    EXPECT_EQ(keys.mid(93, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
-    EXPECT_EQ(keys.mid(137, 4),
-              QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor"}));
+    EXPECT_EQ(keys.mid(94, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(138, 5), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor",
+                                             "RequireSwitching"}));
     // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(141), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
+    EXPECT_EQ(keys.mid(143), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
 
     const struct {
         const char *section, *key, *text;
@@ -103,10 +104,12 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Vmax1", "3.46499991416931"},
         {"Tresholds", "Vmax4", "12.6000003814697"},
         {"General", "Operator", ""},
+        {"General", "LogSentFrames", "1"},
         {"Verdicts", "PwrOkDelayMin", "100"},
         {"Verdicts", "PwrOkDelayMax", "500"},
         {"Verdicts", "HoldUpMin", "16"},
         {"Verdicts", "MinPowerFactor", "0.900"},
+        {"Verdicts", "RequireSwitching", "1"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
         {"Database", "Driver", "sqlite"},
@@ -185,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Verdicts|MinPowerFactor=0.95",
                  [](const ProgramState &s) { return double(s.settings.verdicts.MinPowerFactor); },
                  double(0.95f)},
+        ReadCase{"Verdicts|RequireSwitching=0",
+                 [](const ProgramState &s) { return double(s.settings.verdicts.RequireSwitching); }, 0},
         ReadCase{"PSU|MaxCurrent1=70000", [](const ProgramState &s) { return double(s.psu.MaxCurrent[0]); },
                  20}),
     RowName());

@@ -60,6 +60,19 @@ UnitRecord sampleIdentity(const QString &serial, const QString &verdict, const Q
                  QStringLiteral("31 mV"), QStringLiteral("PASS")},
                 {QStringLiteral("PFC"), QStringLiteral("Efficiency at 50 %"), QStringLiteral(">= 85 %"),
                  QStringLiteral("—"), verdict}};
+    r.measurements = {{QStringLiteral("KHX"), QStringLiteral("+12V1 lowest voltage"), 11.93, 11.4, 12.6,
+                       QStringLiteral("V")},
+                      {QStringLiteral("Noise"), QStringLiteral("+5V highest noise"), 31, std::nullopt, 50,
+                       QStringLiteral("mV")},
+                      {QStringLiteral("PSU"), QStringLiteral("PWR_OK delay"), double(212 + seed), 100, 500,
+                       QStringLiteral("ms")}};
+    TestParameters sent;
+    sent.steps = 200;
+    sent.totalPower = 650;
+    r.context = {{{TestKind::Khx, {300, 1200, 1500, 2, 0, 0, 0}, std::nullopt, RunState::Stopped},
+                  {TestKind::Pfc, sent, 230.5, RunState::Ended}},
+                 {static_cast<uint16_t>(212 + seed)},
+                 {}};
     r.data = QByteArrayLiteral("x");
     return r;
 }

@@ -83,14 +83,13 @@ TEST_F(UnitEvents, TheStandbyTestRunsFromItsCommandOrItsFirstPoint) {
 }
 
 TEST_F(UnitEvents, StandReportsOfThisUnit) {
-    receive("!REP;Stand 7 v2;#!TN;312;#!TF;19;#!MVC;229.8;0.9;50;207;#");
+    receive("!REP;Stand 7 v2;#!TN;312;#!TF;19;#!MVC;229.8;0.9;50;207;#!FAMS;#");
     EXPECT_EQ(state->standText, "Stand 7 v2");
-    EXPECT_EQ(state->unit.pwrOkOnMs, 312);
-    EXPECT_EQ(state->unit.pwrOkOffMs, 19);
-    EXPECT_EQ(state->acVoltageText, "229.8");
-    // A PWR_OK time too long to switch the status on is still the unit's delay.
+    EXPECT_EQ(state->unit.pwrOkOffReports(), std::vector<uint16_t>{19});
+    EXPECT_EQ(runOf(TestKind::Pfc).mainsVolts, 229.8);
+    // A PWR_OK time too long to switch the status on is still one of the unit's delays.
     receive("!TN;600;#");
-    EXPECT_EQ(state->unit.pwrOkOnMs, 600);
+    EXPECT_EQ(state->unit.pwrOkOnReports(), (std::vector<uint16_t>{312, 600}));
 }
 
 } // namespace

@@ -119,9 +119,17 @@ TEST_F(Runs, TheStandbyTestRunsFromItsStartCommand) {
     EXPECT_EQ(unit.run(TestKind::Stb)->expected, 40);
     unit.testEnded(TestKind::Stb, RunState::Interrupted, 200);
     EXPECT_EQ(unit.run(TestKind::Stb)->state, RunState::Interrupted);
-    // An end without a running run changes nothing.
+    // The stand's end still completes it: it swept on after the program let go.
     unit.testEnded(TestKind::Stb, RunState::Ended, 300);
-    EXPECT_EQ(unit.run(TestKind::Stb)->state, RunState::Interrupted);
+    EXPECT_EQ(unit.run(TestKind::Stb)->state, RunState::Ended);
+    // Not once a new start went out: that end is the new run's.
+    unit.testEnded(TestKind::Stb, RunState::Stopped, 400);
+    unit.startSent(TestKind::Pfc, sent, 500);
+    unit.testStarted(TestKind::Pfc, 600, boxes);
+    unit.testEnded(TestKind::Pfc, RunState::Interrupted, 700);
+    unit.startSent(TestKind::Pfc, sent, 800);
+    unit.testEnded(TestKind::Pfc, RunState::Ended, 900);
+    EXPECT_EQ(unit.run(TestKind::Pfc)->state, RunState::Interrupted);
 }
 
 TEST_F(Runs, CompleteOnlyWhenEveryExpectedPointArrivedAndTheStandEndedIt) {
@@ -147,42 +155,76 @@ TEST_F(Runs, CompleteOnlyWhenEveryExpectedPointArrivedAndTheStandEndedIt) {
     EXPECT_FALSE(unit.run(TestKind::Stb)->complete()); // no points is not a run
 }
 
-TEST_F(Runs, ALoadedStoreCountsEveryPointWithData) {
+TEST_F(Runs, ALoadedStoreRunsEveryTestWithDataOverAllItsPoints) {
     auto store = std::make_unique<TestResultStore>();
-    store->khx(4, 0, 0).Voltage = 12.0f;   // point 0
-    store->khx(1, 59, 199).Voltage = 3.3f; // point 11999
-    store->noise(11, 1, 0) = 7;            // point 200
+    store->khx(4, 0, 0).Voltage = 12.0f; // point 0
+    store->noise(11, 1, 0) = 7;          // point 200
     store->PfcResults[0].Efficiency = 80;
-    store->FanTempResults[9].Fan2Rpm = 1000; // a gap before the last step: 10 expected
-    unit.pwrOkOnMs = 200;
+    store->FanTempResults[9].Fan2Rpm = 1000;
+    unit.powerGoodOn(200);
     unit.testStarted(TestKind::Stb, 0, boxes);
-    unit.loadFrom(*store, boxes, 500);
+    unit.loadFrom(*store, {}, boxes, 500);
 
+    // A zero point of a swept test is a reading (a unit that collapsed reads 0 V).
     const TestRun &khx = *unit.run(TestKind::Khx);
     EXPECT_EQ(khx.state, RunState::Loaded);
-    EXPECT_EQ(khx.received, 2);
-    EXPECT_EQ(khx.expected, 12000);
-    EXPECT_TRUE(khx.hasArrived(11999));
-    EXPECT_EQ(unit.run(TestKind::Noise)->received, 1);
-    EXPECT_TRUE(unit.run(TestKind::Noise)->hasArrived(200));
-    EXPECT_EQ(unit.run(TestKind::Pfc)->received, 2);
-    EXPECT_EQ(unit.run(TestKind::Pfc)->expected, 10);
-    EXPECT_FALSE(unit.run(TestKind::Pfc)->complete());
-    EXPECT_FALSE(unit.run(TestKind::Stb)); // no +5Vstb data: not run
-    EXPECT_FALSE(unit.pwrOkOnMs);          // a new unit
+    EXPECT_EQ(khx.received, 12000);
+    EXPECT_TRUE(khx.complete());
+    EXPECT_FALSE(khx.parametersKnown);
+    EXPECT_EQ(unit.run(TestKind::Noise)->received, 12000);
+    EXPECT_EQ(unit.run(TestKind::Pfc)->received, 200); // the steps of the settings
+    EXPECT_EQ(unit.values().PfcResults[0].Efficiency, 80);
+    EXPECT_FALSE(unit.run(TestKind::Stb));      // no +5Vstb data: not run
+    EXPECT_TRUE(unit.pwrOkOnReports().empty()); // a new unit
+    EXPECT_TRUE(unit.context().runs.empty());   // nothing known to record
+}
+
+TEST_F(Runs, ALoadedStoreWithItsRecordedContextIsThatUnitAgain) {
+    auto store = std::make_unique<TestResultStore>();
+    store->PfcResults[0].Efficiency = 80;
+    TestParameters ten = sent;
+    ten.steps = 10;
+    const UnitContext recorded{{{TestKind::Pfc, ten, 229.5, RunState::Stopped}}, {310}, {20, 21}};
+    unit.loadFrom(*store, recorded, boxes, 500);
+    const TestRun &pfc = *unit.run(TestKind::Pfc);
+    EXPECT_EQ(pfc.parameters, ten);
+    EXPECT_TRUE(pfc.parametersKnown);
+    EXPECT_EQ(pfc.received, 10);
+    EXPECT_EQ(pfc.mainsVolts, 229.5);
+    EXPECT_FALSE(pfc.complete()); // it was stopped
+    EXPECT_EQ(unit.context(), recorded);
+    EXPECT_FALSE(progressTest(unit)); // nothing runs or ran on this stand
+    // Nor does a reply from the stand end or extend it.
+    unit.testEnded(TestKind::Pfc, RunState::Ended, 600);
+    EXPECT_EQ(unit.run(TestKind::Pfc)->state, RunState::Stopped);
+}
+
+TEST_F(Runs, ARunKeepsTheHighestMainsItRanOnAndOnlyTheFieldsThatConverted) {
+    unit.mainsSeen("229.0");
+    unit.testStarted(TestKind::Pfc, 0, boxes);
+    unit.mainsSeen("231.5");
+    unit.mainsSeen("0");
+    unit.pointArrived(TestKind::Pfc, 4, 1, boxes, pfcField::PowerFactor);
+    unit.testEnded(TestKind::Pfc, RunState::Ended, 2);
+    unit.mainsSeen("240");
+    const TestRun &pfc = *unit.run(TestKind::Pfc);
+    EXPECT_EQ(pfc.mainsVolts, 231.5);
+    EXPECT_TRUE(pfc.converted(4, pfcField::PowerFactor));
+    EXPECT_FALSE(pfc.converted(4, pfcField::Efficiency));
+    EXPECT_FALSE(pfc.converted(5, pfcField::PowerFactor));
 }
 
 TEST_F(Runs, ClearForgetsEverythingAndEveryChangeCounts) {
     const uint64_t before = unit.revision();
     unit.testStarted(TestKind::Khx, 0, boxes);
-    unit.pwrOkOffMs = 20;
+    unit.powerGoodOff(20);
     EXPECT_GT(unit.revision(), before);
     const uint64_t started = unit.revision();
     unit.clear();
     EXPECT_GT(unit.revision(), started);
     for (TestKind test : AllTests)
         EXPECT_FALSE(unit.run(test));
-    EXPECT_FALSE(unit.pwrOkOffMs);
+    EXPECT_TRUE(unit.pwrOkOffReports().empty());
 }
 
 struct ProgressCase {

@@ -18,14 +18,14 @@ namespace {
 class Verdicts : public ::testing::Test {
 protected:
     static constexpr int Rails = 5; // channels 1..5 measured
-    std::unique_ptr<TestResultStore> store = std::make_unique<TestResultStore>();
     UnitRuns runs;
+    TestResultStore *store = &runs.values();
     Settings settings = defaultSettings();
     uint16_t rated = 500;
     QByteArray mains = "230.4";
-    TestParameters boxes{200, 1200, 500, 2, 0, 200, 25};
+    TestParameters boxes{200, 1200, 1500, 2, 0, 200, 25};
 
-    UnitReport report() const { return ComputeUnitReport({*store, runs, settings, rated, mains}); }
+    UnitReport report() const { return ComputeUnitReport({runs, settings, rated}); }
     CheckRow find(const QString &name) const {
         const UnitReport r = report();
         for (const CheckRow &c : r.checks)
@@ -61,6 +61,7 @@ protected:
         TestParameters p = boxes;
         p.steps = uint16_t(steps);
         p.totalPower = total;
+        runs.mainsSeen(mains);
         runs.startSent(TestKind::Pfc, p, 0);
         runs.testStarted(TestKind::Pfc, 0, boxes);
         for (int k = 0; k < std::min(steps, SeriesPoints); ++k) {
@@ -90,6 +91,8 @@ protected:
 
 TEST_F(Verdicts, ACleanUnitPassesWithOneRowPerMeasuredRail) {
     runAll();
+    runs.powerGoodOn(200);
+    runs.powerGoodOff(20);
     const UnitReport r = report();
     EXPECT_EQ(r.verdict, UnitVerdict::Pass);
     EXPECT_EQ(r.verdictText(), "PASS");
@@ -103,9 +106,8 @@ TEST_F(Verdicts, ACleanUnitPassesWithOneRowPerMeasuredRail) {
                            "PFC|Run|PASS", "PFC|Efficiency and 80 PLUS level|PASS", "Noise|Run|PASS",
                            "Noise|Noise +3.3V|PASS", "Noise|Noise +5V|PASS", "Noise|Noise +5Vstb|PASS",
                            "Noise|Noise +12V1|PASS", "Noise|Noise +12V2|PASS", "+5Vstb|Run|PASS",
-                           "+5Vstb|+5Vstb regulation|PASS",
-                           // The switching times are only reported when the PSU switches.
-                           "PSU|PWR_OK delay|NOT RUN", "PSU|Hold-up time|NOT RUN"}));
+                           "+5Vstb|+5Vstb regulation|PASS", "PSU|PWR_OK delay|PASS",
+                           "PSU|PWR_OK off time after switch-off|PASS"}));
     const CheckRow khx = find("Cross-load regulation +12V1");
     EXPECT_EQ(khx.limit, QString::fromUtf8("11.400 V \u2026 12.600 V"));
     EXPECT_EQ(khx.measured, "0 of 12000 points outside; worst 0.00 % at 3 W +3.3/+5, 6 W +12");
@@ -134,17 +136,14 @@ class CrossLoadPoint : public Verdicts, public ::testing::WithParamInterface<Gri
 
 TEST_P(CrossLoadPoint, OnePointDecides) {
     const GridCase &c = GetParam();
-    runKhx();
-    // The same run again, with point 7 changed and perhaps not arrived.
-    runGrid(TestKind::Khx, [&](int n) {
+    runs.testStarted(TestKind::Khx, 0, boxes);
+    for (int n = 0; n < GridPoints; ++n) {
+        for (int ch = 1; ch <= Rails; ++ch)
+            store->khx(ch, n / GridColumns, n % GridColumns) = {nominalVoltage(ch), 1.0f};
         if (n == 7) store->khx(c.channel, 0, 7).Voltage = c.volts;
-    });
-    if (!c.arrived) {
-        runs.testStarted(TestKind::Khx, 0, boxes);
-        for (int n = 0; n < GridPoints; ++n)
-            if (n != 7) runs.pointArrived(TestKind::Khx, n, 1, boxes);
-        runs.testEnded(TestKind::Khx, RunState::Ended, 2);
+        if (n != 7 || c.arrived) runs.pointArrived(TestKind::Khx, n, 1, boxes);
     }
+    runs.testEnded(TestKind::Khx, RunState::Ended, 2);
     const CheckRow r = find(QStringLiteral("Cross-load regulation ") + railName(c.channel));
     EXPECT_EQ(r.result, c.expected) << c.why << ": " << r.measured.toStdString();
     if (c.expected == CheckResult::Fail) {
@@ -202,13 +201,17 @@ TEST_F(Verdicts, StandbyRegulationWithinTheChannelsLimits) {
 
 TEST_F(Verdicts, APartOfARunIsIncompleteButItsFailuresStillFail) {
     runGrid(
-        TestKind::Khx, [&](int n) { store->khx(4, n / GridColumns, n % GridColumns).Voltage = 12.0f; },
+        TestKind::Khx,
+        [&](int n) {
+            for (int c = 1; c <= Rails; ++c)
+                store->khx(c, n / GridColumns, n % GridColumns) = {nominalVoltage(c), 1.0f};
+        },
         RunState::Interrupted, 3000);
     runPfc();
     runNoise();
     runStb();
     UnitReport r = report();
-    EXPECT_EQ(r.checks[0].measured, "interrupted after 3000 of 12000 points");
+    EXPECT_TRUE(r.checks[0].measured.startsWith("interrupted after 3000 of 12000 points"));
     EXPECT_EQ(r.checks[0].result, CheckResult::NotRun);
     EXPECT_EQ(r.verdict, UnitVerdict::Incomplete);
     store->khx(4, 1, 1).Voltage = 10.0f;
@@ -236,10 +239,10 @@ class SwitchTimes : public Verdicts, public ::testing::WithParamInterface<Switch
 
 TEST_P(SwitchTimes, AgainstTheVerdictLimits) {
     const SwitchCase &c = GetParam();
-    runs.pwrOkOnMs = c.on;
-    runs.pwrOkOffMs = c.off;
+    if (c.on) runs.powerGoodOn(*c.on);
+    if (c.off) runs.powerGoodOff(*c.off);
     EXPECT_EQ(find("PWR_OK delay").result, c.onResult);
-    EXPECT_EQ(find("Hold-up time").result, c.offResult);
+    EXPECT_EQ(find("PWR_OK off time after switch-off").result, c.offResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, SwitchTimes,
@@ -252,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, SwitchTimes,
 TEST_F(Verdicts, SwitchTimesFollowTheVerdictsSection) {
     settings.verdicts.PwrOkDelayMax = 250;
     settings.verdicts.HoldUpMin = 20;
-    runs.pwrOkOnMs = 251;
-    runs.pwrOkOffMs = 19;
+    runs.powerGoodOn(251);
+    runs.powerGoodOff(19);
     const CheckRow on = find("PWR_OK delay");
     EXPECT_EQ(on.limit, QString::fromUtf8("100 \u2026 250 ms"));
     EXPECT_EQ(on.measured, "251 ms");
     EXPECT_EQ(on.result, CheckResult::Fail);
-    EXPECT_EQ(find("Hold-up time").limit, QString::fromUtf8("\u2265 20 ms"));
+    EXPECT_EQ(find("PWR_OK off time after switch-off").limit, QString::fromUtf8("\u2265 20 ms"));
     // A failing switching time fails the unit even with every test passed.
     runAll();
     EXPECT_EQ(report().verdict, UnitVerdict::Fail);
@@ -299,10 +302,12 @@ TEST_F(Verdicts, EfficiencyFailsBelowTheLowestLevelOrTheMinimumPowerFactor) {
     EXPECT_EQ(r.result, CheckResult::Pass);
     EXPECT_TRUE(r.measured.endsWith("level 80 PLUS"));
     mains = "230.0"; // the same unit misses 82 % on 230 V
+    runPfc([](int) { return 80; }, [](int) { return 90; });
     r = find("Efficiency and 80 PLUS level");
     EXPECT_EQ(r.result, CheckResult::Fail);
     EXPECT_TRUE(r.measured.endsWith("level none"));
     mains = "115.0";
+    runPfc([](int) { return 80; }, [](int) { return 90; });
     settings.verdicts.MinPowerFactor = 0.91f;
     EXPECT_EQ(find("Efficiency and 80 PLUS level").result, CheckResult::Fail);
 }
@@ -316,6 +321,9 @@ TEST_F(Verdicts, ARunThatDidNotReachFullRatedLoadLeavesEfficiencyOpen) {
     // A point already measured below the lowest level fails regardless.
     runPfc([](int) { return 70; }, [](int) { return 95; }, 200, 400);
     EXPECT_EQ(find("Efficiency and 80 PLUS level").result, CheckResult::Fail);
+    // A run started without a total power has no load scale: that is the reason given.
+    runPfc([](int) { return 90; }, [](int) { return 95; }, 200, 0);
+    EXPECT_TRUE(find("Efficiency and 80 PLUS level").measured.endsWith("the run's total power is 0"));
 }
 
 struct LevelCase {
@@ -355,12 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{V230, {90.0, 94.0, 96.0, 94.0}, PlusLevel::Titanium},
         LevelCase{V230, {90.0, 94.0, 96.0, 93.9}, PlusLevel::Platinum}));
 
-TEST(PlusTables, TheMainsVoltageShownChoosesTheTable) {
-    EXPECT_EQ(mainsTableFor("180"), MainsTable::V115);
-    EXPECT_EQ(mainsTableFor("180.1"), MainsTable::V230);
-    EXPECT_EQ(mainsTableFor("230.4"), MainsTable::V230);
-    EXPECT_EQ(mainsTableFor(""), MainsTable::V115); // nothing shown yet
-    EXPECT_EQ(mainsTableFor("n/a"), MainsTable::V115);
+TEST(PlusTables, TheMainsVoltageChoosesTheTable) {
+    EXPECT_EQ(mainsTableFor(180.0), MainsTable::V115);
+    EXPECT_EQ(mainsTableFor(180.1), MainsTable::V230);
+    EXPECT_EQ(mainsTableFor(0.0), MainsTable::V115);
+    EXPECT_EQ(mainsTableFor(std::nullopt), MainsTable::V230); // unknown: the stricter table
     EXPECT_EQ(plusLevelName(PlusLevel::None), "none");
     EXPECT_EQ(plusLevelName(PlusLevel::Titanium), "80 PLUS Titanium");
 }
@@ -387,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StepInterpolation,
     ::testing::Values(StepCase{"exactly on step 1", {{0, 10}, {1, 20}, {2, 30}}, 2, 1, 20.0},
                       StepCase{"a quarter past step 0", {{0, 10}, {1, 20}}, 5, 4, 12.5},
-                      StepCase{"across a step that did not arrive", {{0, 10}, {3, 40}}, 3, 1, 30.0},
+                      StepCase{"across a step that did not arrive", {{0, 10}, {3, 40}}, 3, 1, std::nullopt},
+                      StepCase{"on a step beside a gap", {{0, 10}, {3, 40}}, 4, 1, 40.0},
                       StepCase{"on the last step", {{0, 10}, {1, 20}}, 2, 1, 20.0},
                       StepCase{"past the last step", {{0, 10}, {1, 20}}, 5, 2, std::nullopt},
                       StepCase{"before the first step", {{0, 10}, {1, 20}}, 1, 2, std::nullopt},

@@ -8,7 +8,6 @@ namespace korvane::sim {
 namespace {
 
 constexpr double ThermalSeconds = 15; // time constant of heat sinks and fan control
-constexpr double MainsVolts = 230;
 
 } // namespace
 
@@ -76,7 +75,8 @@ QList<QByteArray> LiveStand::statusBurst() {
     const double standbyIn = 5 * drawn[StandbyRail] / 0.75 + 0.8; // the standby converter runs off mains
     const double inWatts = (on_ ? out / Efficiency(out, ratings) : 0) + standbyIn;
     const double pf = on_ ? PowerFactor(out, ratings) : 0.35;
-    const double volts = MainsVolts + Jitter(rng_, 1.5);
+    // A stand on no mains at all reads 0 V, not a jittered negative voltage.
+    const double volts = mainsVolts > 0 ? mainsVolts + Jitter(rng_, 1.5) : 0;
     frames.append(MakeFrame("!MVC", {Real(volts, 1), Real(inWatts / (volts * pf), 2),
                                      Real(50 + Jitter(rng_, 0.05), 1), Real(inWatts, 1)}));
     frames.append(MakeFrame("!ERR", {"0"}));

@@ -23,7 +23,8 @@ public:
     QList<QByteArray> statusBurst();
 
     Ratings ratings;
-    double lvRatio = 0.8;          // +5V current per ampere of +3.3V in the cross-load tests
+    double lvRatio = 0.8; // +5V current per ampere of +3.3V in the cross-load tests
+    double mainsVolts = 230;
     QMap<int, double> calibration; // by slot, as last received
 
 private:

@@ -25,6 +25,10 @@ struct Ratings {
     bool groupRegulated = true;
     // A faulty unit: this wire channel drops up to 10 % below nominal as its group nears full load.
     int sagRail = -1;
+    // A faulty unit that trips: every rail reads 0 V above this total load (below 0: never).
+    double tripAboveWatts = -1;
+    // What the stand reads on the +12 V inputs the unit does not have, mV.
+    int residualMv = 0;
 };
 
 struct RailOutput {

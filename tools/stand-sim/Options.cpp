@@ -43,6 +43,10 @@ Options ParseOptions(const QStringList &arguments) {
         {"silent-after", "Stop answering after n frames were received.", "n"},
         {"vanish-after", "Close the pty, remove the link and exit after n test points.", "n"},
         {"sag-rail", "Let this rail (+3.3V, +5V, +12V1 ... +12V8) sag out of limits at high load.", "rail"},
+        {"trip-above", "Trip: every rail reads 0 V at cross-load points above this total load.", "W"},
+        {"residual-mv", "The +12 V inputs the unit does not have read this many mV (default 0).", "N"},
+        {"mains", "The AC voltage the stand reports (default 230).", "V"},
+        {"settle-ms", "Wait this long after a test's start command before its first frame.", "N"},
     };
     parser.addOptions(all);
     parser.process(arguments);
@@ -75,6 +79,10 @@ Options ParseOptions(const QStringList &arguments) {
         if (options.sagRail < 0 || options.sagRail == 2)
             Fail(QStringLiteral("--sag-rail names one of +3.3V, +5V, +12V1 ... +12V8"));
     }
+    if (parser.isSet("trip-above")) options.tripAboveWatts = Count(parser, "trip-above", 0);
+    if (parser.isSet("residual-mv")) options.residualMv = Count(parser, "residual-mv", 0);
+    if (parser.isSet("mains")) options.mainsVolts = Count(parser, "mains", 0);
+    if (parser.isSet("settle-ms")) options.settleMs = Count(parser, "settle-ms", 0);
     return options;
 }
 

@@ -24,7 +24,11 @@ struct Options {
     bool outOfRange = false;
     int silentAfter = -1;
     int vanishAfter = -1;
-    int sagRail = -1; // wire channel 0..10 that sags out of limits at high load
+    int sagRail = -1;           // wire channel 0..10 that sags out of limits at high load
+    double tripAboveWatts = -1; // every rail reads 0 V at cross-load points above this load
+    int residualMv = 0;         // what the +12 V inputs the unit does not have read
+    double mainsVolts = 230;    // the AC voltage "!MVC" reports
+    int settleMs = 0;           // the wait after a test's start command before its first frame
 };
 
 // Parses the command line; prints help or an error and exits the process on --help or bad input.

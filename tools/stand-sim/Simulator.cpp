@@ -36,6 +36,9 @@ Simulator::Simulator(const Options &options, PtyLink &link, int wakeFd)
     : options_(options), link_(link), wakeFd_(wakeFd), rng_(MakeRng(options)),
       writer_(link.fd(), options, rng_), reader_(IsCommandTag) {
     stand_.ratings.sagRail = options.sagRail;
+    stand_.ratings.tripAboveWatts = options.tripAboveWatts;
+    stand_.ratings.residualMv = options.residualMv;
+    stand_.mainsVolts = options.mainsVolts;
 }
 
 void Simulator::trace(const char *direction, QByteArrayView text, const char *note) const {
@@ -72,7 +75,7 @@ bool Simulator::answer(const Command &c) {
         test_ = StartTest(c, stand_, rng_, options_.outOfRange);
         if (!test_) return false;
         testAt_ = 0;
-        nextPointAt_ = Clock::now();
+        nextPointAt_ = Clock::now() + std::chrono::milliseconds(options_.settleMs);
     } else
         return false;
     return true;
@@ -103,7 +106,8 @@ void Simulator::feedTest() {
             vanishing_ = true;
             return;
         }
-        if (options_.paceMs > 0 ? Clock::now() < nextPointAt_ : writer_.pendingBytes() >= TestBacklogBytes)
+        if (Clock::now() < nextPointAt_ ||
+            (options_.paceMs == 0 && writer_.pendingBytes() >= TestBacklogBytes))
             return;
         const OutFrame &frame = (*test_)[testAt_++];
         writer_.send(frame.text);
@@ -118,7 +122,7 @@ int Simulator::pollTimeout() const {
     if (writer_.pendingBytes() > 0 && !writer_.wantsWritable())
         timeout = std::min(timeout, writer_.msUntilReady());
     if (test_ && !silent_) {
-        if (options_.paceMs > 0) {
+        if (options_.paceMs > 0 || Clock::now() < nextPointAt_) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(nextPointAt_ - Clock::now()).count();
             timeout = std::min<int>(timeout, static_cast<int>(std::max<long long>(0, left)));

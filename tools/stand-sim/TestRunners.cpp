@@ -77,11 +77,15 @@ std::optional<TestScript> RunCrossLoad(const Command &command, LiveStand &stand,
     auto fields = [&, test = *test](int row, int column) {
         const RailAmps amps = GridLoad(test, row, column, lvRatio);
         const auto out = Regulate(amps, ratings);
+        const double watts =
+            test.lowWatts * row / (GridRows - 1) + test.highWatts * column / (GridColumns - 1);
+        const bool tripped = ratings.tripAboveWatts >= 0 && watts > ratings.tripAboveWatts;
         QList<QByteArray> values;
         for (int w = 0; w < RailCount; ++w) {
             const bool measured = Measured(test, w);
-            values.append(Real(measured ? out[w].volts + Jitter(rng, 0.002) : 0, 3));
-            values.append(Real(measured ? amps[w] * (1 + Jitter(rng, 0.002)) : 0, 3));
+            const double unconnected = w >= FirstTwelveVoltRail ? ratings.residualMv / 1000.0 : 0;
+            values.append(Real(!measured ? unconnected : tripped ? 0 : out[w].volts + Jitter(rng, 0.002), 3));
+            values.append(Real(measured && !tripped ? amps[w] * (1 + Jitter(rng, 0.002)) : 0, 3));
         }
         return values;
     };

@@ -34,12 +34,17 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     bool version = false, help = false, initDatabase = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == QLatin1String("--replay") || a == QLatin1String("--save-data")) {
+        if (QString *file = a == QLatin1String("--replay")      ? &line.replay
+                            : a == QLatin1String("--save-data") ? &line.saveData
+                            : a == QLatin1String("--report")    ? &line.report
+                            : a == QLatin1String("--csv")       ? &line.csv
+                            : a == QLatin1String("--settings")  ? &line.settings
+                                                                : nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 fail(QStringLiteral("%1 needs a file name").arg(a));
                 continue;
             }
-            (a == QLatin1String("--replay") ? line.replay : line.saveData) = arguments[++i];
+            *file = arguments[++i];
         } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
             version = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -63,14 +68,19 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     } else if (line.action == CommandLine::Error) {
         return line;
     } else if (initDatabase) {
-        if (!line.replay.isEmpty() || !line.saveData.isEmpty())
+        if (!line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
+            !line.csv.isEmpty() || !line.settings.isEmpty())
             fail(QStringLiteral("--init-database goes alone"));
         else
             line.action = CommandLine::InitDatabase;
     } else if (!line.replay.isEmpty()) {
         line.action = CommandLine::Replay;
-    } else if (!line.saveData.isEmpty()) {
-        fail(QStringLiteral("--save-data needs --replay"));
+    } else {
+        for (const auto &[given, name] : {std::pair{&line.saveData, "--save-data"},
+                                          {&line.report, "--report"},
+                                          {&line.csv, "--csv"},
+                                          {&line.settings, "--settings"}})
+            if (!given->isEmpty()) fail(QStringLiteral("%1 needs --replay").arg(QLatin1String(name)));
     }
     return line;
 }
@@ -97,6 +107,13 @@ QString helpText() {
                           "                 LOG may be a pipe (/dev/stdin).\n"
                           "                 Frames the reply handling refuses are reported on\n"
                           "                 standard error and do not change the exit code.\n"
+                          "  --replay LOG --report OUT.pdf --csv OUT.csv [--settings INI]\n"
+                          "                 judge the unit the log's runs measured and write its PDF\n"
+                          "                 report and CSV files (either or both); prints the verdict\n"
+                          "                 and one line per failing check. Limits come from INI (else\n"
+                          "                 the defaults), and so do the parameters of a run whose\n"
+                          "                 \"Sent:\" start frame the log does not hold. Exit code 3: a\n"
+                          "                 file cannot be written.\n"
                           "  --init-database\n"
                           "                 create or upgrade the results database that settings.ini\n"
                           "                 names, with its connection, and grant the roles\n"

@@ -1,5 +1,7 @@
 #include "app/cli/ReplayCommand.h"
 
+#include "app/cli/ReplayReport.h"
+
 #include "operations/receive/LogReplay.h"
 #include "operations/results/DataFile.h"
 #include "platform/Prompts.h"
@@ -10,7 +12,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -45,7 +49,11 @@ bool sameFile(const QString &a, const QString &b) {
 } // namespace
 
 int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    // A report is painted, which takes a GUI application; it never shows a window, whatever display
+    // there is.
+    if (!line.report.isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app(line.report.isEmpty() ? new QCoreApplication(argc, argv)
+                                                                      : new QGuiApplication(argc, argv));
     if (!line.saveData.isEmpty() && sameFile(line.replay, line.saveData)) {
         std::fprintf(stderr, "korvane: %s: --save-data would write over the log being replayed\n",
                      qPrintable(line.saveData));
@@ -58,6 +66,9 @@ int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
     QtSerialPort port; // never opened
     StderrPrompts prompts(line.replay);
     Program program{*state, controls, port, prompts};
+    QTemporaryDir folder; // the program folder: nothing of this run is kept
+    state->basePath = folder.path() + QLatin1Char('/');
+    if (!line.settings.isEmpty() && !takeReplaySettings(line.settings, program)) return ReplayUsage;
 
     LogReplay replay(program);
     if (!replay.start(line.replay, ReplayPace::Fastest)) {
@@ -79,6 +90,7 @@ int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
                 qPrintable(line.replay),
                 line.saveData.isEmpty() ? ""
                                         : qPrintable(QStringLiteral("; data saved to ") + line.saveData));
+    if (!line.report.isEmpty() || !line.csv.isEmpty()) return writeReplayReport(line, *state);
     return ReplayDone;
 }
 

@@ -313,7 +313,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             program_.prompts.error(QStringLiteral("Error"), text.arg(record.serial));
             return;
         }
-        TakeLoadedUnit(program_);
+        TakeLoadedUnit(program_, record.context);
         recordedFingerprint_ = unitFingerprint();
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);

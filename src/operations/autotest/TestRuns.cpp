@@ -158,8 +158,9 @@ void TestEndReplied(Program &p, TestKind test) {
         EndTest(p, test, TestEnd::Completed);
         return;
     }
-    // An end outside a run (after a stop, or typed on the Debug tab) still shows the buttons
-    // and the graphs as an end does.
+    // An end outside a run (after a stop, a start wait given up, a replay, or typed on the Debug
+    // tab) still ends the unit's run and shows the buttons and the graphs as an end does.
+    p.state.unit.testEnded(test, RunState::Ended, QDateTime::currentMSecsSinceEpoch());
     showRunning(p.controls, test, false);
     repaint(p, test);
 }

@@ -54,6 +54,15 @@ const StartCommand &commandOf(TestKind test) {
     return commands[static_cast<size_t>(test)];
 }
 
+// The results hold 200 steps; a longer sweep would put its later steps where they are read as
+// other loads.
+std::optional<QString> outOfStoreSteps(TestKind test, QByteArrayView frame) {
+    if (isGridTest(test)) return std::nullopt;
+    const auto start = parseStartCommand(frame);
+    if (start && start->second.steps >= 1 && start->second.steps <= SeriesPoints) return std::nullopt;
+    return QStringLiteral("Steps must be 1 to %1: the results hold %1 steps.").arg(SeriesPoints);
+}
+
 } // namespace
 
 QStringList startBoxes(TestKind test) {
@@ -82,6 +91,10 @@ void StartTest(Program &program, TestKind test) {
     const auto frame = startFrame(test, [&](const QString &box) { return program.controls.text(box); });
     if (!frame) {
         program.prompts.information(QStringLiteral("Incorrect values!"));
+        return;
+    }
+    if (const auto steps = outOfStoreSteps(test, *frame)) {
+        program.prompts.information(*steps);
         return;
     }
     if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);

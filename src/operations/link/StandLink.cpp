@@ -26,6 +26,11 @@ void ShowConnection(Program &program) {
 void SendCommand(Program &program, QByteArrayView frame) {
     refuseWhileReplaying(program);
     program.port.write(frame.toByteArray());
+    if (program.state.settings.LogSentFrames) WriteLogLine(program.state, "Sent: " + frame.toByteArray());
+    NoteStartSent(program, frame);
+}
+
+void NoteStartSent(Program &program, QByteArrayView frame) {
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
     if (const auto start = parseStartCommand(frame))
         program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());

@@ -109,8 +109,13 @@ void LogReplay::batch() {
             timer_.start(int(std::min<qint64>(waitMs, 1000)));
             break;
         }
-        const QByteArray bytes = std::exchange(next_, std::nullopt)->bytes;
-        RunHandler(program_, [&] { ReceiveText(program_, bytes); });
+        const ReceivedChunk chunk = *std::exchange(next_, std::nullopt);
+        if (chunk.sent) {
+            // Nothing goes to the port; a start frame gives the run its parameters as it did then.
+            NoteStartSent(program_, chunk.bytes);
+            continue;
+        }
+        RunHandler(program_, [&] { ReceiveText(program_, chunk.bytes); });
         ++chunks_;
         if (spent.elapsed() >= BatchMs) {
             timer_.start(0);

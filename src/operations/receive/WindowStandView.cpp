@@ -52,7 +52,7 @@ void WindowStandView::powerGoodOn(uint16_t ms, bool psuOn) {
         p_.state.psuRunSeconds = 0;
         p_.controls.setTimer(names::PSUOnTimer, 1000, true);
     }
-    p_.state.unit.pwrOkOnMs = ms;
+    p_.state.unit.powerGoodOn(ms);
     p_.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(ms));
 }
 
@@ -60,7 +60,7 @@ void WindowStandView::powerGoodOff(uint16_t ms) {
     p_.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: OFF"));
     p_.controls.setFontColour(names::PSUStatusLabel, Black);
     p_.controls.setTimer(names::PSUOnTimer, 1000, false);
-    p_.state.unit.pwrOkOffMs = ms;
+    p_.state.unit.powerGoodOff(ms);
     p_.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(ms));
 }
 
@@ -94,7 +94,7 @@ void WindowStandView::temperatures(const std::array<float, 4> &celsius) {
 void WindowStandView::mains(QByteArrayView volts, QByteArrayView amps, QByteArrayView hertz,
                             QByteArrayView watts) {
     p_.state.acPowerText = watts.toByteArray();
-    p_.state.acVoltageText = volts.toByteArray();
+    p_.state.unit.mainsSeen(volts);
     const auto show = [&](QLatin1StringView name, const char *caption, QByteArrayView field,
                           const char *unit) {
         p_.controls.setText(name, QLatin1String(caption) + QString::fromLatin1(field) + QLatin1String(unit));
@@ -116,41 +116,52 @@ void WindowStandView::testEnded(TestKind test) {
     TestEndReplied(p_, test);
 }
 
-void WindowStandView::unitPointStored(TestKind test, int n) {
-    p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest));
+// The point goes to the unit's run first (which may begin a new run), then its values into both
+// the store the graphs show and the run's own values.
+template <typename Write>
+void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
+    p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
+    write(p_.state.store);
+    write(p_.state.unit.values());
 }
 
 void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
     const int row = n / GridColumns, column = n % GridColumns;
-    for (size_t k = 0; k < channels.size(); ++k) {
-        p_.state.store.khx(static_cast<int>(k) + 1, row, column) =
-            KhxPoint{channels[k].volts, channels[k].amps};
-        if (k == 0) unitPointStored(TestKind::Khx, n);
-    }
+    storePoint(TestKind::Khx, n, channelsMask(int(channels.size())), [&](TestResultStore &store) {
+        for (size_t k = 0; k < channels.size(); ++k)
+            store.khx(static_cast<int>(k) + 1, row, column) = KhxPoint{channels[k].volts, channels[k].amps};
+    });
 }
 
 void WindowStandView::noisePoint(int n, std::span<const uint16_t> millivolts) {
     const int row = n / GridColumns, column = n % GridColumns;
-    for (size_t k = 0; k < millivolts.size(); ++k) {
-        p_.state.store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
-        if (k == 0) unitPointStored(TestKind::Noise, n);
-    }
+    storePoint(TestKind::Noise, n, channelsMask(int(millivolts.size())), [&](TestResultStore &store) {
+        for (size_t k = 0; k < millivolts.size(); ++k)
+            store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
+    });
 }
 
 void WindowStandView::stbPoint(int k, VoltsAmps point) {
-    p_.state.store.StbResults[static_cast<size_t>(k)] = StbPoint{point.volts, point.amps};
-    unitPointStored(TestKind::Stb, k);
+    storePoint(TestKind::Stb, k, AllFields, [&](TestResultStore &store) {
+        store.StbResults[static_cast<size_t>(k)] = StbPoint{point.volts, point.amps};
+    });
 }
 
 void WindowStandView::pfcPoint(int k, const PfcFields &fields) {
-    PfcPoint &pfc = p_.state.store.PfcResults[static_cast<size_t>(k)];
-    FanTempPoint &fan = p_.state.store.FanTempResults[static_cast<size_t>(k)];
-    pfc.PowerFactor = fields.powerFactor;
-    unitPointStored(TestKind::Pfc, k);
-    if (fields.efficiency) pfc.Efficiency = *fields.efficiency;
-    if (fields.temperature) fan.Temperature = *fields.temperature;
-    if (fields.fan1Rpm) fan.Fan1Rpm = *fields.fan1Rpm;
-    if (fields.fan2Rpm) fan.Fan2Rpm = *fields.fan2Rpm;
+    FieldMask mask = pfcField::PowerFactor;
+    if (fields.efficiency) mask |= pfcField::Efficiency;
+    if (fields.temperature) mask |= pfcField::Temperature;
+    if (fields.fan1Rpm) mask |= pfcField::Fan1;
+    if (fields.fan2Rpm) mask |= pfcField::Fan2;
+    storePoint(TestKind::Pfc, k, mask, [&](TestResultStore &store) {
+        PfcPoint &pfc = store.PfcResults[static_cast<size_t>(k)];
+        FanTempPoint &fan = store.FanTempResults[static_cast<size_t>(k)];
+        pfc.PowerFactor = fields.powerFactor;
+        if (fields.efficiency) pfc.Efficiency = *fields.efficiency;
+        if (fields.temperature) fan.Temperature = *fields.temperature;
+        if (fields.fan1Rpm) fan.Fan1Rpm = *fields.fan1Rpm;
+        if (fields.fan2Rpm) fan.Fan2Rpm = *fields.fan2Rpm;
+    });
 }
 
 void WindowStandView::testPointArrived(TestKind test) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "link/StandView.h"
 #include "program/Program.h"
+#include "unit/UnitRuns.h"
 
 namespace korvane {
 
@@ -31,7 +32,7 @@ public:
     void frameHandled(const QByteArray &closingLine) override;
 
 private:
-    void unitPointStored(TestKind test, int n);
+    template <typename Write> void storePoint(TestKind test, int n, FieldMask fields, Write write);
 
     Program &p_;
 };

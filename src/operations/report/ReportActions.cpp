@@ -30,7 +30,16 @@ void writeKey(const ProgramState &state, const QString &section, const QString &
 } // namespace
 
 UnitReport currentUnitReport(const ProgramState &state) {
-    return ComputeUnitReport({state.store, state.unit, state.settings, state.psu.Power, state.acVoltageText});
+    return ComputeUnitReport({state.unit, state.settings, state.psu.Power});
+}
+
+ReportDocument currentReportDocument(const ProgramState &s) {
+    return {s.psu,
+            s.settings.Operator,
+            QString::fromLatin1(s.standText),
+            QDateTime::currentDateTime(),
+            currentUnitReport(s),
+            reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
 }
 
 QString reportBaseName(const ProgramState &state) {
@@ -55,21 +64,14 @@ std::optional<QString> reportFileName(Program &program, const QString &filter, c
 void SaveReportClicked(Program &program) {
     const auto chosen = reportFileName(program, QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"));
     if (!chosen) return;
-    const ProgramState &s = program.state;
-    const ReportDocument document{s.psu,
-                                  s.settings.Operator,
-                                  QString::fromLatin1(s.standText),
-                                  QDateTime::currentDateTime(),
-                                  currentUnitReport(s),
-                                  reportGraphs(s.store, s.unit, s.settings, s.psu)};
-    writeReportPdf(*chosen, document);
+    writeReportPdf(*chosen, currentReportDocument(program.state));
 }
 
 void ExportCsvClicked(Program &program) {
     const auto chosen = reportFileName(program, QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"));
     if (!chosen) return;
     const ProgramState &s = program.state;
-    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.store));
+    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values()));
 }
 
 void ReportSerialNumberEdited(Program &program, const QString &text) {

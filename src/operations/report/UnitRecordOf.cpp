@@ -4,6 +4,7 @@
 #include "operations/report/ReportActions.h"
 #include "platform/SerialPort.h"
 #include "results/DataFileFormat.h"
+#include "unit/UnitChecks.h"
 
 #include <QBuffer>
 #include <QSysInfo>
@@ -29,9 +30,15 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     r.programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     r.verdict = verdict;
     r.checks = checks;
+    // The report's numbers from the same inputs the checks came from; the context lets a unit
+    // opened again be judged as it was, not by today's settings.
+    const UnitReport report = ComputeUnitReport({state.unit, state.settings, state.psu.Power});
+    r.measurements = QList<Measurement>(report.measurements.begin(), report.measurements.end());
+    r.context = state.unit.context();
     // The fastest level: a tested unit's 1.3 MB packs to about 229 kB in 6 ms, against 215 kB in 24 ms
     // at the default, and the operator waits for it.
-    r.data = qCompress(serialiseDataFile(state.store, state.psu), 1);
+    // What the verdict judged, never demonstration data in the graphs' store.
+    r.data = qCompress(serialiseDataFile(state.unit.values(), state.psu), 1);
     return r;
 }
 

@@ -54,9 +54,10 @@ void LoadDataFile(Program &program) {
     TakeLoadedUnit(program);
 }
 
-void TakeLoadedUnit(Program &program) {
+void TakeLoadedUnit(Program &program, const UnitContext &recorded) {
     ProgramState &s = program.state;
-    s.unit.loadFrom(s.store, parametersOf(s.settings.autoTest), QDateTime::currentMSecsSinceEpoch());
+    s.unit.loadFrom(s.store, recorded, parametersOf(s.settings.autoTest),
+                    QDateTime::currentMSecsSinceEpoch());
     RepaintGraphs(program, false);
 }
 

@@ -16,8 +16,8 @@ bool writeDataFile(const QString &path, const TestResultStore &store, const PsuP
 bool readDataFile(const QString &path, TestResultStore &store, PsuProperties &psu);
 
 // A whole data file just read into the store and the PSU record: a new unit, all of whose points
-// count, with the graphs repainted.
-void TakeLoadedUnit(Program &program);
+// count, judged in the context its record kept (none for a plain file), with the graphs repainted.
+void TakeLoadedUnit(Program &program, const UnitContext &recorded = {});
 
 // bKHXSave "Save Data" and bKHXLoad "Load Data".
 void SaveDataFile(Program &program);

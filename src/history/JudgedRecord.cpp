@@ -1,0 +1,125 @@
+#include "history/JudgedRecord.h"
+
+#include "unit/UnitChecks.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+QVariant optionalReal(const std::optional<double> &v) {
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+}
+
+std::optional<double> optionalReal(const QVariant &v) {
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+
+std::optional<TestKind> testOfName(const QString &name) {
+    for (TestKind test : AllTests)
+        if (testName(test) == name) return test;
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<RunState, const char *>, 5> StateTexts{{{RunState::Ended, "ended"},
+                                                                       {RunState::Interrupted, "interrupted"},
+                                                                       {RunState::Stopped, "stopped"},
+                                                                       {RunState::Running, "running"},
+                                                                       {RunState::Loaded, "loaded"}}};
+
+} // namespace
+
+QString runStateText(RunState state) {
+    for (const auto &[s, text] : StateTexts)
+        if (s == state) return QLatin1String(text);
+    return QStringLiteral("loaded");
+}
+
+RunState runStateFromText(const QString &text) {
+    for (const auto &[s, name] : StateTexts)
+        if (text == QLatin1String(name)) return s;
+    return RunState::Loaded;
+}
+
+std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &r) {
+    QSqlQuery m(db);
+    m.prepare(QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < r.measurements.size(); ++i) {
+        const Measurement &x = r.measurements[i];
+        const QVariant values[] = {unitId,
+                                   i,
+                                   x.test,
+                                   x.name,
+                                   x.value,
+                                   optionalReal(x.low),
+                                   optionalReal(x.high),
+                                   x.unit.isNull() ? QStringLiteral("") : x.unit};
+        for (int k = 0; k < 8; ++k)
+            m.bindValue(k, values[k]);
+        if (!m.exec()) return m.lastError();
+    }
+    QSqlQuery q(db);
+    q.prepare(
+        QStringLiteral("INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
+                       " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const RunContext &c : r.context.runs) {
+        const TestParameters &p = c.parameters;
+        const QVariant values[] = {unitId,
+                                   testName(c.test),
+                                   p.lowPower,
+                                   p.highPower,
+                                   p.totalPower,
+                                   p.rails,
+                                   p.psuType,
+                                   p.steps,
+                                   p.stbPower,
+                                   optionalReal(c.mainsVolts),
+                                   runStateText(c.state)};
+        for (int k = 0; k < 11; ++k)
+            q.bindValue(k, values[k]);
+        if (!q.exec()) return q.lastError();
+    }
+    return std::nullopt;
+}
+
+std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &r) {
+    QSqlQuery m(db);
+    m.setForwardOnly(true);
+    m.prepare(QStringLiteral(
+        "SELECT test, name, value, low, high, unit FROM measurements WHERE unit_id = ? ORDER BY seq"));
+    m.addBindValue(unitId);
+    if (!m.exec()) return m.lastError();
+    while (m.next()) {
+        const Measurement x{m.value(0).toString(),    m.value(1).toString(),    m.value(2).toDouble(),
+                            optionalReal(m.value(3)), optionalReal(m.value(4)), m.value(5).toString()};
+        r.measurements.append(x);
+        if (x.test != PsuTestName) continue;
+        if (x.name == PwrOkDelayName) r.context.pwrOkOn.push_back(static_cast<uint16_t>(x.value));
+        if (x.name == PwrOkOffName) r.context.pwrOkOff.push_back(static_cast<uint16_t>(x.value));
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT test, low_power, high_power, total_power, rails, psu_type, steps, stb_power,"
+                       " mains_volts, ended FROM runs WHERE unit_id = ?"));
+    q.addBindValue(unitId);
+    if (!q.exec()) return q.lastError();
+    while (q.next()) {
+        const std::optional<TestKind> test = testOfName(q.value(0).toString());
+        if (!test) continue;
+        const auto u16 = [&](int k) { return static_cast<uint16_t>(q.value(k).toUInt()); };
+        const TestParameters p{u16(1), u16(2), u16(3), u16(4), u16(5), u16(6), u16(7)};
+        r.context.runs.push_back(
+            {*test, p, optionalReal(q.value(8)), runStateFromText(q.value(9).toString())});
+    }
+    // Report order, whatever order the server returns them in.
+    std::sort(r.context.runs.begin(), r.context.runs.end(),
+              [](const RunContext &a, const RunContext &b) { return a.test < b.test; });
+    return std::nullopt;
+}
+
+} // namespace korvane

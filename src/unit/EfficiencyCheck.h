@@ -1,0 +1,9 @@
+#pragma once
+#include "unit/UnitChecks.h"
+
+namespace korvane {
+
+// The PFC run's efficiency row at the load points of the rated power, and the numbers it judged.
+void efficiencyRow(const UnitInput &in, const TestRun &run, UnitReport &report);
+
+} // namespace korvane
