@@ -88,20 +88,30 @@ TEST_F(Postgres, SchemaRecordsAndQueriesMatchSqlite) {
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
-TEST_F(Postgres, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
+// The owner upgrades; a stand meeting the older schema is told so and changes nothing.
+TEST(PostgresSetup, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
+    PostgresDatabase server(PostgresDatabase::Empty);
+    ASSERT_TRUE(server.ok());
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
-        raw.setHostName(server.settings().Host);
-        raw.setPort(server.settings().Port);
-        raw.setUserName(server.settings().User);
-        raw.setDatabaseName(server.settings().Name);
+        raw.setHostName(server.ownerSettings().Host);
+        raw.setPort(server.ownerSettings().Port);
+        raw.setUserName(server.ownerSettings().User);
+        raw.setDatabaseName(server.ownerSettings().Name);
         ASSERT_TRUE(raw.open());
         ASSERT_TRUE(test::writeSchemaVersion1(raw));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QString refusal;
+    try {
+        ResultsDatabase::postgres(server.settings());
+    } catch (const HistoryError &e) {
+        refusal = e.text();
+    }
+    EXPECT_TRUE(refusal.contains(QLatin1String("korvane --init-database"))) << refusal;
 
-    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    ResultsDatabase db = ResultsDatabase::postgres(server.ownerSettings());
     EXPECT_EQ(schemaVersion(db.connection()), 2);
     EXPECT_EQ(db.count(), 2);
     QSqlQuery q(db.connection());
