@@ -48,6 +48,7 @@ namespace korvane::names {
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
     X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \
+    X(HistoryRefused) X(bHistoryExportRefused)                                                      \
     /* traffic-log replay panel */                                                                  \
     X(ReplayForm) X(ReplayInfo) X(ReplaySpeed) X(ReplayProgress) X(bReplayCancel)
 // clang-format on
@@ -114,7 +115,8 @@ namespace korvane::names::settingsDialog {
     X(bLoadPSU) X(bSavePSU)                                                                         \
     X(DotShapeList) X(DWEdit) X(DHEdit)                                                             \
     X(DatabaseDriverList) X(DatabasePathEdit) X(DatabaseHostEdit) X(DatabasePortEdit)               \
-    X(DatabaseNameEdit) X(DatabaseUserEdit) X(bTestConnection) X(DatabaseTestResult)
+    X(DatabaseNameEdit) X(DatabaseUserEdit) X(DatabaseSslModeList) X(bTestConnection)               \
+    X(DatabaseTestResult)
 // clang-format on
 
 #define KORVANE_DECLARE_CONTROL_NAME(name) inline constexpr QLatin1StringView name{#name};

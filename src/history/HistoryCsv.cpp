@@ -1,18 +1,8 @@
 #include "history/HistoryCsv.h"
 
+#include "report/ReportCsv.h"
+
 namespace korvane {
-
-namespace {
-
-QByteArray field(const QString &text) {
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace("\"", "\"\"");
-    return '"' + bytes + '"';
-}
-
-} // namespace
 
 QString localRecordedAt(const QString &storedUtc) {
     return recordedAtFromText(storedUtc).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -24,15 +14,17 @@ QByteArray historyCsvHeader() {
 
 QByteArray historyCsvLines(const QList<HistoryRow> &rows) {
     QByteArray out;
-    for (const HistoryRow &r : rows) {
-        const QString fields[] = {
-            localRecordedAt(r.recordedAt), r.serial, r.vendor, r.model, r.operatorName, r.verdict};
-        for (size_t i = 0; i < std::size(fields); ++i) {
-            if (i) out += ',';
-            out += field(fields[i]);
-        }
-        out += "\r\n";
-    }
+    for (const HistoryRow &r : rows)
+        out +=
+            csvLine({localRecordedAt(r.recordedAt), r.serial, r.vendor, r.model, r.operatorName, r.verdict});
+    return out;
+}
+
+QByteArray refusedCsv(const QList<RefusedRecord> &records) {
+    QByteArray out = QByteArrayLiteral("Recorded,Serial,Vendor,Model,Operator,Verdict,Reason,Record UID\r\n");
+    for (const RefusedRecord &r : records)
+        out += csvLine({localRecordedAt(r.row.recordedAt), r.row.serial, r.row.vendor, r.row.model,
+                        r.row.operatorName, r.row.verdict, r.reason, r.uid});
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "history/Outbox.h"
 #include "unit/UnitRecord.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@ namespace korvane {
 // quote or line break), a header line first; recorded times in local time.
 QByteArray historyCsvHeader();
 QByteArray historyCsvLines(const QList<HistoryRow> &rows);
+// The records the server refused, with its reasons, in the same form.
+QByteArray refusedCsv(const QList<RefusedRecord> &records);
 // Recorded time as the list shows it: local time, to the second.
 QString localRecordedAt(const QString &storedUtc);
 

@@ -1,5 +1,7 @@
 #include "history/HistoryError.h"
 
+#include <QStringList>
+
 namespace korvane {
 
 QString databaseErrorText(const QString &where, const QSqlError &error) {
@@ -37,6 +39,16 @@ QString databaseErrorText(const QString &where, const QSqlError &error) {
         return QStringLiteral("The results database %1 cannot be reached: %2")
             .arg(where, error.text().trimmed());
     return QStringLiteral("The results database %1 reported an error: %2").arg(where, error.text().trimmed());
+}
+
+bool refusesRecord(const QSqlError &error) {
+    const QString state = error.nativeErrorCode();
+    if (state.size() != 5 || error.type() == QSqlError::ConnectionError) return false;
+    static const QStringList setup = {QStringLiteral("42501"), QStringLiteral("42P01"),
+                                      QStringLiteral("42703")};
+    if (setup.contains(state)) return false;
+    const QStringView cls = QStringView(state).left(2);
+    return cls == u"22" || cls == u"23" || cls == u"42";
 }
 
 } // namespace korvane

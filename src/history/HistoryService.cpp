@@ -1,10 +1,16 @@
 #include "history/HistoryService.h"
 
+#include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
 #include "history/HistoryWorker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSaveFile>
 #include <QUuid>
+#include <QWaitCondition>
 
 namespace korvane {
 
@@ -21,15 +27,37 @@ QString testDatabaseConnection(const DatabaseSettings &settings, const QString &
     try {
         DatabaseSettings s = settings;
         s.Path = resolvedSqlitePath(settings, basePath);
-        ResultsDatabase db = s.isPostgres() ? ResultsDatabase::postgres(s) : ResultsDatabase::sqlite(s.Path);
+        ResultsDatabase db = ResultsDatabase::of(s);
         return QStringLiteral("Connected to %1 (%2 unit records).").arg(db.where()).arg(db.count());
     } catch (const HistoryError &error) {
         return error.text();
     }
 }
 
-HistoryService::HistoryService(const DatabaseSettings &settings, const QString &basePath, int retryMs)
-    : settings_(settings), outboxPath_(QDir(basePath).filePath(QStringLiteral("outbox.sqlite"))) {
+namespace {
+
+// Worker threads still running, counted down as each ends.
+QMutex workersMutex;
+QWaitCondition workersEnded;
+int runningWorkers = 0;
+
+// Qt's PostgreSQL driver ends a statement at a NUL, and a data file's text fields can hold one.
+UnitRecord withoutNul(UnitRecord r) {
+    for (QString *text :
+         {&r.serial, &r.vendor, &r.model, &r.code, &r.operatorName, &r.stand, &r.programVersion, &r.verdict})
+        text->remove(QChar(0));
+    for (RecordedCheck &c : r.checks)
+        for (QString *text : {&c.test, &c.name, &c.limitText, &c.measured, &c.result})
+            text->remove(QChar(0));
+    return r;
+}
+
+} // namespace
+
+HistoryService::HistoryService(const DatabaseSettings &settings, const QString &basePath, int retryMs,
+                               int stopWaitMs)
+    : settings_(settings), outboxPath_(QDir(basePath).filePath(QStringLiteral("outbox.sqlite"))),
+      thread_(new QThread), stopWaitMs_(stopWaitMs) {
     qRegisterMetaType<HistoryFilter>();
     qRegisterMetaType<HistoryCursor>();
     qRegisterMetaType<HistoryRow>();
@@ -37,71 +65,132 @@ HistoryService::HistoryService(const DatabaseSettings &settings, const QString &
     qRegisterMetaType<UnitRecord>();
     settings_.Path = resolvedSqlitePath(settings, basePath);
     worker_ = new HistoryWorker(settings_, outboxPath_, retryMs);
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    worker_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(
+        thread_, &QThread::finished, thread_,
+        [] {
+            const QMutexLocker lock(&workersMutex);
+            --runningWorkers;
+            workersEnded.wakeAll();
+        },
+        Qt::DirectConnection);
     // The worker's count may be older than a record just added here: count again on this side.
-    connect(worker_, &HistoryWorker::outboxChanged, this, [this](int, const QString &problem) {
-        int waiting = waiting_;
-        try {
-            waiting = local().count();
-        } catch (const HistoryError &) {
-            local_.reset();
-        }
-        setWaiting(waiting, problem);
-    });
+    connect(worker_, &HistoryWorker::outboxChanged, this,
+            [this](int, const QString &problem) { recount(problem); });
     connect(worker_, &HistoryWorker::pageReady, this, &HistoryService::pageReady);
     connect(worker_, &HistoryWorker::unitLoaded, this, &HistoryService::unitLoaded);
     connect(worker_, &HistoryWorker::exported, this, &HistoryService::exported);
     connect(worker_, &HistoryWorker::requestFailed, this, &HistoryService::requestFailed);
-    thread_.setObjectName(QStringLiteral("history"));
-    thread_.start();
-    if (settings_.isPostgres()) {
-        // Records left from an earlier run go out first.
+    thread_->setObjectName(QStringLiteral("history"));
+    {
+        const QMutexLocker lock(&workersMutex);
+        ++runningWorkers;
+    }
+    thread_->start();
+    // Records left from an earlier run go out first, also when the settings name a server no more;
+    // those refused then get one more try, as the database may have been mended since.
+    if (settings_.isPostgres() || QFile::exists(outboxPath_)) {
         try {
-            waiting_ = local().count();
+            outbox().retryRefused();
         } catch (const HistoryError &) {
-            local_.reset();
+            outbox_.reset();
         }
+        recount(QString());
         sendNow();
     }
 }
 
 HistoryService::~HistoryService() {
-    QMetaObject::invokeMethod(worker_, &HistoryWorker::shutDown, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
+    worker_->requestStop();
+    QMetaObject::invokeMethod(worker_, &HistoryWorker::shutDown, Qt::QueuedConnection);
+    if (thread_->wait(stopWaitMs_)) {
+        delete thread_;
+        return;
+    }
+    // A statement still under way, bounded by the server's timeouts: the thread ends alone and
+    // the record it carries stays in the outbox until the server has committed it.
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    if (thread_->isFinished()) delete thread_;
+}
+
+int HistoryService::unfinishedWorkers() {
+    const QMutexLocker lock(&workersMutex);
+    return runningWorkers;
+}
+
+bool HistoryService::waitForWorkers(int ms) {
+    const QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&workersMutex);
+    while (runningWorkers > 0)
+        if (!workersEnded.wait(&workersMutex, deadline)) break;
+    return runningWorkers == 0;
 }
 
 QString HistoryService::where() const {
     return settings_.isPostgres() ? postgresWhere(settings_) : settings_.Path;
 }
 
-ResultsDatabase &HistoryService::local() {
-    if (!local_)
-        local_.emplace(ResultsDatabase::sqlite(settings_.isPostgres() ? outboxPath_ : settings_.Path));
-    return *local_;
+ResultsDatabase &HistoryService::results() {
+    if (!results_) results_.emplace(ResultsDatabase::of(settings_));
+    return *results_;
+}
+
+Outbox &HistoryService::outbox() {
+    if (!outbox_) outbox_.emplace(outboxPath_);
+    return *outbox_;
+}
+
+void HistoryService::recount(const QString &problem) {
+    int waiting = waiting_;
+    QList<RefusedRecord> refused;
+    try {
+        waiting = outbox().waiting();
+        refused = outbox().refused();
+    } catch (const HistoryError &) {
+        outbox_.reset();
+        setWaiting(waiting, problem);
+        return;
+    }
+    setWaiting(waiting, problem);
+    const QString reason = refused.isEmpty() ? QString() : refused.back().reason;
+    if (refused.size() == refused_ && reason == refusedReason_) return;
+    refused_ = static_cast<int>(refused.size());
+    refusedReason_ = reason;
+    emit refusedChanged(refused_, refusedReason_);
 }
 
 qint64 HistoryService::record(UnitRecord record) {
     if (record.serial.trimmed().isEmpty())
         throw HistoryError(QStringLiteral("Enter the unit's serial number before recording it."));
+    record = withoutNul(std::move(record));
     if (record.uid.isEmpty()) record.uid = newRecordUid();
     if (!record.recordedAt.isValid()) record.recordedAt = QDateTime::currentDateTimeUtc();
     try {
-        const std::optional<qint64> id = local().insert(record);
-        if (!settings_.isPostgres()) return id.value_or(0);
-        setWaiting(local().count(), QString());
+        if (!settings_.isPostgres()) return results().insert(record).value_or(0);
+        outbox().add(record);
     } catch (const HistoryError &) {
-        local_.reset(); // a file fixed or freed meanwhile opens afresh next time
+        // a file fixed or freed meanwhile opens afresh next time
+        results_.reset();
+        outbox_.reset();
         throw;
     }
+    // Recorded: a count that fails from here on must not tell the operator it was not.
+    recount(QString());
     sendNow();
     return 0;
 }
 
+int HistoryService::exportRefused(const QString &path) {
+    const QList<RefusedRecord> refused = outbox().refused();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(refusedCsv(refused)) < 0 || !file.commit())
+        throw HistoryError(QStringLiteral("Unable to write to %1").arg(path));
+    return static_cast<int>(refused.size());
+}
+
 void HistoryService::sendNow() {
-    if (settings_.isPostgres())
-        QMetaObject::invokeMethod(worker_, &HistoryWorker::sendOutbox, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker_, &HistoryWorker::sendOutbox, Qt::QueuedConnection);
 }
 
 void HistoryService::setWaiting(int waiting, const QString &problem) {

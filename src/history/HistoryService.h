@@ -1,5 +1,6 @@
 #pragma once
 #include "history/HistoryQuery.h"
+#include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "settings/DatabaseSettings.h"
 #include "unit/UnitRecord.h"
@@ -19,15 +20,28 @@ class HistoryService : public QObject {
     Q_OBJECT
 public:
     // `basePath`: the program folder with its trailing separator; relative paths start there.
-    HistoryService(const DatabaseSettings &settings, const QString &basePath, int retryMs = 5000);
+    // `stopWaitMs`: how long closing waits for a send under way before leaving it to finish alone.
+    HistoryService(const DatabaseSettings &settings, const QString &basePath, int retryMs = 5000,
+                   int stopWaitMs = 3000);
+    // Never waits longer than `stopWaitMs` on the server; what is unsent stays in the outbox.
     ~HistoryService() override;
+    // Worker threads of closed services still finishing a statement.
+    static int unfinishedWorkers();
+    // Waits up to `ms` for them to end; false when some still run.
+    static bool waitForWorkers(int ms);
 
     // Stores the unit (a retest adds a record, it never overwrites). Refuses an empty serial
     // number; throws HistoryError with the operator's message when the file cannot take it.
     // Returns the key in the SQLite file, or 0 when it went to the outbox.
     qint64 record(UnitRecord record);
-    // Records waiting in the outbox for the server (0 with SQLite).
+    // Records waiting in the outbox for the server, whatever Driver says now.
     int waiting() const { return waiting_; }
+    // Records the server refused, set aside in the outbox until the next start, and its latest reason.
+    int refused() const { return refused_; }
+    const QString &refusedReason() const { return refusedReason_; }
+    // Writes the refused records with the server's reasons as CSV; returns how many. Throws
+    // HistoryError when the outbox cannot be read or the file cannot be written.
+    int exportRefused(const QString &path);
     const DatabaseSettings &settings() const { return settings_; }
     QString outboxPath() const { return outboxPath_; }
     // The SQLite file's absolute path, or the server as the operator knows it.
@@ -42,19 +56,27 @@ public:
 
 signals:
     void waitingChanged(int waiting, QString problem);
+    void refusedChanged(int refused, QString lastReason);
     void pageReady(quint64 request, QList<korvane::HistoryRow> rows, bool atEnd);
     void unitLoaded(quint64 request, korvane::UnitRecord record);
     void exported(quint64 request, int rows);
     void requestFailed(quint64 request, QString text);
 
 private:
-    ResultsDatabase &local();
+    ResultsDatabase &results();
+    Outbox &outbox();
+    // Counts the outbox again; a file that cannot be read keeps the last counts.
+    void recount(const QString &problem);
     void setWaiting(int waiting, const QString &problem);
 
     DatabaseSettings settings_;
     QString outboxPath_;
-    std::optional<ResultsDatabase> local_; // the results file, or the outbox for a server
-    QThread thread_;
+    std::optional<ResultsDatabase> results_; // the results file when there is no server
+    std::optional<Outbox> outbox_;
+    QThread *thread_;
+    int stopWaitMs_;
+    int refused_ = 0;
+    QString refusedReason_;
     HistoryWorker *worker_;
     quint64 nextRequest_ = 1;
     int waiting_ = 0;

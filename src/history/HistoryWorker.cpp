@@ -3,7 +3,9 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
 
+#include <QFile>
 #include <QSaveFile>
+#include <QThread>
 
 namespace korvane {
 
@@ -15,40 +17,49 @@ HistoryWorker::HistoryWorker(DatabaseSettings settings, QString outboxPath, int 
 }
 
 ResultsDatabase &HistoryWorker::target() {
-    if (!target_)
-        target_.emplace(settings_.isPostgres() ? ResultsDatabase::postgres(settings_)
-                                               : ResultsDatabase::sqlite(settings_.Path));
+    if (settings_.isPostgres()) return server();
+    if (!target_) target_.emplace(ResultsDatabase::of(settings_));
     return *target_;
 }
 
-ResultsDatabase &HistoryWorker::outbox() {
-    if (!outbox_) outbox_.emplace(ResultsDatabase::sqlite(outboxPath_));
+ResultsDatabase &HistoryWorker::server() {
+    if (!server_) server_.emplace(ResultsDatabase::postgres(settings_));
+    return *server_;
+}
+
+Outbox &HistoryWorker::outbox() {
+    if (!outbox_) outbox_.emplace(outboxPath_);
     return *outbox_;
 }
 
 void HistoryWorker::sendOutbox() {
-    if (!settings_.isPostgres()) return;
+    // Records left from a time the settings named a server go there, whatever Driver says now.
+    if (!settings_.isPostgres() && !QFile::exists(outboxPath_)) return;
     int waiting = 0;
     try {
-        while (const auto id = outbox().oldest()) {
-            const UnitRecord record = outbox().load(*id);
-            target().insert(record); // nothing new when an earlier send committed but lost its answer
-            outbox().remove(*id);
+        while (const auto record = outbox().next()) {
+            if (stopping_) return;
+            try {
+                server().insert(*record); // nothing new when an earlier send committed but lost its answer
+                outbox().sent(record->uid);
+            } catch (const RecordRefused &refusal) {
+                outbox().setAside(record->uid, refusal.text());
+            }
         }
         emit outboxChanged(0, QString());
         return;
     } catch (const HistoryError &error) {
         // A broken connection does not heal itself: open a fresh one next time.
-        target_.reset();
+        server_.reset();
         try {
-            waiting = outbox().count();
+            waiting = outbox().waiting();
         } catch (const HistoryError &) {
             outbox_.reset();
             waiting = -1; // unknown; the window keeps its last count
         }
         emit outboxChanged(waiting, error.text());
     }
-    retry_->start();
+    if (!stopping_) retry_->start();
 }
 
 void HistoryWorker::fetchPage(quint64 request, HistoryFilter filter, HistoryCursor after, int limit) {
@@ -56,7 +67,7 @@ void HistoryWorker::fetchPage(quint64 request, HistoryFilter filter, HistoryCurs
         const QList<HistoryRow> rows = target().page(filter, after, limit);
         emit pageReady(request, rows, rows.size() < limit);
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
 }
@@ -65,7 +76,7 @@ void HistoryWorker::loadUnit(quint64 request, qint64 id) {
     try {
         emit unitLoaded(request, target().load(id));
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
 }
@@ -89,15 +100,22 @@ void HistoryWorker::exportCsv(quint64 request, HistoryFilter filter, QString pat
         if (!file.commit()) throw HistoryError(QStringLiteral("Unable to write to %1").arg(path));
         emit exported(request, total);
     } catch (const HistoryError &error) {
-        target_.reset();
+        forgetTarget();
         emit requestFailed(request, error.text());
     }
+}
+
+void HistoryWorker::forgetTarget() {
+    target_.reset();
+    if (settings_.isPostgres()) server_.reset();
 }
 
 void HistoryWorker::shutDown() {
     retry_->stop();
     target_.reset();
+    server_.reset();
     outbox_.reset();
+    thread()->quit();
 }
 
 } // namespace korvane

@@ -1,11 +1,13 @@
 #pragma once
 #include "history/HistoryQuery.h"
+#include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "settings/DatabaseSettings.h"
 #include "unit/UnitRecord.h"
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <optional>
 
 namespace korvane {
@@ -18,14 +20,18 @@ class HistoryWorker : public QObject {
 public:
     HistoryWorker(DatabaseSettings settings, QString outboxPath, int retryMs);
 
+    // Safe from any thread: the send under way finishes, no further one starts.
+    void requestStop() { stopping_ = true; }
+
 public slots:
     // Sends waiting records oldest first, each in its own transaction, and takes one out of the
-    // outbox only after the server committed it. On failure it stops and tries again later.
+    // outbox only after the server committed it. A record the server refuses is set aside and the
+    // next one goes on; an unreachable server stops the round until the next try.
     void sendOutbox();
     void fetchPage(quint64 request, korvane::HistoryFilter filter, korvane::HistoryCursor after, int limit);
     void loadUnit(quint64 request, qint64 id);
     void exportCsv(quint64 request, korvane::HistoryFilter filter, QString path);
-    // Closes the connections; the last thing before the thread ends.
+    // Closes the connections and ends the thread.
     void shutDown();
 
 signals:
@@ -36,14 +42,21 @@ signals:
     void requestFailed(quint64 request, QString text);
 
 private:
+    // The database the History page reads: the server, or the SQLite file.
     ResultsDatabase &target();
-    ResultsDatabase &outbox();
+    // The server the outbox sends to.
+    ResultsDatabase &server();
+    // After a failed read: a broken connection does not heal itself.
+    void forgetTarget();
+    Outbox &outbox();
 
     DatabaseSettings settings_;
     QString outboxPath_;
-    std::optional<ResultsDatabase> target_;
-    std::optional<ResultsDatabase> outbox_;
+    std::optional<ResultsDatabase> target_; // the SQLite file when there is no server
+    std::optional<ResultsDatabase> server_;
+    std::optional<Outbox> outbox_;
     QTimer *retry_;
+    std::atomic_bool stopping_ = false;
 };
 
 } // namespace korvane

@@ -46,8 +46,12 @@ RunState runStateFromText(const QString &text) {
 
 std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &r) {
     QSqlQuery m(db);
-    m.prepare(QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    // A failed prepare (a lock timeout) must not reach exec, whose broken statement would read as
+    // the record's fault and set it aside.
+    if (!m.prepare(
+            QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+        return m.lastError();
     for (int i = 0; i < r.measurements.size(); ++i) {
         const Measurement &x = r.measurements[i];
         const QVariant values[] = {unitId,
@@ -63,9 +67,10 @@ std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const Uni
         if (!m.exec()) return m.lastError();
     }
     QSqlQuery q(db);
-    q.prepare(
-        QStringLiteral("INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
-                       " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
+            " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return q.lastError();
     for (const RunContext &c : r.context.runs) {
         const TestParameters &p = c.parameters;
         const QVariant values[] = {unitId,

@@ -5,8 +5,10 @@
 #include "history/Schema.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace korvane {
 
@@ -24,6 +26,23 @@ QVariant textValue(const QString &s) {
 
 QString text(const QVariant &v) {
     return v.isNull() ? QString() : v.toString();
+}
+
+const QStringList SslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                              QStringLiteral("prefer"),    QStringLiteral("require"),
+                              QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+// A memory database, a device or a folder takes a record and keeps nothing after the program ends.
+void requireLastingFile(const QString &path) {
+    const QFileInfo info(path);
+    const bool memory = info.fileName() == QLatin1String(":memory:") ||
+                        path.startsWith(QLatin1String("file:")) ||
+                        info.fileName().startsWith(QLatin1String("file:"));
+    if (!memory && (!info.exists() || info.isFile())) return;
+    throw HistoryError(
+        QStringLiteral("The results database %1 would keep nothing: Path in section [Database] of "
+                       "settings.ini must name a file, such as results.sqlite.")
+            .arg(path));
 }
 
 } // namespace
@@ -64,6 +83,10 @@ ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
 }
 
 ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
+    if (!SslModes.contains(settings.SslMode))
+        throw HistoryError(QStringLiteral("settings.ini, section [Database]: SslMode=%1 is not a word libpq "
+                                          "knows; write one of %2.")
+                               .arg(settings.SslMode, SslModes.join(QLatin1String(", "))));
     const QString name = nextConnectionName();
     ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name), name,
                            postgresWhere(settings));
@@ -72,17 +95,50 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
     if (settings.Port > 0) db.setPort(settings.Port);
     db.setDatabaseName(settings.Name);
     if (!settings.User.isEmpty()) db.setUserName(settings.User);
-    // A dead server must not hold a record back for long; the outbox keeps it meanwhile.
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    // Every wait ends: a dead server, a peer gone without a word (keepalives), a lock another
+    // session holds, a statement that never finishes. The outbox keeps the record meanwhile.
+    // The filters' ESCAPE '\' needs a backslash to be plain text, whatever the server's default.
+    db.setConnectOptions(
+        QStringLiteral("sslmode=") + settings.SslMode +
+        QStringLiteral(
+            ";connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+            "options='-c lock_timeout=10000 -c statement_timeout=60000 -c "
+            "idle_in_transaction_session_timeout=60000 -c standard_conforming_strings=on'"));
     result.open();
+    result.requireUtf8();
     migrateSchema(result.db_, result.where_);
     return result;
+}
+
+ResultsDatabase ResultsDatabase::of(const DatabaseSettings &settings) {
+    if (settings.isPostgres()) return postgres(settings);
+    if (settings.Driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
+        requireLastingFile(settings.Path);
+        return sqlite(settings.Path);
+    }
+    throw HistoryError(
+        QStringLiteral("settings.ini, section [Database]: Driver=%1 is not a driver this program "
+                       "knows; write sqlite or postgresql.")
+            .arg(settings.Driver));
 }
 
 void ResultsDatabase::open() {
     if (!db_.isValid())
         throw HistoryError(QStringLiteral("The database driver for %1 is not installed.").arg(where_));
     if (!db_.open()) fail(db_.lastError());
+}
+
+void ResultsDatabase::requireUtf8() {
+    // A narrower encoding refuses any record with a character it lacks ("€" in LATIN1), and
+    // SQL_ASCII stores bytes no reader can trust.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SHOW server_encoding")) || !q.next()) fail(q.lastError());
+    const QString encoding = q.value(0).toString();
+    if (encoding == QLatin1String("UTF8")) return;
+    throw HistoryError(QStringLiteral("The results database %1 stores text as %2, which cannot hold every "
+                                      "name a unit may carry. Ask for a database created with "
+                                      "ENCODING 'UTF8'.")
+                           .arg(where_, encoding));
 }
 
 void ResultsDatabase::fail(const QSqlError &error) {
@@ -93,13 +149,17 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     if (!db_.transaction()) fail(db_.lastError());
     const auto abandon = [this](const QSqlError &error) {
         db_.rollback();
+        if (refusesRecord(error)) throw RecordRefused(error.databaseText().trimmed());
         fail(error);
     };
     QSqlQuery q(db_);
-    q.prepare(QStringLiteral(
-        "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-        " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-        " ON CONFLICT (record_uid) DO NOTHING RETURNING id"));
+    // A failed prepare (a lock timeout on the server) must not reach exec, which would send a
+    // broken statement that reads as the record's fault.
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
+            " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT (record_uid) DO NOTHING RETURNING id")))
+        abandon(q.lastError());
     for (const QVariant &v :
          {textValue(r.uid), QVariant(recordedAtText(r.recordedAt)), textValue(r.serial), textValue(r.vendor),
           textValue(r.model), textValue(r.code), QVariant(r.ratedPower), textValue(r.operatorName),
@@ -113,8 +173,10 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     QSqlQuery c(db_);
-    c.prepare(QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!c.prepare(
+            QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?)")))
+        abandon(c.lastError());
     for (int i = 0; i < r.checks.size(); ++i) {
         const RecordedCheck &check = r.checks[i];
         c.bindValue(0, id);
@@ -188,34 +250,10 @@ UnitRecord ResultsDatabase::load(qint64 id) {
     return r;
 }
 
-std::optional<qint64> ResultsDatabase::oldest() {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SELECT MIN(id) FROM units"))) fail(q.lastError());
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toLongLong();
-}
-
 int ResultsDatabase::count() {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM units")) || !q.next()) fail(q.lastError());
     return q.value(0).toInt();
-}
-
-void ResultsDatabase::remove(qint64 id) {
-    if (!db_.transaction()) fail(db_.lastError());
-    for (const char *sql :
-         {"DELETE FROM checks WHERE unit_id = ?", "DELETE FROM measurements WHERE unit_id = ?",
-          "DELETE FROM runs WHERE unit_id = ?", "DELETE FROM units WHERE id = ?"}) {
-        QSqlQuery q(db_);
-        q.prepare(QLatin1String(sql));
-        q.addBindValue(id);
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            db_.rollback();
-            fail(error);
-        }
-    }
-    if (!db_.commit()) fail(db_.lastError());
 }
 
 } // namespace korvane

@@ -19,6 +19,9 @@ public:
     static ResultsDatabase sqlite(const QString &path);
     // The PostgreSQL server the settings name; the password comes from libpq itself.
     static ResultsDatabase postgres(const DatabaseSettings &settings);
+    // The one the settings' Driver names (its Path already absolute). A Driver that is neither
+    // word is refused, never taken for SQLite: a typo would record into a file nobody reads.
+    static ResultsDatabase of(const DatabaseSettings &settings);
 
     ResultsDatabase(ResultsDatabase &&other) noexcept;
     ResultsDatabase &operator=(ResultsDatabase &&) = delete;
@@ -31,10 +34,7 @@ public:
     QList<HistoryRow> page(const HistoryFilter &filter, const HistoryCursor &after, int limit);
     // The whole record with checks and data; throws when the key is unknown.
     UnitRecord load(qint64 id);
-    // Oldest stored key, for sending in order; nothing when empty.
-    std::optional<qint64> oldest();
     int count();
-    void remove(qint64 id);
 
     const QString &where() const { return where_; }
     QSqlDatabase &connection() { return db_; }
@@ -43,6 +43,7 @@ private:
     ResultsDatabase(QSqlDatabase db, QString name, QString where);
     [[noreturn]] void fail(const QSqlError &error);
     void open();
+    void requireUtf8();
 
     QSqlDatabase db_;
     QString name_; // connection name, removed with the instance

@@ -86,7 +86,22 @@ QString dialect(QString sql, bool postgres) {
 }
 
 [[noreturn]] void fail(const QString &where, const QString &, const QSqlError &error) {
+    if (error.nativeErrorCode() == QLatin1String("42501"))
+        throw HistoryError(
+            QStringLiteral("The results database %1 needs its tables created or upgraded, which "
+                           "this account may not do. The database's owner runs "
+                           "\"korvane --init-database\" once.")
+                .arg(where));
     throw HistoryError(databaseErrorText(where, error));
+}
+
+[[noreturn]] void newerSchema(const QString &where, int found) {
+    throw HistoryError(QStringLiteral("The results database %1 was written by a newer version of the program "
+                                      "(schema %2, this version knows up to %3). Use a newer program or "
+                                      "another database.")
+                           .arg(where)
+                           .arg(found)
+                           .arg(CurrentSchemaVersion));
 }
 
 void run(QSqlDatabase &db, const QString &sql, const QString &where) {
@@ -108,6 +123,11 @@ int schemaVersion(QSqlDatabase &db) {
 }
 
 void migrateSchema(QSqlDatabase &db, const QString &where) {
+    // A current schema needs no DDL and no lock, so an account that may only read and insert works.
+    if (const int found = schemaVersion(db); found >= CurrentSchemaVersion) {
+        if (found > CurrentSchemaVersion) newerSchema(where, found);
+        return;
+    }
     const bool postgres = isPostgres(db);
     if (!db.transaction()) fail(where, QStringLiteral("begin"), db.lastError());
     run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"), where);
@@ -123,13 +143,7 @@ void migrateSchema(QSqlDatabase &db, const QString &where) {
     q.finish();
     if (found > CurrentSchemaVersion) {
         db.rollback();
-        throw HistoryError(
-            QStringLiteral("The results database %1 was written by a newer version of the program "
-                           "(schema %2, this version knows up to %3). Use a newer program or "
-                           "another database.")
-                .arg(where)
-                .arg(found)
-                .arg(CurrentSchemaVersion));
+        newerSchema(where, found);
     }
     const auto &steps = migrations();
     for (int version = found + 1; version <= CurrentSchemaVersion; ++version) {

@@ -13,7 +13,22 @@ namespace korvane {
 
 namespace {
 
-QString quoted(const QString &field) {
+// A spreadsheet runs a cell that starts like a formula, so a serial number "=HYPERLINK(...)" would
+// run when the file is opened; a leading quote keeps it text. Numbers ("-0.40") and rail names
+// ("+5Vstb") keep their sign.
+QString inert(const QString &field) {
+    if (field.isEmpty()) return field;
+    const QChar first = field.front();
+    if (first == QLatin1Char('=') || first == QLatin1Char('@')) return QLatin1Char('\'') + field;
+    if (first != QLatin1Char('+') && first != QLatin1Char('-')) return field;
+    const QStringView rest = QStringView(field).mid(1);
+    const bool number = !rest.isEmpty() && (rest.front().isDigit() ||
+                                            (rest.size() > 1 && rest.front() == u'.' && rest[1].isDigit()));
+    return number ? field : QLatin1Char('\'') + field;
+}
+
+QString quoted(const QString &text) {
+    const QString field = inert(text);
     if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
         !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
         return field;

@@ -11,7 +11,9 @@
 namespace korvane {
 
 // Comma-separated values as RFC 4180 has them: CRLF line ends, a field quoted when it holds a
-// comma, a quote or a line break, quotes doubled; UTF-8; "." as decimal separator.
+// comma, a quote or a line break, quotes doubled; UTF-8; "." as decimal separator. A text a
+// spreadsheet would run as a formula (starting with = or @, or with + or - and no number after)
+// gets a leading single quote.
 QByteArray csvLine(const QStringList &fields);
 // A float in the fewest digits that read back as the same float ("12.03", not 12.0299997).
 QString csvNumber(float value);

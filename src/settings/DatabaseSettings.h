@@ -14,6 +14,9 @@ struct DatabaseSettings {
     uint16_t Port = 5432;
     QString Name = QStringLiteral("korvane");
     QString User; // empty: libpq's default (the login name)
+    // libpq's sslmode word; "verify-full" checks the server's certificate and name. A Unix socket
+    // never uses TLS, whatever it says.
+    QString SslMode = QStringLiteral("prefer");
 
     bool isPostgres() const { return Driver.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0; }
 };

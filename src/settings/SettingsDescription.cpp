@@ -160,6 +160,7 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "Port", &d.Port, Form::Plain, 1, 65535});
     f.push_back({section, "Name", &d.Name});
     f.push_back({section, "User", &d.User});
+    f.push_back({section, "SslMode", &d.SslMode});
     return f;
 }
 

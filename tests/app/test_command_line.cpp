@@ -97,6 +97,14 @@ TEST(CommandLine, ReplayTakesALogAndADataFile) {
     }
 }
 
+TEST(CommandLine, InitDatabaseGoesAlone) {
+    EXPECT_EQ(parseCommandLine({"korvane", "--init-database"}).action, CommandLine::InitDatabase);
+    EXPECT_EQ(parseCommandLine({"korvane", "--init-database", "--help"}).action, CommandLine::Help);
+    const CommandLine mixed = parseCommandLine({"korvane", "--init-database", "--replay", "a.txt"});
+    EXPECT_EQ(mixed.action, CommandLine::Error);
+    EXPECT_EQ(mixed.error, "--init-database goes alone");
+}
+
 // Scripts go by the exit code and read the message, which names the file and the line.
 TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
     QTemporaryDir dir;

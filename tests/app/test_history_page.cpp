@@ -147,6 +147,34 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
 }
 
+TEST(HistoryPage, SameUnitRecordedOrOpenedLastAsksBeforeRecordingAgain) {
+    Window w;
+    w.record("TWICE-1");
+    w.record("TWICE-1"); // a double click; No
+    ASSERT_EQ(w.prompts.questions.size(), 1);
+    EXPECT_TRUE(w.prompts.questions[0].contains("TWICE-1 with these results is already recorded"));
+    w.prompts.answers.push_back(true);
+    w.record("TWICE-1");
+    w.showHistory();
+    EXPECT_EQ(w.listed(), QStringList({"TWICE-1", "TWICE-1"}));
+
+    // Opened from the list, then "Record Unit" again.
+    w.record("OTHER-1");
+    w.showHistory();
+    w.find<QTableView>(names::HistoryTable)->selectRow(1);
+    QTest::mouseClick(w.find<QPushButton>(names::bHistoryOpen), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "TWICE-1"; }));
+    w.record("TWICE-1");
+    EXPECT_EQ(w.prompts.questions.size(), 3);
+    w.showHistory();
+    EXPECT_EQ(w.model().rowCount(), 3);
+    // New results make it a retest, recorded without a question.
+    MersenneRandom random(3);
+    FillRandomResults(w.state->store, random);
+    w.record("TWICE-1");
+    EXPECT_EQ(w.prompts.questions.size(), 3);
+}
+
 TEST(HistoryPage, RecordWithoutAWholeDataFileOpensNothing) {
     const struct {
         const char *why;

@@ -221,8 +221,11 @@ TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
     state->settings.database.Host = "/run/postgresql";
     state->settings.database.Port = 5433;
     state->settings.database.User = "stand7";
+    state->settings.database.SslMode = "verify-full";
     open();
     showPage(Database);
+    EXPECT_EQ(list("DatabaseSslModeList")->currentText(), "verify-full");
+    list("DatabaseSslModeList")->setCurrentText("require");
     EXPECT_EQ(list("DatabaseDriverList")->currentIndex(), 1);
     EXPECT_EQ(edit("DatabaseHostEdit")->text(), "/run/postgresql");
     EXPECT_EQ(edit("DatabasePortEdit")->text(), "5433");
@@ -243,6 +246,7 @@ TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
     EXPECT_EQ(saved("Database", "Path"), "floor/results.sqlite");
     EXPECT_EQ(saved("Database", "Port"), "5432");
     EXPECT_EQ(saved("Database", "User"), "stand7");
+    EXPECT_EQ(saved("Database", "SslMode"), "require");
     EXPECT_EQ(saved("Database", "Password"), "<missing>");
 
     open();
@@ -250,6 +254,7 @@ TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
     click("bDefault");
     EXPECT_EQ(edit("DatabasePathEdit")->text(), "results.sqlite");
     EXPECT_EQ(edit("DatabaseUserEdit")->text(), "");
+    EXPECT_EQ(list("DatabaseSslModeList")->currentText(), "prefer");
 }
 
 TEST_F(SettingsDialogTest, TestConnectionSaysWhatHappened) {

@@ -116,8 +116,10 @@ TEST(UnitHistoryRuns, RecordedUnitIsStoredWithItsChecksAndOpensByteForByte) {
     EXPECT_EQ(stored[0].checks, shownChecks);
     EXPECT_TRUE(stored[0].data == tested);
 
-    // A retest of the same unit is a second record, never a replacement.
+    // Recording the same unit again asks first; yes makes a second record, never a replacement.
+    b.prompts.answers.push_back(true);
     b.click(names::bRecordUnit);
+    EXPECT_EQ(b.prompts.questions.size(), 1);
     EXPECT_EQ(storedUnits(b.results()).size(), 2);
 
     // New Unit: nothing of the old unit is left and the serial number box waits for the next one.

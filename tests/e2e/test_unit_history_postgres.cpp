@@ -1,16 +1,21 @@
 // A unit recorded from the Report page while the floor's PostgreSQL server is down: it waits in
 // the outbox beside the program, the window stays usable, and it arrives exactly once when the
-// server is back (a throw-away cluster that ctest starts around this program).
+// server is back (a throw-away cluster that ctest starts around this program). A unit the server
+// refuses is shown and exported, and does not hold back the next.
 #include "app/ProgramRoot.h"
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
+#include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
+#include "support/ProgramWindow.h"
 #include "support/UnitRecords.h"
 #include "support/WindowBench.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -64,6 +69,51 @@ TEST(UnitHistoryPostgres, RecordMadeWhileTheServerIsDownArrivesOnceWhenItIsBack)
     EXPECT_TRUE(qUncompress(q.value(1).toByteArray()) == tested);
     EXPECT_FALSE(q.next()) << "the record arrived more than once";
     EXPECT_EQ(ResultsDatabase::sqlite(b.folder.filePath("outbox.sqlite")).count(), 0);
+}
+
+TEST(UnitHistoryPostgres, RefusedUnitIsShownAndExportedWhileTheNextArrives) {
+    PostgresDatabase server;
+    ASSERT_TRUE(server.ok());
+    {
+        // A rule the floor's DBA added.
+        ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+        QSqlQuery q(owner.connection());
+        ASSERT_TRUE(
+            q.exec("ALTER TABLE units ADD CONSTRAINT serial_not_scrap CHECK (serial NOT LIKE 'SCRAP%')"));
+    }
+    test::ProgramWindow w([&](test::ProgramWindow &p) {
+        QFile ini(p.folder.filePath("settings.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(unitSettings(server.settings()));
+    });
+    for (const char *serial : {"SCRAP-1", "GOOD-1"}) {
+        w.state->psu.SN = serial;
+        w.main->history().recordUnit(unitRecordOf(*w.state, "Kim", "PASS", {}));
+    }
+    auto *refused = w.find<QLabel>(names::HistoryRefused);
+    ASSERT_TRUE(
+        waitUntil([&] { return refused->isVisible() && w.main->history().service().waiting() == 0; }));
+    EXPECT_TRUE(refused->text().startsWith("1 unit record refused by the database: ")) << refused->text();
+    EXPECT_TRUE(refused->text().contains("serial_not_scrap")) << refused->text();
+
+    auto *exportRefused = w.find<QPushButton>(names::bHistoryExportRefused);
+    ASSERT_FALSE(exportRefused->isHidden());
+    const QString path = w.folder.filePath("refused.csv");
+    w.prompts.fileNames.push_back(path);
+    exportRefused->click();
+    ASSERT_FALSE(w.prompts.informations.isEmpty());
+    EXPECT_TRUE(w.prompts.informations.last().startsWith("Refused unit records exported: 1."));
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.contains("SCRAP-1") && bytes.contains("serial_not_scrap")) << bytes.constData();
+
+    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec("SELECT serial FROM units"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "GOOD-1");
+    EXPECT_FALSE(q.next());
 }
 
 } // namespace

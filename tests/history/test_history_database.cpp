@@ -4,8 +4,11 @@
 #include "history/HistoryError.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
+#include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
+#include "operations/report/UnitRecordOf.h"
+#include "results/DataFileFormat.h"
 #include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::sampleIdentity;
 using korvane::test::sampleUnit;
 
 namespace {
@@ -206,6 +210,31 @@ TEST_F(SqliteFile, EmptySerialNumberIsRefused) {
     EXPECT_FALSE(QFile::exists(path) && ResultsDatabase::sqlite(path).count() > 0);
 }
 
+TEST_F(SqliteFile, UnknownDriverIsRefusedNamingTheKeyAndTheWords) {
+    for (const char *driver : {"postgres", "sqlite3", ""}) {
+        DatabaseSettings settings;
+        settings.Driver = QLatin1String(driver);
+        HistoryService service(settings, dir.path() + QLatin1Char('/'));
+        const QString text = failureOf([&] { service.record(sampleUnit(QStringLiteral("SN1"))); });
+        EXPECT_TRUE(text.contains(QStringLiteral("[Database]: Driver=%1 ").arg(QLatin1String(driver))))
+            << text;
+        EXPECT_TRUE(text.contains(QLatin1String("sqlite or postgresql"))) << text;
+        EXPECT_EQ(testDatabaseConnection(settings, dir.path() + QLatin1Char('/')), text);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(SqliteFile, PathThatKeepsNothingIsRefused) {
+    for (const QString &where : {QStringLiteral(":memory:"), QStringLiteral("file::memory:?cache=shared"),
+                                 QStringLiteral("/dev/null"), dir.path()}) {
+        DatabaseSettings settings;
+        settings.Path = where;
+        HistoryService service(settings, dir.path() + QLatin1Char('/'));
+        const QString text = failureOf([&] { service.record(sampleUnit(QStringLiteral("SN1"))); });
+        EXPECT_TRUE(text.contains(QLatin1String("would keep nothing"))) << where << text;
+    }
+}
+
 // Twelve units over three local days, a few sharing one recorded time.
 struct Filled : SqliteFile {
     void SetUp() override {
@@ -290,6 +319,55 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
     EXPECT_EQ(historyCsvHeader(), QByteArray("Recorded,Serial,Vendor,Model,Operator,Verdict\r\n"));
     EXPECT_EQ(historyCsvLines(rows), local.toUtf8() + ","
                                                       "\"SN,1\",\"Ve\"\"n\",\"M\n2\",Kim,PASS\r\n");
+    const QList<HistoryRow> formula = {{2, rows[0].recordedAt, QStringLiteral("=HYPERLINK(1)"),
+                                        QStringLiteral("@V"), QStringLiteral("-M"), QStringLiteral("+Op"),
+                                        QStringLiteral("FAIL")}};
+    EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL\r\n");
+}
+
+// Another program on the same outbox sent the record meanwhile and a new record took its key:
+// taking the first one out must leave the new one waiting.
+TEST_F(SqliteFile, OutboxTakesOutTheSentRecordNotTheOneThatReusedItsKey) {
+    Outbox mine(path), other(path);
+    mine.add(sampleIdentity(QStringLiteral("FIRST")));
+    const std::optional<UnitRecord> sending = mine.next();
+    ASSERT_TRUE(sending);
+    other.sent(sending->uid);
+    other.add(sampleIdentity(QStringLiteral("SECOND")));
+    ASSERT_EQ(ResultsDatabase::sqlite(path).page({}, {}, 10).at(0).id, sending->id); // the key again
+    mine.sent(sending->uid);
+    ASSERT_EQ(mine.waiting(), 1);
+    EXPECT_EQ(mine.next()->serial, QStringLiteral("SECOND"));
+}
+
+// A stored blob is checked against a whole data file's length before anything is inflated.
+TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
+    const QByteArray file = test::sampleDataFile(5);
+    const QByteArray good = qCompress(file, 1);
+    const auto stating = [&](quint32 length) {
+        QByteArray blob = good;
+        qToBigEndian(length, blob.data());
+        return blob;
+    };
+    const struct {
+        const char *why;
+        QByteArray blob;
+        bool taken;
+    } cases[] = {
+        {"whole", good, true},
+        {"claims far more", stating(0x7FFFFFF0u), false},
+        {"claims a byte more", stating(quint32(file.size()) + 1), false},
+        {"claims a byte less", stating(quint32(file.size()) - 1), false},
+        {"length only", good.left(4), false},
+        {"cut short", good.left(3), false},
+        {"another size", qCompress(QByteArray(1000, 'x')), false},
+    };
+    for (const auto &c : cases) {
+        auto store = std::make_unique<TestResultStore>();
+        PsuProperties psu = defaultPsuProperties();
+        EXPECT_EQ(restoreDataFile(c.blob, *store, psu), c.taken) << c.why;
+        if (c.taken) EXPECT_EQ(serialiseDataFile(*store, psu), file);
+    }
 }
 
 TEST_F(Filled, ServiceListsPagesLoadsUnitsAndExports) {

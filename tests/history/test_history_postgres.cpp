@@ -1,14 +1,19 @@
 // The results database on a real PostgreSQL server (a throw-away cluster that ctest starts
-// around this program): the same schema and records as SQLite, and the outbox that keeps
-// records while the server is away and sends each exactly once when it is back.
+// around this program), used as a floor uses it: a stand account that may only read and add
+// records. The same schema and records as SQLite, the outbox that keeps records while the server
+// is away and sends each exactly once when it is back, sets a refused one aside, and never
+// makes anyone wait on the server for long.
+#include "history/DatabaseSetup.h"
 #include "history/HistoryError.h"
 #include "history/HistoryService.h"
+#include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
 #include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,6 +22,7 @@
 
 using namespace korvane;
 using korvane::test::PostgresDatabase;
+using korvane::test::sampleIdentity;
 using korvane::test::sampleUnit;
 using korvane::test::waitUntil;
 
@@ -28,6 +34,15 @@ struct Postgres : ::testing::Test {
     QString base = folder.path() + QLatin1Char('/');
 
     void SetUp() override { ASSERT_TRUE(server.ok()); }
+
+    template <typename F> static QString failureOf(F &&f) {
+        try {
+            f();
+        } catch (const HistoryError &e) {
+            return e.text();
+        }
+        return {};
+    }
 
     QStringList serialsOnServer() {
         ResultsDatabase db = ResultsDatabase::postgres(server.settings());
@@ -73,20 +88,30 @@ TEST_F(Postgres, SchemaRecordsAndQueriesMatchSqlite) {
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
-TEST_F(Postgres, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
+// The owner upgrades; a stand meeting the older schema is told so and changes nothing.
+TEST(PostgresSetup, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
+    PostgresDatabase server(PostgresDatabase::Empty);
+    ASSERT_TRUE(server.ok());
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("v1"));
-        raw.setHostName(server.settings().Host);
-        raw.setPort(server.settings().Port);
-        raw.setUserName(server.settings().User);
-        raw.setDatabaseName(server.settings().Name);
+        raw.setHostName(server.ownerSettings().Host);
+        raw.setPort(server.ownerSettings().Port);
+        raw.setUserName(server.ownerSettings().User);
+        raw.setDatabaseName(server.ownerSettings().Name);
         ASSERT_TRUE(raw.open());
         ASSERT_TRUE(test::writeSchemaVersion1(raw));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    QString refusal;
+    try {
+        ResultsDatabase::postgres(server.settings());
+    } catch (const HistoryError &e) {
+        refusal = e.text();
+    }
+    EXPECT_TRUE(refusal.contains(QLatin1String("korvane --init-database"))) << refusal;
 
-    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    ResultsDatabase db = ResultsDatabase::postgres(server.ownerSettings());
     EXPECT_EQ(schemaVersion(db.connection()), 2);
     EXPECT_EQ(db.count(), 2);
     QSqlQuery q(db.connection());
@@ -145,6 +170,46 @@ TEST_F(Postgres, AnswerLostAfterCommitIsNotSentTwice) {
     EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LOST-1")});
 }
 
+TEST_F(Postgres, RecordsLeftForTheServerGoThereAfterDriverTurnedToSqlite) {
+    Outbox(base + QStringLiteral("outbox.sqlite")).add(sampleUnit(QStringLiteral("LEFT-1")));
+    DatabaseSettings sqlite = server.settings();
+    sqlite.Driver = QStringLiteral("sqlite");
+    HistoryService service(sqlite, base, 200);
+    EXPECT_EQ(service.waiting(), 1);
+    EXPECT_GT(service.record(sampleUnit(QStringLiteral("FILE-1"))), 0); // into the SQLite file
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LEFT-1")});
+}
+
+TEST_F(Postgres, FiltersWorkOnAServerThatTakesBackslashesAsEscapes) {
+    ASSERT_TRUE(PostgresDatabase::asSuperuser(
+        QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+            .arg(server.settings().Name)));
+    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    for (const char *serial : {"A\\B-1", "A%B-2", "A_B-3", "AXB-4", "O'B-5"})
+        ASSERT_TRUE(db.insert(sampleIdentity(QLatin1String(serial))).has_value()) << serial;
+    const struct {
+        const char *text;
+        int rows;
+    } cases[] = {{"\\", 1}, {"%", 1}, {"_", 1}, {"'", 1}, {"a", 5}, {"\\B", 1}};
+    for (const auto &c : cases) {
+        HistoryFilter filter;
+        filter.text = QLatin1String(c.text);
+        EXPECT_EQ(db.page(filter, {}, 10).size(), c.rows) << c.text;
+    }
+}
+
+TEST_F(Postgres, SslModeIsOneOfLibpqsWords) {
+    DatabaseSettings s = server.settings();
+    s.SslMode = QStringLiteral("disable");
+    EXPECT_EQ(ResultsDatabase::postgres(s).count(), 0);
+    s.SslMode = QStringLiteral("verify_full");
+    const QString text = failureOf([&] { ResultsDatabase::postgres(s); });
+    EXPECT_TRUE(text.contains(QLatin1String("SslMode=verify_full")) &&
+                text.contains(QLatin1String("verify-full")))
+        << text;
+}
+
 TEST_F(Postgres, UnreachableServerStillRecordsAndTestConnectionSaysWhy) {
     DatabaseSettings nowhere = server.settings();
     nowhere.Host = folder.filePath(QStringLiteral("no-such-socket-folder"));
@@ -155,6 +220,184 @@ TEST_F(Postgres, UnreachableServerStillRecordsAndTestConnectionSaysWhy) {
     EXPECT_TRUE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
     const QString good = testDatabaseConnection(server.settings(), base);
     EXPECT_TRUE(good.startsWith(QLatin1String("Connected to"))) << good.toStdString();
+}
+
+TEST_F(Postgres, RefusedRecordIsSetAsideWithItsReasonAndTheRestGoOn) {
+    // A rule a DBA added, which one unit breaks.
+    ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+    QSqlQuery rule(owner.connection());
+    ASSERT_TRUE(rule.exec(QStringLiteral(
+        "ALTER TABLE units ADD CONSTRAINT serial_not_scrap CHECK (serial NOT LIKE 'SCRAP%')")));
+    {
+        HistoryService service(server.settings(), base, 200);
+        QString reason;
+        QObject::connect(&service, &HistoryService::refusedChanged,
+                         [&](int, const QString &text) { reason = text; });
+        for (const char *serial : {"SCRAP-1", "AFTER-1", "AFTER-2"})
+            service.record(sampleUnit(QLatin1String(serial)));
+        ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0 && service.refused() == 1; }));
+        EXPECT_EQ(serialsOnServer(), (QStringList{"AFTER-1", "AFTER-2"}));
+        EXPECT_TRUE(reason.contains(QLatin1String("serial_not_scrap"))) << reason;
+
+        const QString csv = folder.filePath(QStringLiteral("refused.csv"));
+        EXPECT_EQ(service.exportRefused(csv), 1);
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("Recorded,Serial,Vendor,Model,Operator,Verdict,Reason,Record UID\r\n"));
+        EXPECT_TRUE(bytes.contains("SCRAP-1")) << bytes.constData();
+        EXPECT_TRUE(bytes.contains("serial_not_scrap")) << bytes.constData();
+    }
+    // The DBA mends the rule: the next start offers the record again.
+    ASSERT_TRUE(rule.exec(QStringLiteral("ALTER TABLE units DROP CONSTRAINT serial_not_scrap")));
+    HistoryService next(server.settings(), base, 200);
+    ASSERT_TRUE(waitUntil([&] { return next.waiting() == 0 && next.refused() == 0; }));
+    EXPECT_EQ(serialsOnServer(), (QStringList{"AFTER-1", "AFTER-2", "SCRAP-1"}));
+}
+
+TEST_F(Postgres, NulInATextIsDroppedWhenTheUnitIsRecorded) {
+    HistoryService service(server.settings(), base, 200);
+    UnitRecord unit = sampleUnit(QStringLiteral("NUL-1"));
+    unit.vendor = QString::fromUtf8("Ven\0dor", 7);
+    unit.checks[0].measured = QString::fromUtf8("12.07\0 V", 8);
+    service.record(unit);
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    EXPECT_EQ(service.refused(), 0);
+    ResultsDatabase db = ResultsDatabase::postgres(server.settings());
+    const QList<HistoryRow> rows = db.page({}, {}, 10);
+    ASSERT_EQ(rows.size(), 1);
+    const UnitRecord back = db.load(rows[0].id);
+    EXPECT_EQ(back.vendor, QStringLiteral("Vendor"));
+    EXPECT_EQ(back.checks[0].measured, QStringLiteral("12.07 V"));
+}
+
+TEST_F(Postgres, DatabaseNotInUtf8IsRefusedAtConnect) {
+    DatabaseSettings latin = server.settings();
+    latin.Name += QStringLiteral("_latin1");
+    ASSERT_TRUE(PostgresDatabase::asSuperuser(
+        QStringLiteral("CREATE DATABASE %1 OWNER korvane_owner ENCODING "
+                       "'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
+            .arg(latin.Name)));
+    const QString text = failureOf([&] { ResultsDatabase::postgres(latin); });
+    EXPECT_TRUE(text.contains(QLatin1String("LATIN1")) && text.contains(QLatin1String("UTF8"))) << text;
+    EXPECT_EQ(testDatabaseConnection(latin, base), text);
+}
+
+TEST_F(Postgres, EachAccountMayDoWhatItsRoleSaysAndNoMore) {
+    ASSERT_TRUE(PostgresDatabase::asSuperuser(QStringLiteral(
+        "DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'korvane_report1') THEN"
+        " CREATE ROLE korvane_report1 LOGIN IN ROLE korvane_reader; END IF; END$$")));
+    DatabaseSettings reader = server.settings();
+    reader.User = QStringLiteral("korvane_report1");
+    ResultsDatabase stand = ResultsDatabase::postgres(server.settings());
+    ASSERT_TRUE(stand.insert(sampleUnit(QStringLiteral("ROLE-1"))).has_value());
+    ResultsDatabase report = ResultsDatabase::postgres(reader);
+    ASSERT_EQ(report.page({}, {}, 10).size(), 1);
+    EXPECT_TRUE(report.load(report.page({}, {}, 10)[0].id).checks.size() > 0);
+    EXPECT_FALSE(failureOf([&] { report.insert(sampleUnit(QStringLiteral("ROLE-2"))); }).isEmpty());
+    for (ResultsDatabase *db : {&stand, &report}) {
+        QSqlQuery q(db->connection());
+        EXPECT_FALSE(q.exec(QStringLiteral("DELETE FROM units"))) << db->where();
+        EXPECT_FALSE(q.exec(QStringLiteral("CREATE TABLE extra (x INTEGER)"))) << db->where();
+    }
+}
+
+TEST(PostgresSetup, StandOnADatabaseWithoutTablesIsToldWhoMakesThem) {
+    PostgresDatabase server(PostgresDatabase::Empty);
+    ASSERT_TRUE(server.ok());
+    QString refusal;
+    try {
+        ResultsDatabase::postgres(server.settings());
+    } catch (const HistoryError &e) {
+        refusal = e.text();
+    }
+    EXPECT_TRUE(refusal.contains(QLatin1String("korvane --init-database"))) << refusal;
+    const QString done = initialiseDatabase(server.ownerSettings(), QString());
+    EXPECT_TRUE(done.contains(QStringLiteral("schema %1").arg(CurrentSchemaVersion))) << done;
+    EXPECT_EQ(ResultsDatabase::postgres(server.settings()).count(), 0);
+
+    // The README gives a DBA the same grants.
+    QFile readme(QStringLiteral(KORVANE_TEST_DATA "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    for (const QString &grant : floorGrants())
+        EXPECT_TRUE(text.contains(grant + QLatin1Char(';'))) << grant;
+}
+
+// A session of the owner holding the units table, as a long report or a DBA's maintenance would.
+struct HeldLock : Postgres {
+    std::optional<ResultsDatabase> owner;
+    void SetUp() override {
+        Postgres::SetUp();
+        // To see where the stand's session waits.
+        ASSERT_TRUE(PostgresDatabase::asSuperuser(QStringLiteral(
+            "DO $$BEGIN IF NOT pg_has_role('korvane_owner', 'pg_read_all_stats', 'MEMBER') THEN"
+            " GRANT pg_read_all_stats TO korvane_owner; END IF; END$$")));
+        owner.emplace(ResultsDatabase::postgres(server.ownerSettings()));
+        ASSERT_TRUE(owner->connection().transaction());
+        QSqlQuery q(owner->connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE units IN ACCESS EXCLUSIVE MODE")));
+    }
+    void release() { owner->connection().rollback(); }
+    bool standWaitsOnTheLock() {
+        QSqlQuery q(owner->connection());
+        // The statistics stay as first read for the rest of a transaction unless cleared.
+        return q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")) &&
+               q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = 'korvane_stand1'"
+                                     " AND wait_event_type = 'Lock'")) &&
+               q.next() && q.value(0).toInt() > 0;
+    }
+};
+
+TEST_F(HeldLock, SendingGivesUpAfterTheLockTimeoutAndTriesAgain) {
+    ResultsDatabase stand = ResultsDatabase::postgres(server.settings());
+    for (const auto &[name, value] :
+         {std::pair{"lock_timeout", "10s"}, std::pair{"statement_timeout", "1min"}}) {
+        QSqlQuery q(stand.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SHOW %1").arg(QLatin1String(name))) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QLatin1String(value)) << name;
+    }
+    HistoryService service(server.settings(), base, 200);
+    QString problem;
+    QObject::connect(&service, &HistoryService::waitingChanged,
+                     [&](int, const QString &text) { problem = text; });
+    service.record(sampleUnit(QStringLiteral("LOCKED-1")));
+    ASSERT_TRUE(waitUntil([&] { return !problem.isEmpty() || service.refused() > 0; }, 120000));
+    EXPECT_EQ(service.refused(), 0) << service.refusedReason();
+    EXPECT_TRUE(problem.contains(QLatin1String("lock timeout"))) << problem;
+    EXPECT_EQ(service.waiting(), 1);
+    release();
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }, 60000));
+    EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("LOCKED-1")});
+}
+
+TEST_F(HeldLock, ClosingDoesNotWaitForASendUnderWay) {
+    {
+        HistoryService service(server.settings(), base, 200, 0);
+        service.record(sampleUnit(QStringLiteral("CLOSING-1")));
+        ASSERT_TRUE(waitUntil([&] { return standWaitsOnTheLock(); }));
+    }
+    // Closed while its statement still waits on the lock; the statement then finishes alone.
+    EXPECT_EQ(HistoryService::unfinishedWorkers(), 1);
+    release();
+    ASSERT_TRUE(waitUntil([] { return HistoryService::unfinishedWorkers() == 0; }, 60000));
+    EXPECT_EQ(serialsOnServer(), QStringList{QStringLiteral("CLOSING-1")});
+    EXPECT_EQ(Outbox(base + QStringLiteral("outbox.sqlite")).waiting(), 0);
+}
+
+TEST_F(Postgres, ServerRestartWhileTheOutboxHoldsAConnection) {
+    HistoryService service(server.settings(), base, 300);
+    QString problem;
+    QObject::connect(&service, &HistoryService::waitingChanged,
+                     [&](int, const QString &text) { problem = text; });
+    service.record(sampleUnit(QStringLiteral("BEFORE-1")));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    ASSERT_TRUE(PostgresDatabase::control("stop"));
+    service.record(sampleUnit(QStringLiteral("DURING-1")));
+    ASSERT_TRUE(waitUntil([&] { return !problem.isEmpty(); }));
+    ASSERT_TRUE(PostgresDatabase::control("start"));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }, 60000));
+    EXPECT_EQ(serialsOnServer(), (QStringList{"BEFORE-1", "DURING-1"}));
 }
 
 } // namespace

@@ -36,6 +36,16 @@ INSTANTIATE_TEST_SUITE_P(Rfc4180, CsvLines,
                                            LineCase{{QString::fromUtf8("\u2264 50 mV")},
                                                     "\xe2\x89\xa4 50 mV\r\n"}));
 
+// What a spreadsheet would run gets a leading quote; numbers and rail names keep their signs.
+INSTANTIATE_TEST_SUITE_P(Formulas, CsvLines,
+                         ::testing::Values(LineCase{{"=HYPERLINK(\"http://x\",\"y\")"},
+                                                    "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"\r\n"},
+                                           LineCase{{"@SUM(A1)", "=1+1"}, "'@SUM(A1),'=1+1\r\n"},
+                                           LineCase{{"+cmd|' /C calc'!A0", "-x", "-", "+"},
+                                                    "'+cmd|' /C calc'!A0,'-x,'-,'+\r\n"},
+                                           LineCase{{"-0.40", "+5Vstb", "-.5", "+12V1 regulation", "a=b"},
+                                                    "-0.40,+5Vstb,-.5,+12V1 regulation,a=b\r\n"}));
+
 TEST(CsvNumbers, FewestDigitsThatReadBackAndAlwaysADot) {
     // The test program runs with a German default locale.
     EXPECT_EQ(csvNumber(12.03f), "12.03");

@@ -68,7 +68,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
                                      "[Tresholds]", "[Verdicts]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 6);
+    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 7);
     EXPECT_EQ(keys.mid(16, 10),
               QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2", "GUIColor3",
                            "TestIdleTimeout", "Operator", "LogSentFrames", "Port"}));
@@ -80,7 +80,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     EXPECT_EQ(keys.mid(138, 5), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor",
                                              "RequireSwitching"}));
     // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(143), QStringList({"Driver", "Path", "Host", "Port", "Name", "User"}));
+    EXPECT_EQ(keys.mid(143), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
 
     const struct {
         const char *section, *key, *text;
@@ -117,6 +117,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Database", "Host", ""},
         {"Database", "Port", "5432"},
         {"Database", "Name", "korvane"},
+        {"Database", "SslMode", "prefer"},
     };
     for (const auto &f : forms)
         EXPECT_EQ(written(f.section, f.key), f.text) << f.section << "/" << f.key;

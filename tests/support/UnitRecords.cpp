@@ -1,5 +1,7 @@
 #include "support/UnitRecords.h"
 
+#include "history/DatabaseSetup.h"
+#include "history/HistoryError.h"
 #include "results/DataFileFormat.h"
 
 #include <QProcess>
@@ -75,7 +77,29 @@ UnitRecord sampleIdentity(const QString &serial, const QString &verdict, const Q
     return r;
 }
 
-PostgresDatabase::PostgresDatabase() {
+bool PostgresDatabase::asSuperuser(const QString &sql, const QString &database) {
+    const QString name = QStringLiteral("superuser");
+    bool done = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(qEnvironmentVariable("PGHOST"));
+        admin.setPort(qEnvironmentVariableIntValue("PGPORT"));
+        admin.setUserName(qEnvironmentVariable("PGUSER"));
+        admin.setDatabaseName(database);
+        if (!admin.open()) {
+            ADD_FAILURE() << "PostgreSQL does not answer: " << admin.lastError().text().toStdString();
+        } else {
+            QSqlQuery q(admin);
+            done = q.exec(sql);
+            if (!done) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+PostgresDatabase::PostgresDatabase(Setup setup) {
     const QString host = qEnvironmentVariable("PGHOST");
     if (host.isEmpty()) {
         ADD_FAILURE() << "No PostgreSQL server: run this test through scripts/with-postgres.sh (ctest does).";
@@ -84,24 +108,33 @@ PostgresDatabase::PostgresDatabase() {
     settings_.Driver = QStringLiteral("postgresql");
     settings_.Host = host;
     settings_.Port = qEnvironmentVariableIntValue("PGPORT");
-    settings_.User = qEnvironmentVariable("PGUSER");
+    settings_.User = QStringLiteral("korvane_stand1");
     settings_.Name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(settings_.Host);
-        admin.setPort(settings_.Port);
-        admin.setUserName(settings_.User);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (!admin.open()) {
-            ADD_FAILURE() << "PostgreSQL does not answer: " << admin.lastError().text().toStdString();
-        } else {
-            QSqlQuery q(admin);
-            ok_ = q.exec(QStringLiteral("CREATE DATABASE %1").arg(settings_.Name));
-            if (!ok_) ADD_FAILURE() << q.lastError().text().toStdString();
-        }
-        admin.close();
+    // The roles of the README's setup, made once per cluster.
+    ok_ = asSuperuser(
+              QStringLiteral("DO $$BEGIN"
+                             " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'korvane_owner') THEN"
+                             "  CREATE ROLE korvane_owner LOGIN;"
+                             "  CREATE ROLE korvane_stand NOLOGIN;"
+                             "  CREATE ROLE korvane_reader NOLOGIN;"
+                             "  CREATE ROLE korvane_stand1 LOGIN IN ROLE korvane_stand;"
+                             " END IF; END$$")) &&
+          asSuperuser(
+              QStringLiteral("CREATE DATABASE %1 OWNER korvane_owner ENCODING 'UTF8' TEMPLATE template0")
+                  .arg(settings_.Name));
+    if (!ok_ || setup == Empty) return;
+    try {
+        initialiseDatabase(ownerSettings(), QString());
+    } catch (const HistoryError &e) {
+        ok_ = false;
+        ADD_FAILURE() << e.text().toStdString();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+DatabaseSettings PostgresDatabase::ownerSettings() const {
+    DatabaseSettings owner = settings_;
+    owner.User = QStringLiteral("korvane_owner");
+    return owner;
 }
 
 PostgresDatabase::~PostgresDatabase() {

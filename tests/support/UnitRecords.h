@@ -18,15 +18,23 @@ UnitRecord sampleIdentity(const QString &serial, const QString &verdict = QStrin
 // The uncompressed data file of sampleUnit(..., seed).
 QByteArray sampleDataFile(int seed);
 
-// A fresh, empty database on the throw-away PostgreSQL server that scripts/with-postgres.sh
-// starts around the test program (found through PGHOST, PGPORT, PGUSER). Fails the test when
-// there is no server: a database test must never pass without one.
+// A fresh database on the throw-away PostgreSQL server that scripts/with-postgres.sh starts
+// around the test program (found through PGHOST, PGPORT, PGUSER), set up the way a floor's DBA
+// does: owned by korvane_owner, its tables made by "--init-database", and settings() logging in
+// as a stand (a member of korvane_stand, neither owner nor superuser). Fails the test when there
+// is no server: a database test must never pass without one.
 class PostgresDatabase {
 public:
-    PostgresDatabase();
+    enum Setup { Initialised, Empty };
+    explicit PostgresDatabase(Setup setup = Initialised);
     ~PostgresDatabase();
     bool ok() const { return ok_; }
+    // A stand's login.
     const DatabaseSettings &settings() const { return settings_; }
+    // The database's owner, who makes tables and adds rules.
+    DatabaseSettings ownerSettings() const;
+    // Runs one statement as the cluster's superuser in `database`; true when it worked.
+    static bool asSuperuser(const QString &sql, const QString &database = QStringLiteral("postgres"));
     // Stops or starts the server (fault runs); true when it worked.
     static bool control(const char *what);
 

@@ -31,7 +31,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Error;
         line.error = error;
     };
-    bool version = false, help = false;
+    bool version = false, help = false, initDatabase = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (QString *file = a == QLatin1String("--replay")      ? &line.replay
@@ -49,6 +49,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             version = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
+        } else if (a == QLatin1String("--init-database")) {
+            initDatabase = true;
         } else if (a.startsWith(QLatin1Char('-')) && !a.startsWith(QLatin1String("--"))) {
             // Left to QApplication, which says nothing about options it does not know: main()
             // reports what it leaves.
@@ -65,6 +67,12 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Help;
     } else if (line.action == CommandLine::Error) {
         return line;
+    } else if (initDatabase) {
+        if (!line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
+            !line.csv.isEmpty() || !line.settings.isEmpty())
+            fail(QStringLiteral("--init-database goes alone"));
+        else
+            line.action = CommandLine::InitDatabase;
     } else if (!line.replay.isEmpty()) {
         line.action = CommandLine::Replay;
     } else {
@@ -106,6 +114,12 @@ QString helpText() {
                           "                 the defaults), and so do the parameters of a run whose\n"
                           "                 \"Sent:\" start frame the log does not hold. Exit code 3: a\n"
                           "                 file cannot be written.\n"
+                          "  --init-database\n"
+                          "                 create or upgrade the results database that settings.ini\n"
+                          "                 names, with its connection, and grant the roles\n"
+                          "                 korvane_stand and korvane_reader their rights; run once\n"
+                          "                 by the database's owner. Exit code 0: done; 1: not (the\n"
+                          "                 message says why).\n"
                           "\n"
                           "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n"
                           "settings.ini is read from the program's folder when it holds one or can be\n"
@@ -126,6 +140,7 @@ int answerWithoutWindow(const CommandLine &line) {
         return 2;
     case CommandLine::Window:
     case CommandLine::Replay:
+    case CommandLine::InitDatabase:
         break;
     }
     return -1;

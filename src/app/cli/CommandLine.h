@@ -7,7 +7,7 @@ namespace korvane {
 // What the command line asks for. Options with one dash (-platform NAME, -style NAME, ...) are
 // Qt's own and left to QApplication.
 struct CommandLine {
-    enum Action { Window, Version, Help, Replay, Error };
+    enum Action { Window, Version, Help, Replay, InitDatabase, Error };
     Action action = Window;
     QString error;    // for Error: what was wrong, one line
     QString replay;   // for Replay: the traffic log
@@ -25,7 +25,8 @@ QString helpText();
 enum ReplayExit { ReplayDone = 0, ReplayUnreadable = 1, ReplayUsage = 2, ReplayNotSaved = 3 };
 
 // Answers --version, --help and mistakes on standard output or error without any window;
-// returns the exit code, or -1 when the window is to be opened or a log replayed.
+// returns the exit code, or -1 when the window is to be opened, a log replayed or the database
+// initialised.
 int answerWithoutWindow(const CommandLine &line);
 
 } // namespace korvane

@@ -23,6 +23,8 @@ namespace {
 namespace dialog = names::settingsDialog;
 
 const char *const DriverNames[] = {"sqlite", "postgresql"};
+// libpq's words, weakest first.
+const char *const SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
 const std::pair<QLatin1StringView, const char *> TextEdits[] = {
     {dialog::DatabasePathEdit, "SQLite file:"},
     {dialog::DatabaseHostEdit, "Server (host or socket folder):"},
@@ -41,6 +43,7 @@ void enableForDriver(QWidget &root) {
     for (QLatin1StringView name : {dialog::DatabaseHostEdit, dialog::DatabasePortEdit,
                                    dialog::DatabaseNameEdit, dialog::DatabaseUserEdit})
         child<QLineEdit>(root, name)->setEnabled(postgres);
+    child<QComboBox>(root, dialog::DatabaseSslModeList)->setEnabled(postgres);
 }
 
 } // namespace
@@ -65,6 +68,15 @@ QWidget *databasePage() {
         label->setBuddy(edit);
         form->addRow(label, edit);
     }
+    auto *ssl = new QComboBox;
+    ssl->setObjectName(dialog::DatabaseSslModeList);
+    for (const char *mode : SslModes)
+        ssl->addItem(QLatin1String(mode));
+    ssl->setToolTip(QStringLiteral("verify-full checks the server's certificate and name; a Unix socket "
+                                   "never uses TLS."));
+    auto *sslCaption = new QLabel(QStringLiteral("Encryption (sslmode):"));
+    sslCaption->setBuddy(ssl);
+    form->addRow(sslCaption, ssl);
     auto *note = new QLabel(QStringLiteral(
         "No password is stored here. For a server that asks for one, libpq reads it from the "
         "user's password file (~/.pgpass, or %APPDATA%\\postgresql\\pgpass.conf on Windows) or "
@@ -101,6 +113,10 @@ void databaseToControls(QWidget &root, const DatabaseSettings &s) {
     child<QLineEdit>(root, dialog::DatabasePortEdit)->setText(QString::number(s.Port));
     child<QLineEdit>(root, dialog::DatabaseNameEdit)->setText(s.Name);
     child<QLineEdit>(root, dialog::DatabaseUserEdit)->setText(s.User);
+    // A word the list lacks (written by hand) shows as it is, so saving keeps it.
+    auto *ssl = child<QComboBox>(root, dialog::DatabaseSslModeList);
+    if (ssl->findText(s.SslMode) < 0) ssl->addItem(s.SslMode);
+    ssl->setCurrentText(s.SslMode);
     child<QLabel>(root, dialog::DatabaseTestResult)->clear();
     enableForDriver(root);
 }
@@ -117,6 +133,7 @@ DatabaseSettings controlsToDatabase(const QWidget &root) {
     s.Port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : DatabaseSettings{}.Port;
     s.Name = child<QLineEdit>(root, dialog::DatabaseNameEdit)->text().trimmed();
     s.User = child<QLineEdit>(root, dialog::DatabaseUserEdit)->text().trimmed();
+    s.SslMode = child<QComboBox>(root, dialog::DatabaseSslModeList)->currentText();
     return s;
 }
 

@@ -6,9 +6,11 @@
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "platform/SaveName.h"
+#include "results/DataFileFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,9 +80,11 @@ QWidget *buildPage() {
 
     auto *buttons = new QHBoxLayout;
     for (const auto &[name, caption] :
-         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."}}) {
+         {std::pair{names::bHistoryOpen, "Open"}, std::pair{names::bHistoryExport, "Export CSV..."},
+          std::pair{names::bHistoryExportRefused, "Export Refused..."}}) {
         auto *button = named(new QPushButton(QLatin1String(caption)), name);
         button->setAutoDefault(false);
+        if (name == names::bHistoryExportRefused) button->hide(); // shown while records are refused
         buttons->addWidget(button);
     }
     auto *problem = named(new QLabel, names::HistoryProblem);
@@ -121,11 +125,18 @@ int historyTabIndex(const QTabWidget &pages) {
 }
 
 bool sameDatabase(const DatabaseSettings &a, const DatabaseSettings &b) {
-    return a.isPostgres() == b.isPostgres() && a.Path == b.Path && a.Host == b.Host && a.Port == b.Port &&
-           a.Name == b.Name && a.User == b.User;
+    return a.Driver.compare(b.Driver, Qt::CaseInsensitive) == 0 && a.Path == b.Path && a.Host == b.Host &&
+           a.Port == b.Port && a.Name == b.Name && a.User == b.User;
 }
 
 } // namespace
+
+QString refusedText(int refused, const QString &reason) {
+    if (refused <= 0) return {};
+    const QString what =
+        refused == 1 ? QStringLiteral("1 unit record") : QStringLiteral("%1 unit records").arg(refused);
+    return what + QStringLiteral(" refused by the database: ") + reason;
+}
 
 QString waitingText(int waiting) {
     if (waiting <= 0) return {};
@@ -137,10 +148,14 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     : program_(program), window_(window), pages_(pages), page_(buildPage()),
       table_(page_->findChild<QTableView *>(names::HistoryTable)),
       problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
-      waiting_(named(new QLabel, names::HistoryWaiting)), typing_(new QTimer(this)) {
+      waiting_(named(new QLabel, names::HistoryWaiting)), refused_(named(new QLabel, names::HistoryRefused)),
+      typing_(new QTimer(this)) {
     pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
+    window_.statusBar()->addPermanentWidget(refused_);
     window_.statusBar()->addPermanentWidget(waiting_);
     waiting_->hide();
+    refused_->setStyleSheet(QStringLiteral("color: #C00000"));
+    refused_->hide();
 
     // Filter as the operator types, once a short pause shows the word is done.
     typing_->setSingleShot(true);
@@ -160,6 +175,8 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
     connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
             &HistoryPage::exportList);
+    connect(page_->findChild<QPushButton *>(names::bHistoryExportRefused), &QPushButton::clicked, this,
+            &HistoryPage::exportRefused);
     // The list is read when the page is first shown, not at start-up.
     if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
         connect(record, &QPushButton::clicked, this, [this] {
@@ -181,11 +198,15 @@ void HistoryPage::startService() {
     model_.reset();
     service_.reset();
     active_ = program_.state.settings.database;
-    service_ = std::make_unique<HistoryService>(active_, program_.state.basePath);
+    recordedFingerprint_.clear(); // another database has not seen the unit
+    // A send under way held by the server is left to finish alone rather than freeze the window;
+    // an idle worker ends well within the half second.
+    service_ = std::make_unique<HistoryService>(active_, program_.state.basePath, 5000, 500);
     model_ = std::make_unique<HistoryModel>(*service_);
     table_->setModel(model_.get());
     sizeColumns(*table_);
     connect(service_.get(), &HistoryService::waitingChanged, this, &HistoryPage::showWaiting);
+    connect(service_.get(), &HistoryService::refusedChanged, this, &HistoryPage::showRefused);
     connect(service_.get(), &HistoryService::unitLoaded, this, &HistoryPage::unitLoaded);
     connect(service_.get(), &HistoryService::requestFailed, this, &HistoryPage::requestFailed);
     connect(service_.get(), &HistoryService::exported, this, [this](quint64 request, int rows) {
@@ -196,6 +217,7 @@ void HistoryPage::startService() {
     connect(model_.get(), &HistoryModel::problemChanged, problem_, &QLabel::setText);
     problem_->clear();
     showWaiting(service_->waiting(), QString());
+    showRefused(service_->refused(), service_->refusedReason());
     if (pages_.currentWidget() == page_) applyFilter();
 }
 
@@ -216,8 +238,23 @@ void HistoryPage::applyFilter() {
     model_->setFilter(filter);
 }
 
+QByteArray HistoryPage::unitFingerprint() const {
+    const ProgramState &s = program_.state;
+    return QCryptographicHash::hash(serialiseDataFile(s.store, s.psu) + s.psu.SN.trimmed().toUtf8(),
+                                    QCryptographicHash::Sha256);
+}
+
 QString HistoryPage::recordUnit(const UnitRecord &record) {
+    // A double click, or a unit opened from the list, would otherwise become a second record.
+    const QByteArray fingerprint = unitFingerprint();
+    if (fingerprint == recordedFingerprint_ &&
+        !program_.prompts.question(QStringLiteral("Record Unit"),
+                                   QStringLiteral("Unit %1 with these results is already recorded. "
+                                                  "Record it again as a new record?")
+                                       .arg(record.serial)))
+        return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
     service_->record(record);
+    recordedFingerprint_ = fingerprint;
     if (!active_.isPostgres()) model_->reload();
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
 }
@@ -236,6 +273,24 @@ void HistoryPage::showWaiting(int waiting, const QString &problem) {
     waiting_->setText(waitingText(waiting));
     waiting_->setToolTip(problem);
     waiting_->setVisible(waiting > 0);
+}
+
+void HistoryPage::showRefused(int refused, const QString &reason) {
+    refused_->setText(refusedText(refused, reason));
+    refused_->setVisible(refused > 0);
+    page_->findChild<QPushButton *>(names::bHistoryExportRefused)->setVisible(refused > 0);
+}
+
+void HistoryPage::exportRefused() {
+    RunHandler(program_, [this] {
+        const auto path = chooseSaveName(program_.prompts, QStringLiteral("CSV files (*.csv)"),
+                                         QStringLiteral("refused.csv"), QStringLiteral(".csv"));
+        if (!path || path->isEmpty()) return;
+        const int rows = service_->exportRefused(*path);
+        program_.prompts.information(QStringLiteral("Refused unit records exported: %1. They stay in the "
+                                                    "outbox and are offered again at the next start.")
+                                         .arg(rows));
+    });
 }
 
 void HistoryPage::openSelected() {
@@ -259,6 +314,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_, record.context);
+        recordedFingerprint_ = unitFingerprint();
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });

@@ -32,17 +32,22 @@ public:
     // After the settings dialog: a new connection when the [Database] settings changed.
     void settingsApplied();
     // Stores a composed record; throws HistoryError (the unit stays in memory) or refuses an
-    // empty serial number. Returns the message for the status bar.
+    // empty serial number. Asks first when the same unit with the same results was recorded or
+    // opened last. Returns the message for the status bar.
     QString recordUnit(const UnitRecord &record);
     // The quit question's text while records wait for the server; empty when none do.
     QString quitWarning() const;
 
 private:
+    // The unit in memory (its data file and serial number) as a hash, to know it again.
+    QByteArray unitFingerprint() const;
     void startService();
     void applyFilter();
     void openSelected();
     void exportList();
     void showWaiting(int waiting, const QString &problem);
+    void showRefused(int refused, const QString &reason);
+    void exportRefused();
     void unitLoaded(quint64 request, const UnitRecord &record);
     void requestFailed(quint64 request, const QString &text);
 
@@ -53,14 +58,18 @@ private:
     QTableView *table_;
     QLabel *problem_;
     QLabel *waiting_;
+    QLabel *refused_;
     QTimer *typing_;
     std::unique_ptr<HistoryService> service_;
     std::unique_ptr<HistoryModel> model_;
     DatabaseSettings active_;
     quint64 openRequest_ = 0;
     quint64 exportRequest_ = 0;
+    QByteArray recordedFingerprint_; // the unit last recorded or opened from the list
 };
 
+// "1 unit record refused by the database: <reason>", "N unit records refused ..."; empty for none.
+QString refusedText(int refused, const QString &reason);
 // "1 unit record waiting for the database", "N unit records waiting ..."; empty for none.
 QString waitingText(int waiting);
 

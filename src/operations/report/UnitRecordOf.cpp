@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QSysInfo>
+#include <QtEndian>
 
 namespace korvane {
 
@@ -52,6 +53,10 @@ UnitRecord ComposeUnitRecord(Program &program) {
 }
 
 bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {
+    // The stated length first: inflating a damaged blob on a shared server would otherwise make
+    // every stand that opens it allocate whatever the blob claims.
+    if (compressed.size() < 4 || qFromBigEndian<quint32>(compressed.constData()) != DataFileSize)
+        return false;
     QByteArray bytes = qUncompress(compressed);
     if (bytes.size() != DataFileSize) return false;
     QBuffer buffer(&bytes);
