@@ -15,12 +15,12 @@ using Kind = SequenceStep::Kind;
 
 constexpr int SequenceTickMs = 500;
 
-// What an operator could press to pull the stand away from the sequence.
-constexpr QLatin1StringView HeldButtons[] = {
-    names::bATStart,  names::bATStop,      names::bStartPFC,     names::bStopPFC,    names::bStartNoise,
-    names::bStopNoise, names::bSTStart,    names::bSTStop,       names::bPSUON,      names::bPSUOFF,
-    names::bKHXLoad,  names::bRandomGraph, names::bClearGraphs,  names::bNewUnit,    names::bRecordUnit,
-    names::bTestUnit};
+// What an operator could press to pull the stand away from the sequence. A test's stop button
+// comes on with its run as ever: a stop ends the sequence like any test cut short.
+constexpr QLatin1StringView HeldButtons[] = {names::bATStart, names::bStartPFC,    names::bStartNoise,
+                                             names::bSTStart, names::bPSUON,       names::bPSUOFF,
+                                             names::bKHXLoad, names::bRandomGraph, names::bClearGraphs,
+                                             names::bNewUnit, names::bRecordUnit,  names::bTestUnit};
 
 UnitSequence &sequenceOf(Program &p) {
     return p.state.sequence;
@@ -33,9 +33,6 @@ int64_t now(const Program &p) {
 void holdButtons(Program &p, bool held) {
     for (const QLatin1StringView name : HeldButtons)
         p.controls.setEnabled(name, !held);
-    // A stop button is on only while its test runs.
-    for (const QLatin1StringView stop : {names::bATStop, names::bStopPFC, names::bStopNoise, names::bSTStop})
-        p.controls.setEnabled(stop, false);
     p.controls.setEnabled(names::bAbortUnit, held);
     p.controls.setTimer(names::SequenceTimer, SequenceTickMs, held);
 }
@@ -185,7 +182,9 @@ void SequencePowerGood(Program &p, bool on) {
 void SequenceTestEnded(Program &p, const TestEnded &end) {
     if (!atTest(p, end.test)) return;
     if (end.reason != TestEnd::Completed) {
-        giveUp(p, QStringLiteral("the %1 test was cut short after %2 points").arg(testName(end.test)).arg(end.points));
+        giveUp(p, QStringLiteral("the %1 test was cut short after %2 points")
+                      .arg(testName(end.test))
+                      .arg(end.points));
         return;
     }
     if (p.state.settings.sequence.StopOnFail && currentUnitReport(p.state).verdict == UnitVerdict::Fail) {
