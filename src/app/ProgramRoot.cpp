@@ -18,8 +18,10 @@
 #include "operations/measure/PsuPower.h"
 #include "operations/measure/TransientControl.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
+#include "operations/sequence/TestUnit.h"
 #include "operations/window/PageSizing.h"
 #include "operations/window/StartAndExit.h"
 #include "platform/SaveName.h"
@@ -50,6 +52,7 @@ ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
     // After start-up, which reads the [Database] settings.
     history_ = std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, names::PC));
     window_.setQuitWarning([this] { return history_->quitWarning(); });
+    bindSequence();
 }
 
 ProgramRoot::~ProgramRoot() {
@@ -173,6 +176,25 @@ void ProgramRoot::bindMenu() {
     connect(child<QAction>(window_, names::mExit), &QAction::triggered, &window_, &QWidget::close);
     connect(child<QAction>(window_, names::mAbout), &QAction::triggered, &window_,
             &MainWindowShell::showAbout);
+}
+
+void ProgramRoot::bindSequence() {
+    BindSequence(program_);
+    onClick(names::bTestUnit, TestUnitClicked);
+    onClick(names::bAbortUnit, AbortUnitClicked);
+    onTimer(names::SequenceTimer, SequenceTick);
+    // The menu's actions are no widgets for the controls to hold.
+    connect(&state_.sequence, &UnitSequence::runningChanged, this, [this](bool running) {
+        for (const QLatin1StringView action : {names::mSettings, names::mReplayLog})
+            child<QAction>(window_, action)->setEnabled(!running);
+    });
+    connect(&state_.sequence, &UnitSequence::finished, this, [this](bool record) {
+        if (record)
+            RunHandler(program_, [&] {
+                program_.controls.setStatusText(history_->recordUnit(ComposeUnitRecord(program_)));
+            });
+        child<QLineEdit>(window_, names::ReportSN)->setFocus();
+    });
 }
 
 } // namespace korvane

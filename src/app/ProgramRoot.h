@@ -38,6 +38,7 @@ private:
     void bindGraphPages();
     void bindDebugPage();
     void bindMenu();
+    void bindSequence();
 
     ProgramState &state_;
     MainWindowShell window_;

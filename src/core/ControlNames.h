@@ -14,7 +14,7 @@ namespace korvane::names {
     /* window frame, menu, timers */                                                                \
     X(MForm) X(Central) X(PC) X(Status) X(RPanel)                                                   \
     X(mFile) X(mSettings) X(mReplayLog) X(mExit) X(mHelp) X(mAbout)                                         \
-    X(GVTimer) X(PSUOnTimer) X(TRTimer) X(TestWatchTimer)                                           \
+    X(GVTimer) X(PSUOnTimer) X(TRTimer) X(TestWatchTimer) X(SequenceTimer)                                  \
     /* pages of PC */                                                                               \
     X(TestingTab) X(KHXTab) X(EffTab) X(NoiseTab) X(STSTab) X(DebugTab) X(TSReport)                 \
     /* right-hand panel */                                                                          \
@@ -44,7 +44,7 @@ namespace korvane::names {
     /* Report page */                                                                               \
     X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
     X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)     \
-    X(bRecordUnit) X(bNewUnit)                                                                      \
+    X(bRecordUnit) X(bNewUnit) X(bTestUnit) X(bAbortUnit) X(TestUnitProgress)                       \
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
     X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \

@@ -4,6 +4,7 @@
 #error "the pure layer must not reach the window seam"
 #endif
 #include "autotest/RunningTests.h"
+#include "autotest/UnitSequence.h"
 #include "graphs/GraphState.h"
 #include "link/LinkState.h"
 #include "link/TrafficLog.h"
@@ -34,7 +35,8 @@ struct ProgramState {
     TransientSettings transient{};
     TestResultStore store;
     RunningTests tests;
-    UnitRuns unit; // which of the store's points this unit's runs reported
+    UnitSequence sequence; // "Test Unit"
+    UnitRuns unit;         // which of the store's points this unit's runs reported
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;

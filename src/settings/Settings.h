@@ -57,6 +57,16 @@ struct VerdictLimits {
     bool RequireSwitching = true; // without PWR_OK reports a unit is INCOMPLETE
 };
 
+// What "Test Unit" runs (section Sequence): the tests in their fixed order, each on or off.
+struct SequenceSettings {
+    bool Khx = true;
+    bool Pfc = true;
+    bool Noise = true;
+    bool Stb = true;
+    bool StopOnFail = false; // no further tests once one fails
+    bool AutoRecord = true;  // record the unit when the sequence ends
+};
+
 struct TransientChannel {
     uint8_t Current = 0;
     uint16_t Interval = 0;
@@ -96,6 +106,8 @@ struct Settings {
     AutoTestLimits autoTest;
     // Verdicts
     VerdictLimits verdicts;
+    // Sequence
+    SequenceSettings sequence;
     // Database
     DatabaseSettings database;
 

@@ -150,6 +150,15 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "MinPowerFactor", &v.MinPowerFactor, Form::FixedFloat});
     f.push_back({section, "RequireSwitching", &v.RequireSwitching});
 
+    section = QStringLiteral("Sequence");
+    SequenceSettings &q = s.sequence;
+    f.push_back({section, "Khx", &q.Khx});
+    f.push_back({section, "Pfc", &q.Pfc});
+    f.push_back({section, "Noise", &q.Noise});
+    f.push_back({section, "Stb", &q.Stb});
+    f.push_back({section, "StopOnFail", &q.StopOnFail});
+    f.push_back({section, "AutoRecord", &q.AutoRecord});
+
     // No password key, ever: libpq takes it from its password file or environment. The dialog's
     // database page reads and writes this record itself.
     section = QStringLiteral("Database");

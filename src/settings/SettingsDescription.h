@@ -17,7 +17,7 @@ constexpr int MdacSlot = 25;
 SettingFields calibrationFields(StandCalibration &calibration);
 // Vmin<n>, Vmax<n>, Imax<n>, Nmax<n> of section Tresholds.
 SettingFields thresholdFields(ChannelThreshold &threshold, int channel);
-// Sections General, Connection, Stand, Graph, Tresholds, Verdicts and Database in file order.
+// Sections General, Connection, Stand, Graph, Tresholds, Verdicts, Sequence and Database in file order.
 SettingFields settingsFields(Settings &settings);
 
 } // namespace korvane

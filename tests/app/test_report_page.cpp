@@ -51,18 +51,25 @@ TEST_F(ReportWindow, ThePageComesAfterDebugWithTheUnitAndAnIncompleteVerdict) {
     EXPECT_FALSE(find<QProgressBar>(names::TestProgress)->isVisible());
 }
 
-TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterMovesOn) {
+TEST_F(ReportWindow, SerialNumberAndOperatorAreKeptAndEnterTestsTheScannedUnit) {
     showReport();
     auto *sn = find<QLineEdit>(names::ReportSN);
     sn->setFocus();
     sn->selectAll();
-    // A scanner types the code and Enter.
-    QTest::keyClicks(sn, "SN-0123456789-0123456789-0123456789");
+    // Enter in an empty box moves on.
+    QTest::keyClick(sn, Qt::Key_Delete);
     QTest::keyClick(sn, Qt::Key_Return);
     EXPECT_EQ(main->window().focusWidget(), find(names::ReportOperator));
+    // A scanner types the code and Enter: the unit is tested, here refused without a stand.
+    sn->setFocus();
+    QTest::keyClicks(sn, "SN-0123456789-0123456789-0123456789");
+    QTest::keyClick(sn, Qt::Key_Return);
+    EXPECT_EQ(main->window().focusWidget(), sn);
+    EXPECT_EQ(find<QLabel>(names::statusPanel(1))->text(), "Connect to the stand first");
     EXPECT_EQ(state->psu.SN, "SN-0123456789-0123456789-01234"); // 30 characters, as PSU Info cuts
     EXPECT_EQ(ini("PSU", "SN"), state->psu.SN);
     auto *op = find<QLineEdit>(names::ReportOperator);
+    op->setFocus();
     QTest::keyClicks(op, "J. Doe");
     QTest::keyClick(op, Qt::Key_Return);
     EXPECT_EQ(state->settings.Operator, "J. Doe");

@@ -46,7 +46,15 @@ const FaultRun Runs[] = {
     {"split", {"--split"}, {}, true, true, false, 0, true, -1},
     {"join", {"--join", "7"}, {}, true, true, false, 0, true, -1},
     {"split_and_join", {"--split", "--join", "5"}, {}, true, true, false, 0, true, -1},
-    {"garble", {"--garble", "101", "--verbose"}, "GVTimeout=0\n", true, false, true, 0, true, -1},
+    {"garble",
+     {"--garble", "101", "--seed", "1", "--verbose"},
+     "GVTimeout=0\n",
+     true,
+     false,
+     true,
+     0,
+     true,
+     -1},
     {"out_of_range", {"--out-of-range"}, {}, true, true, false, 3, true, -1},
     {"silent", {"--silent-after", "12"}, {}, false, false, false, 0, false, -1},
     {"vanish", {"--vanish-after", "3000"}, {}, true, false, false, 0, false, 3000},
@@ -137,6 +145,18 @@ protected:
         return false;
     }
 
+    // The point numbers that the simulator's garbled cross-load frames carry.
+    QSet<int> garbledPointNumbers() {
+        QSet<int> numbers;
+        for (const QByteArray &line : b.sim.tracedLines()) {
+            if (!line.startsWith("-> !G;") || !line.endsWith("(garbled)")) continue;
+            bool ok = false;
+            const int n = line.split(';').value(1).toInt(&ok);
+            if (ok) numbers.insert(n);
+        }
+        return numbers;
+    }
+
     WindowBench b;
     long polls = 0;
     Presence beforeFirstBox;
@@ -167,9 +187,12 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
         for (const QString &text : b.prompts.failures)
             EXPECT_TRUE(text.contains(QRegularExpression(" is not a valid (integer|floating point) value$")))
                 << text.toStdString();
+        // A garbled frame that still reads as a point (a digit turned into ";" shifts the fields)
+        // may rightly write over an earlier point: the line, not the program, changed it.
+        const QSet<int> rewritten = garbledPointNumbers();
         const Presence after = presence(b.state->store);
         for (size_t i = 0; i < beforeFirstBox.size(); ++i)
-            if (beforeFirstBox[i]) {
+            if (beforeFirstBox[i] && !rewritten.contains(int(i % (GridRows * GridColumns)))) {
                 ASSERT_TRUE(after[i]) << "point " << i << " lost";
             }
         std::cout << "[ garbled  ] " << b.prompts.failures.size() << " error boxes, "
@@ -229,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
 // rather than by the idle watch. (Which garbled frames fail varies with the simulator's
 // random draws; at least the first does.)
 TEST(FailureBox, TheStandIsReadWhileTheBoxIsOpen) {
-    WindowBench b({"--garble", "101", "--verbose"}, "[General]\nWriteLog=1\nGVTimeout=0\n");
+    WindowBench b({"--garble", "101", "--seed", "1", "--verbose"}, "[General]\nWriteLog=1\nGVTimeout=0\n");
     std::optional<TestEnd> end;
     QObject::connect(&b.state->tests, &RunningTests::ended, [&](const TestEnded &e) {
         if (e.test == TestKind::Khx) end = e.reason;

@@ -22,13 +22,11 @@ void FloorApi::openFloor() {
     static const QString reader = QStringLiteral("floor_") + QUuid::createUuid().toString(QUuid::Id128);
     static bool filled = false;
     if (!filled) {
-        ResultsDatabase owner = ResultsDatabase::postgres(server().settings());
+        ResultsDatabase owner = ResultsDatabase::postgres(server().ownerSettings());
         recordFloor(owner);
-        QSqlQuery q(owner.connection());
-        for (const QString &sql :
-             {QStringLiteral("CREATE ROLE %1 LOGIN"), QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
-              QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1")})
-            ASSERT_TRUE(q.exec(sql.arg(reader))) << q.lastError().text().toStdString();
+        // The floor logs in as the DBA's read-only role grants it, never as a stand or the owner.
+        ASSERT_TRUE(PostgresDatabase::asSuperuser(
+            QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE korvane_reader").arg(reader)));
         filled = true;
     }
     DatabaseSettings settings = server().settings();

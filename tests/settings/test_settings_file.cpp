@@ -67,8 +67,8 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
-                                     "[Tresholds]", "[Verdicts]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 7);
+                                     "[Tresholds]", "[Verdicts]", "[Sequence]", "[Database]"}));
+    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 6 + 7);
     EXPECT_EQ(keys.mid(16, 10),
               QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2", "GUIColor3",
                            "TestIdleTimeout", "Operator", "LogSentFrames", "Port"}));
@@ -79,8 +79,9 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     EXPECT_EQ(keys.mid(94, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
     EXPECT_EQ(keys.mid(138, 5), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor",
                                              "RequireSwitching"}));
+    EXPECT_EQ(keys.mid(143, 6), QStringList({"Khx", "Pfc", "Noise", "Stb", "StopOnFail", "AutoRecord"}));
     // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(143), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
+    EXPECT_EQ(keys.mid(149), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
 
     const struct {
         const char *section, *key, *text;
@@ -110,6 +111,10 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Verdicts", "HoldUpMin", "16"},
         {"Verdicts", "MinPowerFactor", "0.900"},
         {"Verdicts", "RequireSwitching", "1"},
+        {"Sequence", "Khx", "1"},
+        {"Sequence", "Stb", "1"},
+        {"Sequence", "StopOnFail", "0"},
+        {"Sequence", "AutoRecord", "1"},
         {"PSU", "Vendor", ""},
         {"PSU", "MaxCurrent3", "10"},
         {"Database", "Driver", "sqlite"},

@@ -17,13 +17,17 @@ StandSimProcess::StandSimProcess(QStringList options) {
 }
 
 bool StandSimProcess::traced(const QByteArray &line) {
+    return tracedLines().contains(line);
+}
+
+const QSet<QByteArray> &StandSimProcess::tracedLines() {
     // Kept line by line: a whole cross-load run traces megabytes.
     partialLine_ += process_.readAllStandardError();
     qsizetype start = 0;
     for (qsizetype end; (end = partialLine_.indexOf('\n', start)) >= 0; start = end + 1)
         traceLines_.insert(partialLine_.mid(start, end - start));
     partialLine_.remove(0, start);
-    return traceLines_.contains(line);
+    return traceLines_;
 }
 
 StandSimProcess::~StandSimProcess() {

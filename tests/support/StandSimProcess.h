@@ -17,6 +17,8 @@ public:
     // Whether the simulator has traced `line` ("-> !ATE;#" for a frame sent) by now; it traces
     // only when started with --verbose.
     bool traced(const QByteArray &line);
+    // Every line traced by now.
+    const QSet<QByteArray> &tracedLines();
 
 private:
     QTemporaryDir dir_;

@@ -48,11 +48,13 @@ void buildTimers(QMainWindow &window) {
         int interval;
     };
     // All stopped: the poll starts on the stand's greeting, the run timer on a PWR_OK report,
-    // the transient-response timer has no use yet, and the test watch runs while a test does.
+    // the transient-response timer has no use yet, the test watch runs while a test does and the
+    // sequence timer while Test Unit does.
     const TimerSpec timers[] = {{names::GVTimer, 100},
                                 {names::PSUOnTimer, 1000},
                                 {names::TRTimer, 1000},
-                                {names::TestWatchTimer, 500}};
+                                {names::TestWatchTimer, 500},
+                                {names::SequenceTimer, 500}};
     for (const auto &spec : timers) {
         auto *timer = new QTimer(&window);
         timer->setObjectName(spec.name);

@@ -79,12 +79,20 @@ void buildReportPage(QWidget *page) {
     column->addWidget(checks, 1);
 
     auto *buttons = new QHBoxLayout;
+    const std::pair<QLatin1StringView, const char *> sequence[] = {{names::bTestUnit, "Test Unit"},
+                                                                   {names::bAbortUnit, "Abort"}};
+    for (const auto &[name, caption] : sequence) {
+        auto *b = button(page, name, QLatin1String(caption), {}, name != names::bAbortUnit);
+        b->setAccessibleName(QLatin1String(caption));
+        buttons->addWidget(b);
+    }
     buttons->addWidget(button(page, names::bRecordUnit, QStringLiteral("Record Unit")));
     buttons->addWidget(button(page, names::bNewUnit, QStringLiteral("New Unit")));
     buttons->addStretch(1);
     buttons->addWidget(button(page, names::bSaveReport, QStringLiteral("Save Report...")));
     buttons->addWidget(button(page, names::bExportCsv, QStringLiteral("Export CSV...")));
     column->addLayout(buttons);
+    column->addWidget(label(page, names::TestUnitProgress, QString()));
 }
 
 } // namespace korvane::layout

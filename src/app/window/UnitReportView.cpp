@@ -3,6 +3,7 @@
 #include "core/ControlNames.h"
 
 #include "operations/report/ReportActions.h"
+#include "operations/sequence/TestUnit.h"
 #include "unit/RunProgress.h"
 
 #include <QAbstractButton>
@@ -51,8 +52,13 @@ void UnitReportView::bind() {
     const auto run = [this](auto action) { RunHandler(program_, action); };
     connect(sn, &QLineEdit::editingFinished, this,
             [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
-    // Enter moves on, so a barcode scanner that ends with Enter fills the box and goes to the next.
-    connect(sn, &QLineEdit::returnPressed, op, [op] { op->setFocus(); });
+    // A barcode scanner ends with Enter: a scanned unit is tested at once; an empty box moves on.
+    connect(sn, &QLineEdit::returnPressed, this, [this, sn, op, run] {
+        if (sn->text().trimmed().isEmpty())
+            op->setFocus();
+        else
+            run([&] { TestUnitClicked(program_); });
+    });
     connect(op, &QLineEdit::editingFinished, this,
             [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
     // Text put in without focus (a screen reader, a script) ends no editing: take it as it comes.

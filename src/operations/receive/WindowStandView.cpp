@@ -5,6 +5,7 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/link/StandLink.h"
 #include "operations/measure/ChannelDisplay.h"
+#include "operations/sequence/TestUnit.h"
 
 #include <QDateTime>
 
@@ -54,6 +55,7 @@ void WindowStandView::powerGoodOn(uint16_t ms, bool psuOn) {
     }
     p_.state.unit.powerGoodOn(ms);
     p_.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(ms));
+    SequencePowerGood(p_, true);
 }
 
 void WindowStandView::powerGoodOff(uint16_t ms) {
@@ -62,6 +64,7 @@ void WindowStandView::powerGoodOff(uint16_t ms) {
     p_.controls.setTimer(names::PSUOnTimer, 1000, false);
     p_.state.unit.powerGoodOff(ms);
     p_.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(ms));
+    SequencePowerGood(p_, false);
 }
 
 void WindowStandView::channelReading(int channel, const ChannelFields &fields) {

@@ -1,0 +1,79 @@
+#include "autotest/UnitSequence.h"
+
+namespace korvane {
+
+namespace {
+
+bool enabled(const SequenceSettings &s, TestKind test) {
+    switch (test) {
+    case TestKind::Khx:
+        return s.Khx;
+    case TestKind::Pfc:
+        return s.Pfc;
+    case TestKind::Noise:
+        return s.Noise;
+    case TestKind::Stb:
+        return s.Stb;
+    }
+    return false;
+}
+} // namespace
+
+std::vector<SequenceStep> sequenceSteps(const SequenceSettings &settings) {
+    using Kind = SequenceStep::Kind;
+    std::vector<SequenceStep> steps{{Kind::SwitchOn}};
+    for (const TestKind test : AllTests)
+        if (enabled(settings, test)) steps.push_back({Kind::Test, test});
+    steps.push_back({Kind::SwitchOff});
+    return steps;
+}
+
+QString stepName(const SequenceStep &step) {
+    switch (step.kind) {
+    case SequenceStep::Kind::SwitchOn:
+        return QStringLiteral("switching on");
+    case SequenceStep::Kind::Test:
+        return testName(step.test) + QStringLiteral(" test");
+    case SequenceStep::Kind::SwitchOff:
+        break;
+    }
+    return QStringLiteral("switching off");
+}
+
+const SequenceStep *UnitSequence::current() const {
+    return active_ ? &steps_[static_cast<size_t>(step_)] : nullptr;
+}
+
+void UnitSequence::begin(std::vector<SequenceStep> steps, int64_t nowMs) {
+    steps_ = std::move(steps);
+    step_ = 0;
+    startedMs_ = stepStartedMs_ = nowMs;
+    active_ = !steps_.empty();
+    emit runningChanged(active_);
+}
+
+void UnitSequence::end() {
+    if (!active_) return;
+    active_ = false;
+    emit runningChanged(false);
+}
+
+bool UnitSequence::advance(int64_t nowMs) {
+    if (!active_ || step_ + 1 >= stepCount()) return false;
+    ++step_;
+    stepStartedMs_ = nowMs;
+    return true;
+}
+
+void UnitSequence::skipToSwitchOff(int64_t nowMs) {
+    if (!active_) return;
+    step_ = stepCount() - 1;
+    stepStartedMs_ = nowMs;
+}
+
+bool UnitSequence::switchOverdue(int64_t nowMs) const {
+    const SequenceStep *step = current();
+    return step && step->kind != SequenceStep::Kind::Test && nowMs - stepStartedMs_ >= SwitchAnswerMs;
+}
+
+} // namespace korvane

@@ -1,0 +1,60 @@
+#pragma once
+#include "settings/Settings.h"
+#include "unit/TestParameters.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace korvane {
+
+// A stand that does not answer a switching command in this time ends the sequence.
+constexpr int64_t SwitchAnswerMs = 5000;
+
+struct SequenceStep {
+    enum class Kind { SwitchOn, Test, SwitchOff };
+    Kind kind = Kind::SwitchOn;
+    TestKind test = TestKind::Khx; // for Kind::Test
+    bool operator==(const SequenceStep &) const = default;
+};
+
+// Switch on, the enabled tests in their fixed order, switch off.
+std::vector<SequenceStep> sequenceSteps(const SequenceSettings &settings);
+// How the operator reads a step: "switching on", "KHX test", "switching off".
+QString stepName(const SequenceStep &step);
+
+// Where "Test Unit" stands. Changed only through the operations of sequence/TestUnit.h.
+class UnitSequence : public QObject {
+    Q_OBJECT
+public:
+    bool active() const { return active_; }
+    // The step under way; none while idle.
+    const SequenceStep *current() const;
+    int stepNumber() const { return step_ + 1; } // from 1
+    int stepCount() const { return static_cast<int>(steps_.size()); }
+
+    void begin(std::vector<SequenceStep> steps, int64_t nowMs);
+    // On to the next step; false when the last one is done.
+    bool advance(int64_t nowMs);
+    // Straight to switching off, past the tests still to come.
+    void skipToSwitchOff(int64_t nowMs);
+    void end();
+
+    // A switching step waits for its answer no longer than SwitchAnswerMs.
+    bool switchOverdue(int64_t nowMs) const;
+    int64_t elapsedMs(int64_t nowMs) const { return nowMs - startedMs_; }
+
+signals:
+    void runningChanged(bool running);
+    // The sequence is over; `record`: the unit is to be recorded now, before the next unit.
+    void finished(bool record);
+
+private:
+    std::vector<SequenceStep> steps_;
+    int step_ = 0;
+    int64_t startedMs_ = 0, stepStartedMs_ = 0;
+    bool active_ = false;
+};
+
+} // namespace korvane

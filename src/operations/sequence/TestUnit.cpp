@@ -1,0 +1,222 @@
+#include "operations/sequence/TestUnit.h"
+
+#include "core/ControlNames.h"
+#include "operations/autotest/TestRuns.h"
+#include "operations/autotest/TestStarts.h"
+#include "operations/graphs/RepaintGraphs.h"
+#include "operations/measure/PsuPower.h"
+#include "operations/report/ReportActions.h"
+
+namespace korvane {
+
+namespace {
+
+using Kind = SequenceStep::Kind;
+
+constexpr int SequenceTickMs = 500;
+
+// What an operator could press to pull the stand away from the sequence. A test's stop button
+// comes on with its run as ever: a stop ends the sequence like any test cut short.
+constexpr QLatin1StringView HeldButtons[] = {names::bATStart, names::bStartPFC,    names::bStartNoise,
+                                             names::bSTStart, names::bPSUON,       names::bPSUOFF,
+                                             names::bKHXLoad, names::bRandomGraph, names::bClearGraphs,
+                                             names::bNewUnit, names::bRecordUnit,  names::bTestUnit};
+
+UnitSequence &sequenceOf(Program &p) {
+    return p.state.sequence;
+}
+
+int64_t now(const Program &p) {
+    return p.state.tests.now();
+}
+
+void holdButtons(Program &p, bool held) {
+    for (const QLatin1StringView name : HeldButtons)
+        p.controls.setEnabled(name, !held);
+    p.controls.setEnabled(names::bAbortUnit, held);
+    p.controls.setTimer(names::SequenceTimer, SequenceTickMs, held);
+}
+
+// Asks the stand to switch off; a line that is gone already has nothing left to switch.
+void switchOff(Program &p) {
+    try {
+        TurnOffClicked(p);
+    } catch (const Failure &) {
+    }
+}
+
+void finish(Program &p, const QString &text, bool record) {
+    UnitSequence &s = sequenceOf(p);
+    s.end();
+    holdButtons(p, false);
+    p.controls.setText(names::TestUnitProgress, text);
+    p.controls.setStatusText(text);
+    emit s.finished(record);
+}
+
+// Ends the sequence before its last step; the PSU is not left on.
+void giveUp(Program &p, const QString &reason, bool switchPsuOff = true) {
+    if (!sequenceOf(p).active()) return;
+    finish(p, QStringLiteral("Test Unit ended: ") + reason, false);
+    if (switchPsuOff) switchOff(p);
+}
+
+void completed(Program &p) {
+    const QString verdict = currentUnitReport(p.state).verdictText();
+    const QString serial = p.state.psu.SN;
+    finish(p, QStringLiteral("Unit %1: %2").arg(serial, verdict), p.state.settings.sequence.AutoRecord);
+    // The next unit is scanned into an empty box.
+    ReportSerialNumberEdited(p, QString());
+    p.controls.setText(names::ReportSN, QString());
+}
+
+void runStep(Program &p) {
+    const SequenceStep step = *sequenceOf(p).current();
+    try {
+        switch (step.kind) {
+        case Kind::SwitchOn:
+            TurnOnClicked(p);
+            break;
+        case Kind::Test:
+            StartTest(p, step.test);
+            if (p.state.tests.phase(step.test) == RunningTests::Phase::Idle) {
+                giveUp(p, QStringLiteral("the %1 test could not be started").arg(testName(step.test)));
+                return;
+            }
+            break;
+        case Kind::SwitchOff:
+            TurnOffClicked(p);
+            break;
+        }
+    } catch (const Failure &failure) {
+        giveUp(p, failure.text(), false);
+        throw;
+    }
+    // A start button comes back on when its test ends; the sequence keeps it off.
+    if (sequenceOf(p).active()) holdButtons(p, true);
+    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+}
+
+void nextStep(Program &p) {
+    if (sequenceOf(p).advance(now(p)))
+        runStep(p);
+    else
+        completed(p);
+}
+
+bool atTest(Program &p, TestKind test) {
+    const SequenceStep *step = sequenceOf(p).current();
+    return step && step->kind == Kind::Test && step->test == test;
+}
+
+bool anyTestActive(const RunningTests &tests) {
+    for (const TestKind test : AllTests)
+        if (tests.phase(test) != RunningTests::Phase::Idle) return true;
+    return false;
+}
+
+} // namespace
+
+QString sequenceProgressText(const ProgramState &state) {
+    const UnitSequence &s = state.sequence;
+    const SequenceStep *step = s.current();
+    if (!step) return {};
+    const auto elapsed = static_cast<uint32_t>(s.elapsedMs(state.tests.now()) / 1000);
+    return QStringLiteral("Step %1 of %2: %3, %4 elapsed")
+        .arg(s.stepNumber())
+        .arg(s.stepCount())
+        .arg(stepName(*step), formatRunTime(elapsed));
+}
+
+QString abortedText(const QString &step) {
+    return QStringLiteral("INCOMPLETE: aborted by the operator at ") + step;
+}
+
+QString switchUnansweredText(bool on) {
+    return QStringLiteral("the stand did not report PWR_OK %1 within %2 s")
+        .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(SwitchAnswerMs / 1000);
+}
+
+void TestUnitClicked(Program &p) {
+    UnitSequence &s = sequenceOf(p);
+    if (s.active()) return;
+    const QString serial = p.controls.text(names::ReportSN).trimmed();
+    if (serial.isEmpty()) {
+        p.controls.setStatusText(QStringLiteral("Scan or type the unit's serial number first"));
+        return;
+    }
+    if (!p.state.link.StandConnected) {
+        p.controls.setStatusText(QStringLiteral("Connect to the stand first"));
+        return;
+    }
+    if (anyTestActive(p.state.tests)) {
+        p.controls.setStatusText(QStringLiteral("A test is running: wait for its end first"));
+        return;
+    }
+    // A new unit: nothing of the last one's runs or switching may judge this one.
+    ClearResultsAndGraphs(p);
+    ReportSerialNumberEdited(p, serial);
+    s.begin(sequenceSteps(p.state.settings.sequence), now(p));
+    runStep(p);
+}
+
+void AbortUnitClicked(Program &p) {
+    UnitSequence &s = sequenceOf(p);
+    const SequenceStep *step = s.current();
+    if (!step) return;
+    const SequenceStep at = *step;
+    // The stop's end is the abort's, not a test cut short.
+    s.end();
+    if (at.kind == Kind::Test) StopTest(p, at.test);
+    switchOff(p);
+    finish(p, abortedText(stepName(at)), false);
+}
+
+void SequencePowerGood(Program &p, bool on) {
+    const SequenceStep *step = sequenceOf(p).current();
+    if (!step || step->kind != (on ? Kind::SwitchOn : Kind::SwitchOff)) return;
+    nextStep(p);
+}
+
+void SequenceTestEnded(Program &p, const TestEnded &end) {
+    if (!atTest(p, end.test)) return;
+    if (end.reason != TestEnd::Completed) {
+        giveUp(p, QStringLiteral("the %1 test was cut short after %2 points")
+                      .arg(testName(end.test))
+                      .arg(end.points));
+        return;
+    }
+    if (p.state.settings.sequence.StopOnFail && currentUnitReport(p.state).verdict == UnitVerdict::Fail) {
+        sequenceOf(p).skipToSwitchOff(now(p));
+        runStep(p);
+        return;
+    }
+    nextStep(p);
+}
+
+void SequenceTestNotStarted(Program &p, TestKind test) {
+    if (atTest(p, test)) giveUp(p, notStartedText(test));
+}
+
+void SequenceTick(Program &p) {
+    UnitSequence &s = sequenceOf(p);
+    const SequenceStep *step = s.current();
+    if (!step) return;
+    if (s.switchOverdue(now(p))) {
+        const bool on = step->kind == Kind::SwitchOn;
+        // Asking again to switch off a stand that did not answer switching off gains nothing.
+        giveUp(p, switchUnansweredText(on), on);
+        return;
+    }
+    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+}
+
+void BindSequence(Program &p) {
+    QObject::connect(&p.state.tests, &RunningTests::ended, &p.state.sequence,
+                     [&p](const TestEnded &end) { RunHandler(p, [&] { SequenceTestEnded(p, end); }); });
+    QObject::connect(&p.state.tests, &RunningTests::notStarted, &p.state.sequence,
+                     [&p](TestKind test) { RunHandler(p, [&] { SequenceTestNotStarted(p, test); }); });
+}
+
+} // namespace korvane

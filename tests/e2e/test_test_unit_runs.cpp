@@ -1,0 +1,120 @@
+// "Test Unit" against the simulator: a scanned serial number and Enter run the whole sequence
+// through the real window and serial port, and the unit lands in the results file beside the
+// program with its switching measured.
+#include "app/ProgramRoot.h"
+#include "core/ControlNames.h"
+#include "history/ResultsDatabase.h"
+#include "support/WindowBench.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::waitUntil;
+
+namespace {
+
+// The clean unit of the report runs: DC-DC, rated 500 W, tested at its rating.
+const QByteArray UnitSettings = "[PSU]\nVendor=Acme\nModel=PX-500\nPower=500\n"
+                                "[ATS]\nl_max_power=200\nh_max_power=300\nt_max_power=500\nrails_12V=2\n"
+                                "psu_type=1\nsteps=200\npower_5vstb=25\n";
+
+struct Stored {
+    QString serial, verdict;
+    QStringList switching; // "name|result" of the PWR_OK rows
+};
+
+QList<Stored> storedUnits(const QString &path) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    QSqlQuery q(db.connection());
+    EXPECT_TRUE(q.exec("SELECT id, serial, verdict FROM units ORDER BY id"));
+    QList<Stored> units;
+    while (q.next()) {
+        Stored u{q.value(1).toString(), q.value(2).toString(), {}};
+        QSqlQuery c(db.connection());
+        c.prepare("SELECT name, result FROM checks WHERE unit_id = ? AND name LIKE 'PWR_OK%' ORDER BY seq");
+        c.addBindValue(q.value(0));
+        EXPECT_TRUE(c.exec());
+        while (c.next())
+            u.switching << c.value(0).toString() + '|' + c.value(1).toString();
+        units << u;
+    }
+    return units;
+}
+
+struct UnitCase {
+    const char *name;
+    QStringList simOptions;
+    const char *verdict;  // nullptr: the sequence ends early and nothing is recorded
+    const char *status;   // how the status bar ends it
+    const char *progress; // and the progress line of the Report page
+};
+
+void PrintTo(const UnitCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TestUnitRun : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
+    const UnitCase &c = GetParam();
+    korvane::test::WindowBench b(QStringList(c.simOptions) << "--seed"
+                                                           << "7",
+                                 UnitSettings);
+    ASSERT_TRUE(b.connect());
+    auto *serial = b.main->window().findChild<QLineEdit *>(names::ReportSN);
+    serial->setFocus();
+    QTest::keyClicks(serial, "SEQ-0001");
+    QTest::keyClick(serial, Qt::Key_Return);
+    ASSERT_TRUE(b.state->sequence.active()) << b.label(names::statusPanel(1)).toStdString();
+    // What would pull the stand away is held, the menu's actions included, and given back after.
+    const auto held = [&] {
+        return !b.main->window().findChild<QAction *>(names::mSettings)->isEnabled() &&
+               !b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled() &&
+               b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
+    };
+    EXPECT_TRUE(held());
+    ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
+    EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());
+    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled());
+    EXPECT_FALSE(b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled());
+
+    const QList<Stored> stored = storedUnits(b.folder.filePath("results.sqlite"));
+    if (c.verdict) {
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].serial, "SEQ-0001");
+        EXPECT_EQ(stored[0].verdict, QLatin1String(c.verdict));
+        EXPECT_EQ(stored[0].switching,
+                  QStringList({"PWR_OK delay|PASS", "PWR_OK off time after switch-off|PASS"}));
+        EXPECT_TRUE(serial->text().isEmpty());
+        EXPECT_TRUE(serial->hasFocus());
+    } else {
+        EXPECT_TRUE(stored.isEmpty());
+    }
+    EXPECT_TRUE(b.label(names::statusPanel(1)).startsWith(QLatin1String(c.status)))
+        << b.label(names::statusPanel(1)).toStdString();
+    EXPECT_TRUE(b.label(names::TestUnitProgress).startsWith(QLatin1String(c.progress)))
+        << b.label(names::TestUnitProgress).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Simulator, TestUnitRun,
+    ::testing::Values(
+        UnitCase{"clean unit", {}, "PASS", "Unit SEQ-0001 recorded (PASS).", "Unit SEQ-0001: PASS"},
+        UnitCase{"a rail that sags",
+                 {"--sag-rail", "+12V2"},
+                 "FAIL",
+                 "Unit SEQ-0001 recorded (FAIL).",
+                 "Unit SEQ-0001: FAIL"},
+        UnitCase{"a stand that vanishes mid-test",
+                 {"--vanish-after", "3000"},
+                 nullptr,
+                 "KHX test interrupted by Disconnect",
+                 "Test Unit ended: the KHX test was cut short"}),
+    korvane::test::RowName());
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "core/ControlNames.h"
+#include "operations/autotest/TestRuns.h"
+#include "operations/receive/ReceiveText.h"
+#include "operations/sequence/TestUnit.h"
+#include "support/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+// A connected program with filled parameter boxes and a scanned serial number, a clock the
+// test moves, every frame sent and every end of the sequence written down.
+struct Sequence : test::ProgramHarness {
+    Sequence() {
+        const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
+        for (int i = 0; i < 7; ++i)
+            controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        controls.texts[names::ReportSN] = QStringLiteral("SN-1");
+        state->link.PortOpen = state->link.StandConnected = true;
+        state->tests.setClock([this] { return now; });
+        BindSequence(program);
+        QObject::connect(&state->sequence, &UnitSequence::finished,
+                         [this](bool record) { finished << record; });
+    }
+
+    // One move of a script: a reply of the stand, "+ms" for time passing, or "abort".
+    void play(const QByteArray &move) {
+        if (move == "abort") {
+            run([&] { AbortUnitClicked(program); });
+        } else if (move.startsWith('+')) {
+            now += move.mid(1).toLongLong();
+            run([&] { TestWatchTick(program); });
+            run([&] { SequenceTick(program); });
+        } else {
+            run([&] { ReceiveText(program, move); });
+        }
+    }
+    // The frames sent, by what they ask: "PN", "PF" or the name of the test started.
+    QStringList sent() const {
+        QStringList out;
+        for (const QByteArray &frame : port.writes) {
+            if (const auto start = parseStartCommand(frame))
+                out << testName(start->first);
+            else
+                out << QString::fromLatin1(frame.mid(1, frame.indexOf(';') - 1));
+        }
+        return out;
+    }
+
+    int64_t now = 1000;
+    QList<bool> finished;
+};
+
+QByteArray gridPoint(const char *tag, const char *volts) {
+    QByteArray frame = QByteArray(tag) + ";5";
+    for (int c = 1; c <= ChannelCount; ++c)
+        frame += QByteArray(";") + volts + ";2";
+    return frame + ";#";
+}
+
+SequenceSettings only(bool khx, bool pfc, bool noise, bool stb) {
+    SequenceSettings s;
+    s.Khx = khx, s.Pfc = pfc, s.Noise = noise, s.Stb = stb;
+    return s;
+}
+
+SequenceSettings with(bool stopOnFail, bool autoRecord) {
+    SequenceSettings s;
+    s.StopOnFail = stopOnFail, s.AutoRecord = autoRecord;
+    return s;
+}
+
+const QByteArray Tn = "!TN;250;#", Tf = "!TF;30;#";
+// A cross-load point whose +3.3 V reads 1.5 V: a failing unit.
+const QByteArray LowKhxPoint = gridPoint("!G", "1.5");
+
+struct ScriptCase {
+    const char *name;
+    SequenceSettings settings;
+    QList<QByteArray> moves;
+    QStringList sent;
+    QList<bool> finished; // empty: still running
+    const char *status;   // a part of the status text at the end
+};
+
+void PrintTo(const ScriptCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const ScriptCase Scripts[] = {
+    {"clean unit, every test",
+     {},
+     {Tn, "!AT;#", "!ATE;#", "!FAMS;#", "!FAE;#", "!NTS;#", "!NTE;#", "!STE;#", Tf},
+     {"PN", "KHX", "PFC", "Noise", "+5Vstb", "PF"},
+     {true},
+     "Unit SN-1: "},
+    {"only the tests of the settings, in their order",
+     only(true, false, false, true),
+     {Tn, "!AT;#", "!ATE;#", "!STE;#", Tf},
+     {"PN", "KHX", "+5Vstb", "PF"},
+     {true},
+     "Unit SN-1: "},
+    {"no tests: switching alone",
+     only(false, false, false, false),
+     {Tn, Tf},
+     {"PN", "PF"},
+     {true},
+     "Unit SN-1: "},
+    {"AutoRecord=0 records nothing",
+     with(false, false),
+     {Tn, "!ATE;#", "!FAE;#", "!NTE;#", "!STE;#", Tf},
+     {"PN", "KHX", "PFC", "Noise", "+5Vstb", "PF"},
+     {false},
+     "Unit SN-1: "},
+    {"waits for PWR_OK on", {}, {"+4999"}, {"PN"}, {}, ""},
+    {"no PWR_OK on in time", {}, {"+5000"}, {"PN", "PF"}, {false}, "did not report PWR_OK on within 5 s"},
+    {"no PWR_OK off in time: not asked twice",
+     only(false, false, false, false),
+     {Tn, "+5000"},
+     {"PN", "PF"},
+     {false},
+     "did not report PWR_OK off within 5 s"},
+    {"a test start unanswered",
+     {},
+     {Tn, "+5000"},
+     {"PN", "KHX", "PF"},
+     {false},
+     "The stand did not start KHX"},
+    {"a test gone quiet",
+     {},
+     {Tn, "!AT;#", "+30000"},
+     {"PN", "KHX", "PF"},
+     {false},
+     "KHX test was cut short"},
+    {"a test waits as long as it runs",
+     {},
+     {Tn, "!AT;#", "+20000", LowKhxPoint, "+20000"},
+     {"PN", "KHX"},
+     {},
+     ""},
+    {"abort at switching on",
+     {},
+     {"abort"},
+     {"PN", "PF"},
+     {false},
+     "INCOMPLETE: aborted by the operator at switching on"},
+    {"abort during a test",
+     {},
+     {Tn, "!AT;#", "abort", "!ATE;#", Tf},
+     {"PN", "KHX", "PF"},
+     {false},
+     "INCOMPLETE: aborted by the operator at KHX test"},
+    {"a failing test goes on without StopOnFail",
+     {},
+     {Tn, "!AT;#", LowKhxPoint, "!ATE;#"},
+     {"PN", "KHX", "PFC"},
+     {},
+     ""},
+    {"StopOnFail switches off after the failing test",
+     with(true, true),
+     {Tn, "!AT;#", LowKhxPoint, "!ATE;#", Tf},
+     {"PN", "KHX", "PF"},
+     {true},
+     "Unit SN-1: FAIL"},
+    {"a switch report outside its step moves nothing", {}, {Tf, Tn, Tn}, {"PN", "KHX"}, {}, ""},
+};
+
+class Scripted : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(Scripted, SendsEachStepAfterTheLastOnesAnswer) {
+    const ScriptCase &c = GetParam();
+    Sequence s;
+    s.state->settings.sequence = c.settings;
+    s.run([&] { TestUnitClicked(s.program); });
+    for (const QByteArray &move : c.moves)
+        s.play(move);
+    EXPECT_EQ(s.sent(), c.sent);
+    EXPECT_EQ(s.finished, c.finished);
+    EXPECT_EQ(s.state->sequence.active(), c.finished.isEmpty());
+    EXPECT_TRUE(s.controls.statusText.contains(QLatin1String(c.status))) << s.controls.statusText;
+    EXPECT_TRUE(s.prompts.informations.isEmpty() && s.prompts.failures.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestUnit, Scripted, ::testing::ValuesIn(Scripts));
+
+// While it runs nothing that would pull the stand away can be pressed, a start button that its
+// test's end gives back included; all of it comes back at the end.
+TEST(TestUnit, HoldsTheButtonsThatWouldDisturbItUntilItEnds) {
+    Sequence s;
+    s.state->settings.TestIdleTimeout = 0;
+    s.run([&] { TestUnitClicked(s.program); });
+    for (const QByteArray &move : {Tn, QByteArray("!AT;#"), QByteArray("!ATE;#"), QByteArray("!FAMS;#")})
+        s.play(move);
+    for (const QLatin1StringView name :
+         {names::bATStart, names::bStartPFC, names::bPSUON, names::bPSUOFF, names::bKHXLoad, names::bNewUnit,
+          names::bRecordUnit, names::bTestUnit})
+        EXPECT_FALSE(s.controls.enabled.value(name)) << name.data();
+    EXPECT_TRUE(s.controls.enabled.value(names::bAbortUnit));
+    EXPECT_TRUE(s.controls.timers[names::SequenceTimer].enabled);
+    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:00:00 elapsed");
+
+    s.play("+65000");
+    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:01:05 elapsed");
+    s.play("abort");
+    EXPECT_TRUE(s.controls.enabled.value(names::bATStart));
+    EXPECT_TRUE(s.controls.enabled.value(names::bTestUnit));
+    EXPECT_FALSE(s.controls.enabled.value(names::bAbortUnit));
+    EXPECT_FALSE(s.controls.timers[names::SequenceTimer].enabled);
+}
+
+// A clean end empties the serial number box for the next unit, after the record took it.
+TEST(TestUnit, EmptiesTheSerialNumberAfterRecording) {
+    Sequence s;
+    s.state->settings.sequence = only(false, false, false, false);
+    QString recorded;
+    QObject::connect(&s.state->sequence, &UnitSequence::finished, [&] { recorded = s.state->psu.SN; });
+    s.run([&] { TestUnitClicked(s.program); });
+    s.play(Tn);
+    s.play(Tf);
+    EXPECT_EQ(recorded, "SN-1");
+    EXPECT_EQ(s.state->psu.SN, "");
+    EXPECT_EQ(s.controls.texts[names::ReportSN], "");
+}
+
+struct RefusalCase {
+    const char *name;
+    void (*prepare)(Sequence &);
+    const char *status;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const RefusalCase Refusals[] = {
+    {"no serial number", [](Sequence &s) { s.controls.texts[names::ReportSN] = QStringLiteral("  "); },
+     "Scan or type the unit's serial number first"},
+    {"not connected", [](Sequence &s) { s.state->link.StandConnected = false; },
+     "Connect to the stand first"},
+    {"a test runs", [](Sequence &s) { s.run([&] { TestStartSent(s.program, TestKind::Noise); }); },
+     "A test is running"},
+};
+
+class Refused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refused, SendsNothing) {
+    Sequence s;
+    GetParam().prepare(s);
+    s.run([&] { TestUnitClicked(s.program); });
+    EXPECT_TRUE(s.port.writes.isEmpty());
+    EXPECT_FALSE(s.state->sequence.active());
+    EXPECT_TRUE(s.controls.statusText.startsWith(QLatin1String(GetParam().status))) << s.controls.statusText;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestUnit, Refused, ::testing::ValuesIn(Refusals));
+
+} // namespace
