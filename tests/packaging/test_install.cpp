@@ -52,8 +52,41 @@ TEST_F(InstalledTree, PutsEachFileWhereTheFreedesktopConventionsSay) {
          {"share/applications/" + Id + ".desktop", "share/icons/hicolor/scalable/apps/" + Id + ".svg",
           "share/metainfo/" + Id + ".metainfo.xml",
           QStringLiteral("lib/systemd/system/korvane-floor.service"),
-          QStringLiteral("share/man/man1/korvane-floor.1")})
+          QStringLiteral("share/doc/korvane/copyright"), QStringLiteral("share/doc/korvane/changelog.gz")})
         EXPECT_TRUE(QFileInfo::exists(path(file))) << file.toStdString();
+}
+
+TEST_F(InstalledTree, EveryProgramHasAManualPageThatManReadsWithoutWarnings) {
+    for (const char *program : {"korvane", "korvane-stand-sim", "korvane-floor"}) {
+        const QString page = path(QStringLiteral("share/man/man1/%1.1.gz").arg(program));
+        ASSERT_TRUE(QFileInfo::exists(page)) << program;
+        QProcess man;
+        man.setProcessEnvironment([] {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("MANWIDTH", "80");
+            return e;
+        }());
+        man.start("man", {"--warnings", "-l", "-Tutf8", "-Z", page});
+        ASSERT_TRUE(man.waitForFinished(60000));
+        EXPECT_EQ(man.exitCode(), 0) << program;
+        EXPECT_TRUE(man.readAllStandardError().isEmpty()) << program;
+    }
+}
+
+// The package as Debian would ship it: lintian finds no error (warnings would be named too).
+TEST(DebianPackage, HasNoLintianErrorsOrWarnings) {
+#ifdef KORVANE_SANITIZED_BUILD
+    GTEST_SKIP() << "packages are made from the plain build";
+#endif
+    QTemporaryDir out;
+    const Result pack =
+        run(KORVANE_CPACK, {"-G", "DEB", "--config", KORVANE_BUILD_DIR "/CPackConfig.cmake", "-B", out.path(),
+                            "-D", "CPACK_OUTPUT_FILE_PREFIX=" + out.path()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.output.constData();
+    const QStringList debs = QDir(out.path()).entryList({"korvane_*.deb"});
+    ASSERT_EQ(debs.size(), 1) << pack.output.constData();
+    const Result lintian = run("lintian", {"--fail-on", "error,warning", out.path() + "/" + debs.first()});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.output.constData();
 }
 
 TEST_F(InstalledTree, TheDesktopEntryAndMetadataPassTheirValidators) {
