@@ -18,6 +18,13 @@ struct DatabaseSettings {
     // never uses TLS, whatever it says.
     QString SslMode = QStringLiteral("prefer");
 
+    // Typed names lose the spaces around them; an empty file name means the default file.
+    void tidy() {
+        for (QString *text : {&Path, &Host, &Name, &User})
+            *text = text->trimmed();
+        if (Path.isEmpty()) Path = DatabaseSettings{}.Path;
+    }
+
     bool isPostgres() const { return Driver.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0; }
 };
 

@@ -14,7 +14,7 @@ namespace korvane {
 // by index shows entry (value - first); a list by text selects the entry that reads as the value.
 struct DialogField {
     // In the order of the dialog's tabs.
-    enum class Page : uint8_t { None, General, Connection, Stand, PsuInfo, Graph, Thresholds };
+    enum class Page : uint8_t { None, General, Connection, Stand, PsuInfo, Graph, Thresholds, Database };
     enum class Kind : uint8_t { Edit, Check, Colour, ListIndex, ListText, EditableList };
 
     Page page = Page::None;

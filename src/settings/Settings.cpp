@@ -46,6 +46,10 @@ Settings defaultSettings() {
     return s;
 }
 
+QString databasePortZeroText(int port) {
+    return QStringLiteral("The database server's port must be 1 to 65535; %1 is not a port").arg(port);
+}
+
 QString pollIntervalTooShortText(int ms) {
     return QStringLiteral("The polling interval must be at least %1 ms; %2 ms is too short")
         .arg(MinPollIntervalMs)

@@ -123,6 +123,8 @@ std::array<ColourValue, 3> defaultGuiColours();
 ChannelThreshold defaultThreshold(int channel);
 // The settings dialog's refusal of a poll interval below MinPollIntervalMs.
 QString pollIntervalTooShortText(int ms);
+// The settings dialog's refusal of port 0 for the database server.
+QString databasePortZeroText(int port);
 // Start-up's word on a poll interval below it in settings.ini, which is read as the least.
 QString pollIntervalRaisedText(int ms);
 // Rail part of the calibration keys and edits of a channel: "3V3", "5V", "5Vstb", "12V1".."12V8".

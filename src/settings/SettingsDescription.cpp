@@ -159,16 +159,24 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "StopOnFail", &q.StopOnFail});
     f.push_back({section, "AutoRecord", &q.AutoRecord});
 
-    // No password key, ever: libpq takes it from its password file or environment. The dialog's
-    // database page reads and writes this record itself.
+    // No password key, ever: libpq takes it from its password file or environment. The driver and
+    // sslmode lists show words of their own, so the database page binds those two itself.
     section = QStringLiteral("Database");
     DatabaseSettings &d = s.database;
+    const auto databaseEdit = [&](QLatin1StringView name, const char *caption) {
+        return DialogField{
+            .page = Page::Database, .name = name, .caption = QString::fromLatin1(caption), .resets = true};
+    };
     f.push_back({section, "Driver", &d.Driver});
-    f.push_back({section, "Path", &d.Path});
-    f.push_back({section, "Host", &d.Host});
-    f.push_back({section, "Port", &d.Port, Form::Plain, 1, 65535});
-    f.push_back({section, "Name", &d.Name});
-    f.push_back({section, "User", &d.User});
+    f.push_back(shown({section, "Path", &d.Path}, databaseEdit(dialog::DatabasePathEdit, "SQLite file:")));
+    f.push_back(shown({section, "Host", &d.Host},
+                      databaseEdit(dialog::DatabaseHostEdit, "Server (host or socket folder):")));
+    DialogField port = databaseEdit(dialog::DatabasePortEdit, "Port:");
+    port.least = 1;
+    port.refuseBelow = databasePortZeroText;
+    f.push_back(shown({section, "Port", &d.Port, Form::Plain, 1, 65535}, port));
+    f.push_back(shown({section, "Name", &d.Name}, databaseEdit(dialog::DatabaseNameEdit, "Database name:")));
+    f.push_back(shown({section, "User", &d.User}, databaseEdit(dialog::DatabaseUserEdit, "User:")));
     f.push_back({section, "SslMode", &d.SslMode});
     return f;
 }

@@ -199,8 +199,8 @@ TEST_F(DescribedControls, EveryDescribedValueReachesItsControlAndBack) {
     for (const SettingField &field : psuFields(state->psu))
         fields.push_back(field);
     std::erase_if(fields, [](const SettingField &f) { return f.dialog.page == DialogField::Page::None; });
-    // General, Connection, Stand, PSU Info, Graph and the thresholds.
-    EXPECT_EQ(fields.size(), size_t(6 + 7 + 31 + 16 + 31 + 44));
+    // General, Connection, Stand, PSU Info, Graph, the thresholds and the database page's edits.
+    EXPECT_EQ(fields.size(), size_t(6 + 7 + 31 + 16 + 31 + 44 + 5));
     open();
     for (const SettingField &field : fields) {
         ASSERT_NE(form->findChild<QWidget *>(field.dialog.name), nullptr) << field.dialog.name.toStdString();
@@ -240,7 +240,7 @@ TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
     EXPECT_TRUE(edit("DatabasePathEdit")->isEnabled());
     EXPECT_FALSE(edit("DatabaseHostEdit")->isEnabled());
     edit("DatabasePathEdit")->setText("  floor/results.sqlite ");
-    edit("DatabasePortEdit")->setText("70000"); // out of range: the default
+    edit("DatabasePortEdit")->setText("5432");
     click("bOk");
     EXPECT_EQ(saved("Database", "Driver"), "sqlite");
     EXPECT_EQ(saved("Database", "Path"), "floor/results.sqlite");
@@ -275,6 +275,12 @@ TEST_F(SettingsDialogTest, TestConnectionSaysWhatHappened) {
         ASSERT_TRUE(waitUntil([&] { return result->text() != "Testing..." && !result->text().isEmpty(); }));
         EXPECT_TRUE(result->text().contains(c.expected)) << result->text().toStdString();
     }
+    // A port that is not one is refused before anything is tried.
+    edit("DatabasePortEdit")->setText("0");
+    click("bTestConnection");
+    EXPECT_EQ(prompts.failures,
+              QStringList{"The database server's port must be 1 to 65535; 0 is not a port"});
+    EXPECT_TRUE(form->findChild<QPushButton *>("bTestConnection")->isEnabled());
     // Testing stores nothing.
     EXPECT_FALSE(settingsFileExists());
 }
@@ -421,7 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"PSUPowerEdit", "", "'' is not a valid integer value"},
         ConversionCase{"DHEdit", ".", "'.' is not a valid integer value"},
         ConversionCase{"Vmin3", "1,5", "'1,5' is not a valid floating point value"},
-        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"}),
+        ConversionCase{"Nmax11", "120.5", "'120.5' is not a valid integer value"},
+        ConversionCase{"DatabasePortEdit", "70000", "'70000' is not a valid integer value"},
+        ConversionCase{"DatabasePortEdit", "", "'' is not a valid integer value"},
+        ConversionCase{"DatabasePortEdit", "0",
+                       "The database server's port must be 1 to 65535; 0 is not a port"}),
     korvane::test::RowName());
 
 TEST_F(SettingsDialogTest, DefaultResetsOnlyThePageOnShow) {

@@ -3,6 +3,7 @@
 #include "app/widgets/KeyFilter.h"
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
+#include "settings/SettingsDescription.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,12 +26,6 @@ namespace dialog = names::settingsDialog;
 const char *const DriverNames[] = {"sqlite", "postgresql"};
 // libpq's words, weakest first.
 const char *const SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
-const std::pair<QLatin1StringView, const char *> TextEdits[] = {
-    {dialog::DatabasePathEdit, "SQLite file:"},
-    {dialog::DatabaseHostEdit, "Server (host or socket folder):"},
-    {dialog::DatabasePortEdit, "Port:"},
-    {dialog::DatabaseNameEdit, "Database name:"},
-    {dialog::DatabaseUserEdit, "User:"}};
 
 template <typename W> W *child(const QWidget &root, QLatin1StringView name) {
     return root.findChild<W *>(name);
@@ -57,14 +52,16 @@ QWidget *databasePage() {
     auto *driverCaption = new QLabel(QStringLiteral("Store unit records in:"));
     driverCaption->setBuddy(driver);
     form->addRow(driverCaption, driver);
-    for (const auto &[name, text] : TextEdits) {
+    Settings defaults = defaultSettings();
+    for (const SettingField &field : settingsFields(defaults)) {
+        if (field.dialog.page != DialogField::Page::Database) continue;
         auto *edit = new QLineEdit;
-        edit->setObjectName(name);
-        if (name == dialog::DatabasePortEdit) {
+        edit->setObjectName(field.dialog.name);
+        if (std::holds_alternative<uint16_t *>(field.value)) { // the port
             KeyFilter::install(edit, KeyFilter::Digits);
             edit->setMaxLength(5);
         }
-        auto *label = new QLabel(QLatin1String(text));
+        auto *label = new QLabel(field.dialog.caption);
         label->setBuddy(edit);
         form->addRow(label, edit);
     }
@@ -106,13 +103,8 @@ QWidget *databasePage() {
     return widget;
 }
 
-void databaseToControls(QWidget &root, const DatabaseSettings &s) {
+void databaseListsToControls(QWidget &root, const DatabaseSettings &s) {
     child<QComboBox>(root, dialog::DatabaseDriverList)->setCurrentIndex(s.isPostgres() ? 1 : 0);
-    child<QLineEdit>(root, dialog::DatabasePathEdit)->setText(s.Path);
-    child<QLineEdit>(root, dialog::DatabaseHostEdit)->setText(s.Host);
-    child<QLineEdit>(root, dialog::DatabasePortEdit)->setText(QString::number(s.Port));
-    child<QLineEdit>(root, dialog::DatabaseNameEdit)->setText(s.Name);
-    child<QLineEdit>(root, dialog::DatabaseUserEdit)->setText(s.User);
     // A word the list lacks (written by hand) shows as it is, so saving keeps it.
     auto *ssl = child<QComboBox>(root, dialog::DatabaseSslModeList);
     if (ssl->findText(s.SslMode) < 0) ssl->addItem(s.SslMode);
@@ -121,26 +113,15 @@ void databaseToControls(QWidget &root, const DatabaseSettings &s) {
     enableForDriver(root);
 }
 
-DatabaseSettings controlsToDatabase(const QWidget &root) {
-    DatabaseSettings s;
+void controlsToDatabaseLists(const QWidget &root, DatabaseSettings &s) {
     s.Driver =
         QLatin1String(DriverNames[child<QComboBox>(root, dialog::DatabaseDriverList)->currentIndex() == 1]);
-    s.Path = child<QLineEdit>(root, dialog::DatabasePathEdit)->text().trimmed();
-    if (s.Path.isEmpty()) s.Path = DatabaseSettings{}.Path;
-    s.Host = child<QLineEdit>(root, dialog::DatabaseHostEdit)->text().trimmed();
-    bool ok = false;
-    const uint port = child<QLineEdit>(root, dialog::DatabasePortEdit)->text().trimmed().toUInt(&ok);
-    s.Port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : DatabaseSettings{}.Port;
-    s.Name = child<QLineEdit>(root, dialog::DatabaseNameEdit)->text().trimmed();
-    s.User = child<QLineEdit>(root, dialog::DatabaseUserEdit)->text().trimmed();
     s.SslMode = child<QComboBox>(root, dialog::DatabaseSslModeList)->currentText();
-    return s;
 }
 
-void testDatabaseFromControls(QWidget &root, const QString &basePath) {
+void testDatabaseFromControls(QWidget &root, const DatabaseSettings &settings, const QString &basePath) {
     auto *button = child<QPushButton>(root, dialog::bTestConnection);
     QPointer<QLabel> result = child<QLabel>(root, dialog::DatabaseTestResult);
-    const DatabaseSettings settings = controlsToDatabase(root);
     button->setEnabled(false);
     result->setStyleSheet(QString());
     result->setText(QStringLiteral("Testing..."));

@@ -42,19 +42,20 @@ using DialogKind = DialogField::Kind;
 // The order the dialog has always taken its pages in: a control that does not convert leaves
 // the pages after it untaken.
 constexpr DialogPage TakeOrder[] = {DialogPage::General,    DialogPage::Graph, DialogPage::PsuInfo,
-                                    DialogPage::Connection, DialogPage::Stand, DialogPage::Thresholds};
+                                    DialogPage::Connection, DialogPage::Stand, DialogPage::Thresholds,
+                                    DialogPage::Database};
 
-// The described pages are the tabs before the database page, in tab order.
+// Every tab is a described page, in tab order.
 static_assert(static_cast<int>(DialogPage::General) == GeneralPage + 1 &&
               static_cast<int>(DialogPage::Connection) == ConnectionPage + 1 &&
               static_cast<int>(DialogPage::Stand) == StandPage + 1 &&
               static_cast<int>(DialogPage::PsuInfo) == PsuInfoPage + 1 &&
               static_cast<int>(DialogPage::Graph) == GraphPage + 1 &&
-              static_cast<int>(DialogPage::Thresholds) == ThresholdsPage + 1);
+              static_cast<int>(DialogPage::Thresholds) == ThresholdsPage + 1 &&
+              static_cast<int>(DialogPage::Database) == DatabasePage + 1);
 
-// The described page on a tab; the database page keeps its own record.
 DialogPage describedPage(int tab) {
-    return tab >= GeneralPage && tab < DatabasePage ? static_cast<DialogPage>(tab + 1) : DialogPage::None;
+    return tab >= GeneralPage && tab <= DatabasePage ? static_cast<DialogPage>(tab + 1) : DialogPage::None;
 }
 
 template <typename T> QString shownText(const T &value) {
@@ -104,8 +105,12 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     bind(dialog::bCalibrate, &TSettingsForm::bCalibrateClick);
     bind(dialog::bLoadPSU, &TSettingsForm::bLoadPSUClick);
     bind(dialog::bSavePSU, &TSettingsForm::bSavePSUClick);
-    connect(findChild<QPushButton *>(dialog::bTestConnection), &QPushButton::clicked, this,
-            [this] { testDatabaseFromControls(*SPC->widget(DatabasePage), program_.state.basePath); });
+    connect(findChild<QPushButton *>(dialog::bTestConnection), &QPushButton::clicked, this, [this] {
+        RunHandler(program_, [this] {
+            testDatabaseFromControls(*SPC->widget(DatabasePage), databaseFromControls(),
+                                     program_.state.basePath);
+        });
+    });
 
     list(dialog::PortList)->setCurrentIndex(0);
     SettingsToControls();
@@ -253,6 +258,14 @@ void TSettingsForm::ControlsToPsuProperties(PsuProperties &psu) {
     takeFields(psuFields(psu), DialogPage::PsuInfo);
 }
 
+DatabaseSettings TSettingsForm::databaseFromControls() const {
+    Settings taken = program_.state.settings;
+    takeFields(settingsFields(taken), DialogPage::Database);
+    controlsToDatabaseLists(*SPC->widget(DatabasePage), taken.database);
+    taken.database.tidy();
+    return taken.database;
+}
+
 void TSettingsForm::SettingsToControls() {
     const SettingFields fields = settingsFields(program_.state.settings);
     for (DialogPage page : TakeOrder) {
@@ -261,7 +274,7 @@ void TSettingsForm::SettingsToControls() {
         else
             showFields(fields, page);
     }
-    databaseToControls(*SPC->widget(DatabasePage), program_.state.settings.database);
+    databaseListsToControls(*SPC->widget(DatabasePage), program_.state.settings.database);
 }
 
 void TSettingsForm::ControlsToSettings() {
@@ -270,10 +283,11 @@ void TSettingsForm::ControlsToSettings() {
     for (DialogPage page : TakeOrder) {
         if (page == DialogPage::PsuInfo)
             ControlsToPsuProperties(program_.state.psu);
+        else if (page == DialogPage::Database)
+            s.database = databaseFromControls();
         else
             takeFields(fields, page);
     }
-    s.database = controlsToDatabase(*SPC->widget(DatabasePage));
 }
 
 void TSettingsForm::CommitSettings() {
@@ -329,7 +343,7 @@ void TSettingsForm::defaultPage(int page) {
         else
             edit(field.dialog.name)->setText(field.dialog.resetText);
     }
-    if (page == DatabasePage) databaseToControls(*SPC->widget(DatabasePage), defaults.database);
+    if (page == DatabasePage) databaseListsToControls(*SPC->widget(DatabasePage), defaults.database);
 }
 
 void TSettingsForm::bLoadPSUClick() {

@@ -54,6 +54,8 @@ private:
     void showFields(const SettingFields &fields, DialogField::Page page);
     void takeFields(const SettingFields &fields, DialogField::Page page) const;
     void defaultPage(int page);
+    // The database page's settings; throws on a port that is not one.
+    DatabaseSettings databaseFromControls() const;
 
     // The exact value behind each float edit's shown text: the text has five significant digits,
     // so an edit left as shown gives back this value, not the text's rounding of it.
