@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace korvane {
 
@@ -43,6 +44,17 @@ std::optional<float> realField(const StandFrame &f, int k, bool &fits) {
     return v;
 }
 
+// Takes field k into `into` when it converts; the chains of these stop at the first that does not.
+template <typename T> bool take(const StandFrame &f, int k, std::optional<T> &into, bool &fits) {
+    if constexpr (std::is_same_v<T, float>) {
+        into = realField(f, k, fits);
+    } else {
+        const auto v = unsignedField(f, k, static_cast<int>(8 * sizeof(T)), fits);
+        if (v) into = static_cast<T>(*v);
+    }
+    return into.has_value();
+}
+
 Outcome onRep(StandView &view, const StandFrame &f) {
     view.standConnected(f.field(1));
     return Outcome::Executed;
@@ -76,14 +88,8 @@ Outcome onTf(StandView &view, const StandFrame &f) {
 
 ChannelFields channelFields(const StandFrame &f, bool &fits) {
     ChannelFields r;
-    r.voltage = realField(f, 2, fits);
-    if (!r.voltage) return r;
-    r.current = realField(f, 3, fits);
-    if (!r.current) return r;
-    const auto nl = unsignedField(f, 4, 16, fits);
-    if (!nl) return r;
-    r.noiseLevel = low16(*nl);
-    if (const auto nf = unsignedField(f, 5, 16, fits)) r.noiseFrequency = low16(*nf);
+    take(f, 2, r.voltage, fits) && take(f, 3, r.current, fits) && take(f, 4, r.noiseLevel, fits) &&
+        take(f, 5, r.noiseFrequency, fits);
     return r;
 }
 
@@ -180,25 +186,18 @@ Outcome onS(StandView &view, const StandFrame &f) {
     const int32_t k = f.integer(1);
     if (!isSeriesPoint(k)) return Outcome::OutOfRange;
     bool fits = true;
-    const auto v = realField(f, 2, fits);
-    const auto i = v ? realField(f, 3, fits) : std::nullopt;
+    std::optional<float> v, i;
+    const bool both = take(f, 2, v, fits) && take(f, 3, i, fits);
     if (!fits) return Outcome::ValueOutOfRange;
-    if (v && i) view.stbPoint(k, VoltsAmps{*v, *i});
+    if (both) view.stbPoint(k, VoltsAmps{*v, *i});
     return Outcome::Executed;
 }
 
 PfcFields pfcFields(const StandFrame &f, int32_t powerFactor, bool &fits) {
     PfcFields r;
     r.powerFactor = static_cast<uint8_t>(powerFactor);
-    const auto e = unsignedField(f, 3, 8, fits);
-    if (!e) return r;
-    r.efficiency = static_cast<uint8_t>(*e);
-    r.temperature = realField(f, 4, fits);
-    if (!r.temperature) return r;
-    const auto f1 = unsignedField(f, 5, 16, fits);
-    if (!f1) return r;
-    r.fan1Rpm = low16(*f1);
-    if (const auto f2 = unsignedField(f, 6, 16, fits)) r.fan2Rpm = low16(*f2);
+    take(f, 3, r.efficiency, fits) && take(f, 4, r.temperature, fits) && take(f, 5, r.fan1Rpm, fits) &&
+        take(f, 6, r.fan2Rpm, fits);
     return r;
 }
 
