@@ -49,6 +49,14 @@ elif [ -z "$configured" ] || [ "$configured" = "$sim_link" ]; then
   trap 'kill $sim 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [ -e "$sim_link" ] && break; sleep 0.1; done
   set_ini Connection Device "$sim_link"
+  # A fresh program folder gets the simulated unit (a 500 W PSU) and a test plan within its rating,
+  # so "Test Unit" shows what a good unit looks like; the defaults would load it to 1400 W.
+  if ! grep -qi '^\[PSU\]' "$ini"; then
+    for kv in Vendor=Acme Model=PX-500 Power=500; do set_ini PSU "${kv%%=*}" "${kv#*=}"; done
+    for kv in l_max_power=200 h_max_power=300 t_max_power=500 rails_12V=2 psu_type=1 steps=200 power_5vstb=25; do
+      set_ini ATS "${kv%%=*}" "${kv#*=}"
+    done
+  fi
   echo "Stand simulator on $sim_link: press \"Connect\" in the program."
 fi
 
