@@ -83,10 +83,12 @@ int16_t CurveY(int bottom, double fullScale, double value) {
     return static_cast<int16_t>(static_cast<uint64_t>(bottom) - static_cast<uint64_t>(height));
 }
 
-bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+namespace {
+
+template <typename Target> bool paintPfcGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.totalPowerText.isEmpty()) return false;
     const int32_t pt = toInt32(paint.totalPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Pfc, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Pfc, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -105,10 +107,10 @@ bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     return true;
 }
 
-bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target> bool paintFanTempGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.totalPowerText.isEmpty()) return false;
     const int32_t pt = toInt32(paint.totalPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Fan, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Fan, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -134,10 +136,10 @@ bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts
     return true;
 }
 
-bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target> bool paintStbGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.stbPowerText.isEmpty()) return false;
     const int32_t ps = toInt32(paint.stbPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Stb, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Stb, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -162,6 +164,27 @@ bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     canvas.setPen(Qt::black);
     drawTitle(canvas, frame, {230, 20}, QStringLiteral("+5Vstb test"));
     return true;
+}
+
+} // namespace
+
+bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintPfcGraph(image, paint, texts);
+}
+bool PaintPfcGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintPfcGraph(painter, paint, texts);
+}
+bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintFanTempGraph(image, paint, texts);
+}
+bool PaintFanTempGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintFanTempGraph(painter, paint, texts);
+}
+bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintStbGraph(image, paint, texts);
+}
+bool PaintStbGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintStbGraph(painter, paint, texts);
 }
 
 } // namespace korvane

@@ -7,7 +7,10 @@
 #include "graphs/DotStamp.h"
 #include "graphs/GraphFrame.h"
 
+#include <QPainter>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace korvane {
 
@@ -33,17 +36,57 @@ GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
     return frame;
 }
 
+// The dots of a page go out as one picture of the grid. Square dots fill their boxes, so one
+// pixel per dot is exact: a viewer or printer enlarges it without smoothing (none is asked for)
+// into sharp boxes, and 12 000 dots cost a few kilobytes. Other shapes leave gaps between them
+// and are drawn at the page's own resolution.
+template <typename ColourOf>
+void printDots(GraphCanvas &canvas, const GraphFrame &frame, const std::array<QRgb, GraphColourCount + 1> &colours,
+               ColourOf colourOf) {
+    const GraphPaint &paint = canvas.paint();
+    const QRectF area(61, frame.Bottom - GridRows * frame.DH, GridColumns * frame.DW, GridRows * frame.DH);
+    QImage grid;
+    if (paint.dotShape == 0) {
+        grid = QImage(GridColumns, GridRows, QImage::Format_RGB32);
+        for (int r = 0; r < GridRows; ++r) {
+            auto *line = reinterpret_cast<QRgb *>(grid.scanLine(GridRows - 1 - r));
+            for (int c = 0; c < GridColumns; ++c)
+                line[c] = colours[static_cast<size_t>(colourOf(r, c))];
+        }
+    } else {
+        const QRectF device = canvas.painter().combinedTransform().mapRect(area);
+        // Bounded, whatever the device claims: 4000 pixels are well beyond 300 dpi on A4.
+        const int width = std::clamp(static_cast<int>(std::ceil(device.width())), 1, 4000);
+        const int height = std::clamp(static_cast<int>(std::ceil(device.height())), 1, 4000);
+        grid = QImage(width, height, QImage::Format_RGB32);
+        grid.fill(colours[BackgroundColour]);
+        QPainter painter(&grid);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(width / area.width(), height / area.height());
+        painter.translate(-area.topLeft());
+        for (int r = 0; r < GridRows; ++r)
+            for (int c = 0; c < GridColumns; ++c) {
+                const QColor colour = QColor::fromRgb(colours[static_cast<size_t>(colourOf(r, c))]);
+                painter.setPen(QPen(colour, 1));
+                painter.setBrush(colour);
+                DrawGridDot(painter, c, r, frame.Bottom, paint.dotShape, frame.DW, frame.DH);
+            }
+    }
+    canvas.painter().drawImage(area, grid);
+}
+
 // Every grid point in the colour the callback gives for (row, column).
 template <typename ColourOf> void drawDots(GraphCanvas &canvas, const GraphFrame &frame, ColourOf colourOf) {
     const GraphPaint &paint = canvas.paint();
     std::array<QRgb, GraphColourCount + 1> colours{};
     for (int n = 1; n <= GraphColourCount; ++n)
         colours[static_cast<size_t>(n)] = canvas.colour(n).rgb();
-    QImage &image = canvas.image();
+    QImage *image = canvas.image();
+    if (!image) return printDots(canvas, frame, colours, colourOf);
     const DotStamp dot(paint.dotShape, frame.DW, frame.DH);
     for (int r = 0; r < GridRows; ++r)
         for (int c = 0; c < GridColumns; ++c)
-            dot.stamp(image, c, r, frame.Bottom, colours[static_cast<size_t>(colourOf(r, c))]);
+            dot.stamp(*image, c, r, frame.Bottom, colours[static_cast<size_t>(colourOf(r, c))]);
 }
 
 int deviationColour(double voltage, double nominal) {
@@ -122,9 +165,11 @@ std::pair<QStringList, QStringList> HighLoadLabels(const QString &highPowerText)
     return rows;
 }
 
-void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+namespace {
+
+template <typename Target> void paintKhxGraph(Target &target, const GraphPaint &paint, int channel, DrawnTexts *texts) {
     if (!isValidChannel(channel)) return;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
     const double nominal = nominalVoltage(channel);
     const auto &grid = paint.store.KhxResults[static_cast<size_t>(channel - 1)];
@@ -136,6 +181,8 @@ void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTex
                    QLatin1String(railName(channel)));
 }
 
+} // namespace
+
 double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, int rails) {
     double sum = 0;
     for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
@@ -145,9 +192,11 @@ double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, 
     return sum / rails;
 }
 
-bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+namespace {
+
+template <typename Target> bool paintKhxSummaryGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.rails == 0) return false;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
     const double nominal = nominalVoltage(SummaryNominalChannel);
     drawDots(canvas, frame, [&](int r, int c) {
@@ -158,10 +207,11 @@ bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *te
     return true;
 }
 
-void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+template <typename Target>
+void paintNoiseGraph(Target &target, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
     const int channel = imageNumber - 13;
     if (!isValidChannel(channel)) return;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Noise, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Noise);
     const auto &grid = paint.store.NoiseResults[static_cast<size_t>(channel - 1)];
     drawDots(canvas, frame, [&](int r, int c) {
@@ -171,6 +221,27 @@ void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, Dr
     drawNoiseLegend(canvas, frame);
     drawGridTitles(canvas, frame, {frame.Right + 30, 13}, QStringLiteral("mV"),
                    QLatin1String(railName(channel)) + QStringLiteral(" Noise"));
+}
+
+} // namespace
+
+void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+    paintKhxGraph(image, paint, channel, texts);
+}
+void PaintKhxGraph(QPainter &painter, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+    paintKhxGraph(painter, paint, channel, texts);
+}
+bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintKhxSummaryGraph(image, paint, texts);
+}
+bool PaintKhxSummaryGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintKhxSummaryGraph(painter, paint, texts);
+}
+void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+    paintNoiseGraph(image, paint, imageNumber, texts);
+}
+void PaintNoiseGraph(QPainter &painter, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+    paintNoiseGraph(painter, paint, imageNumber, texts);
 }
 
 } // namespace korvane

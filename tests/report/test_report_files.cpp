@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,16 +174,26 @@ TEST_F(ReportFiles, AnUnwritableTargetWritesNothing) {
 TEST_F(ReportFiles, GraphsOfEveryRailThatHasPoints) {
     const auto graphs = reportGraphs(*store, runs, settings, psu);
     QStringList titles;
-    for (const ReportGraph &g : graphs) {
+    for (const ReportGraph &g : graphs)
         titles << g.title;
-        EXPECT_FALSE(g.image.isNull());
-    }
     EXPECT_EQ(titles, QStringList({"KHX +3.3V", "KHX +5V", "KHX +5Vstb", "KHX +12V1", "KHX +12V Summary",
                                    "+5Vstb test"}));
-    // Drawn in the graph colours, not left blank: the out-of-limit point's dot at row 59, column 199.
+    // Drawn for print at twice the screen's size in the graph colours, not left blank: the
+    // out-of-limit point's dot at row 59, column 199, and the dot map ends where the grid does.
+    const ReportGraph &twelve = graphs[3];
+    const QSize surface = reportGraphSize(twelve);
+    QImage page(surface * 2, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        paintReportGraph(painter, QRectF(QPointF(0, 0), QSizeF(surface * 2)), twelve);
+    }
     const GraphFrame f = graphFrame(GraphKind::Khx, settings.DotWidth, settings.DotHeight);
-    EXPECT_EQ(graphs[3].image.pixel(61 + 199 * f.DW + 1, f.Bottom - 60 * f.DH + 1),
-              toQColor(settings.graphColour(1)).rgb());
+    const QPoint dot(61 + 199 * f.DW + f.DW / 2, f.Bottom - 60 * f.DH + f.DH / 2);
+    EXPECT_EQ(page.pixel(dot * 2), toQColor(settings.graphColour(1)).rgb());
+    EXPECT_EQ(page.pixel((dot + QPoint(f.DW, 0)) * 2), toQColor(settings.graphColour(BackgroundColour)).rgb());
+    EXPECT_EQ(page.pixel(surface.width() * 2 - 1, surface.height() * 2 - 1),
+              toQColor(settings.graphColour(BackgroundColour)).rgb());
 }
 
 TEST_F(ReportFiles, ThePdfIsA4WithTheSerialNumberAndVerdictAsText) {
