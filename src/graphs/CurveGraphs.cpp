@@ -31,18 +31,30 @@ void drawPercentAndWatts(GraphCanvas &canvas, const GraphFrame &frame, int32_t f
     DrawHorizontalLabels(canvas, frame, percent, watts, QStringLiteral("%"), QStringLiteral("W"));
 }
 
-// One polyline through points 0..199; valueOf gives the value plotted at point i.
+// x of step i of a run of n steps: step i carries (i + 1) / n of the full load, drawn one tick
+// left of it as the 200-step curve always was.
+int stepX(const GraphFrame &frame, int i, int n) {
+    if (n == SeriesPoints) return frame.X0 + 1 + i * frame.DW;
+    return frame.X0 + 1 + static_cast<int>(roundHalfEven(((i + 1) * double(SeriesPoints) / n - 1) * frame.DW));
+}
+
+// One polyline through the run's steps (all 200 when it does not say); valueOf gives the value
+// plotted at point i. A shorter run ends where its last step is: the store's steps beyond it were
+// never measured and are no drop to 0 V.
 template <typename ValueOf>
 void drawCurve(GraphCanvas &canvas, const GraphFrame &frame, int colour, double fullScale, ValueOf valueOf) {
-    QPolygon points(SeriesPoints);
-    for (int i = 0; i < SeriesPoints; ++i)
-        points[i] = QPoint(static_cast<int16_t>(frame.X0 + 1 + i * frame.DW),
+    const int steps = canvas.paint().steps;
+    const int n = steps >= 1 && steps < SeriesPoints ? steps : SeriesPoints;
+    QPolygon points(n);
+    for (int i = 0; i < n; ++i)
+        points[i] = QPoint(static_cast<int16_t>(stepX(frame, i, n)),
                            CurveY(frame.Bottom, fullScale, valueOf(static_cast<size_t>(i))));
     canvas.setPen(canvas.colour(colour), 2);
     // Segment by segment: one stroked outline of a long zigzag is many times slower to fill.
     std::vector<QLine> segments;
-    segments.reserve(SeriesPoints - 1);
-    for (int i = 1; i < SeriesPoints; ++i)
+    segments.reserve(static_cast<size_t>(n));
+    if (n == 1) segments.emplace_back(points[0], points[0]);
+    for (int i = 1; i < n; ++i)
         segments.emplace_back(points[i - 1], points[i]);
     canvas.painter().drawLines(segments.data(), static_cast<int>(segments.size()));
 }

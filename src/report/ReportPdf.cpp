@@ -65,13 +65,12 @@ public:
         y_ += titleHeight + mm(3);
 
         QStringList unit;
-        for (const QString &part : {p.Vendor, p.Model})
+        for (const QString &part : {p.Vendor, p.Model, p.Code})
             if (!part.trimmed().isEmpty()) unit << part.trimmed();
+        if (p.Power > 0) unit << ratedPowerText(p.Power);
         const QList<QPair<QString, QString>> rows{
-            {QStringLiteral("Unit:"), unit.join(QLatin1Char(' '))},
+            {QStringLiteral("Unit:"), unit.join(QStringLiteral(", "))},
             {QStringLiteral("Serial number:"), p.SN},
-            {QStringLiteral("Code:"), p.Code},
-            {QStringLiteral("Rated power:"), ratedPowerText(p.Power)},
             {QStringLiteral("Stand:"), doc_.standText},
             {QStringLiteral("Operator:"), doc_.operatorName},
             {QStringLiteral("Program version:"), doc_.programVersion},
@@ -79,7 +78,11 @@ public:
         };
         const int top = y_;
         const int boxWidth = mm(62);
-        const int labelWidth = mm(36);
+        setFont(10, true);
+        int labelWidth = 0;
+        for (const auto &row : rows)
+            labelWidth = std::max(labelWidth, painter_.fontMetrics().horizontalAdvance(row.first));
+        labelWidth += mm(3);
         const int valueWidth = page_.width() - boxWidth - mm(4) - labelWidth;
         for (const auto &[label, value] : rows) {
             setFont(10, false);
@@ -87,7 +90,9 @@ public:
             setFont(10, true);
             painter_.drawText(QRect(0, y_, labelWidth, h), Qt::AlignLeft | Qt::AlignVCenter, label);
             setFont(10, false);
-            const QString shown = painter_.fontMetrics().elidedText(value, Qt::ElideRight, valueWidth);
+            // An empty field says so rather than looking forgotten.
+            const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
+            const QString shown = painter_.fontMetrics().elidedText(text, Qt::ElideRight, valueWidth);
             painter_.drawText(QRect(labelWidth, y_, valueWidth, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
             y_ += h;
         }
@@ -121,13 +126,14 @@ public:
             tableHeader();
             for (const CheckRow *r : part)
                 row(r->cells(), r->result == CheckResult::Fail);
-            y_ += mm(5);
+            y_ += mm(4);
         }
     }
 
     void graphs() {
         if (doc_.graphs.empty()) return;
-        newPage();
+        // The first page stays the summary.
+        if (pageNumber_ == 1) newPage();
         for (const ReportGraph &g : doc_.graphs) {
             setFont(11, true);
             const int captionHeight = painter_.fontMetrics().height() + mm(1);
@@ -224,7 +230,7 @@ private:
                                 .height());
         return h + 2 * pad();
     }
-    int pad() const { return mm(1); }
+    int pad() const { return mm(0.8); }
     void tableHeader() {
         setFont(9, true);
         cells({QStringLiteral("Test"), QStringLiteral("Check"), QStringLiteral("Limit"),
@@ -295,6 +301,7 @@ std::vector<ReportGraph> reportGraphs(const TestResultStore &store, const UnitRu
         paint.totalPowerText = QString::number(p.totalPower);
         paint.stbPowerText = QString::number(p.stbPower);
         paint.rails = p.rails;
+        paint.steps = p.steps;
         return paint;
     };
     const auto add = [&](const QString &title, int image, const GraphPaint &paint) {
