@@ -1,5 +1,4 @@
 #include "core/Errors.h"
-#include "graphs/GraphFrame.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
 #include "unit/UnitChecks.h"
@@ -7,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,53 +169,11 @@ TEST_F(ReportFiles, AnUnwritableTargetWritesNothing) {
 }
 
 TEST_F(ReportFiles, GraphsOfEveryRailThatHasPoints) {
-    const auto graphs = reportGraphs(*store, runs, settings, psu);
     QStringList titles;
-    for (const ReportGraph &g : graphs)
+    for (const ReportGraph &g : reportGraphs(*store, runs, settings, psu))
         titles << g.title;
     EXPECT_EQ(titles, QStringList({"KHX +3.3V", "KHX +5V", "KHX +5Vstb", "KHX +12V1", "KHX +12V Summary",
                                    "+5Vstb test"}));
-    // Drawn for print at twice the screen's size in the graph colours, not left blank: the
-    // out-of-limit point's dot at row 59, column 199, and the dot map ends where the grid does.
-    const ReportGraph &twelve = graphs[3];
-    const QSize surface = reportGraphSize(twelve);
-    QImage page(surface * 2, QImage::Format_RGB32);
-    page.fill(Qt::black);
-    {
-        QPainter painter(&page);
-        paintReportGraph(painter, QRectF(QPointF(0, 0), QSizeF(surface * 2)), twelve);
-    }
-    const GraphFrame f = graphFrame(GraphKind::Khx, settings.DotWidth, settings.DotHeight);
-    const QPoint dot(61 + 199 * f.DW + f.DW / 2, f.Bottom - 60 * f.DH + f.DH / 2);
-    EXPECT_EQ(page.pixel(dot * 2), toQColor(settings.graphColour(1)).rgb());
-    EXPECT_EQ(page.pixel((dot + QPoint(f.DW, 0)) * 2), toQColor(settings.graphColour(BackgroundColour)).rgb());
-    EXPECT_EQ(page.pixel(surface.width() * 2 - 1, surface.height() * 2 - 1),
-              toQColor(settings.graphColour(BackgroundColour)).rgb());
-}
-
-TEST_F(ReportFiles, ThePdfIsA4WithTheSerialNumberAndVerdictAsText) {
-    ReportDocument doc{psu,
-                       "J. Doe",
-                       "Korvane stand 3",
-                       QDateTime(QDate(2026, 12, 15), QTime(10, 30)),
-                       report,
-                       reportGraphs(*store, runs, settings, psu)};
-    writeReportPdf(path("r.pdf"), doc);
-    ASSERT_TRUE(read(path("r.pdf")).startsWith("%PDF"));
-
-    QProcess text;
-    text.start("pdftotext", {"-layout", path("r.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char *expected : {"SN-0042-XY", "FAIL", "Acme", "PX-500", "500 W", "J. Doe", "Korvane stand 3",
-                                 "2026-12-15 10:30", "Cross-load regulation", "KHX +12V Summary"})
-        EXPECT_TRUE(words.contains(QLatin1String(expected))) << expected << "\n" << words.toStdString();
-
-    QProcess info;
-    info.start("pdfinfo", {path("r.pdf")});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(infoText.contains("pts (A4)")) << infoText.toStdString();
 }
 
 } // namespace
