@@ -48,22 +48,37 @@ void VerdictOverAFullStore(benchmark::State &state) {
 }
 BENCHMARK(VerdictOverAFullStore)->Unit(benchmark::kMillisecond);
 
-// Graphs painted and the whole PDF written, as "Save Report..." does.
+ReportDocument documentOf(const FullUnit &unit) {
+    return {unit.psu,
+            "Operator",
+            "Stand",
+            QDateTime::currentDateTime(),
+            unit.report(),
+            reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
+}
+
+// The unit judged, its graphs taken and the whole PDF written, as "Save Report..." does.
 void PdfOfAFullUnit(benchmark::State &state) {
     FullUnit unit;
     const QString path = unit.dir.filePath("report.pdf");
-    for (auto _ : state) {
-        const ReportDocument doc{
-            unit.psu,      "Operator",
-            "Stand",       QDateTime::currentDateTime(),
-            unit.report(), reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
-        writeReportPdf(path, doc);
-    }
-    state.counters["graphs"] =
-        double(reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu).size());
+    for (auto _ : state)
+        writeReportPdf(path, documentOf(unit));
+    state.counters["graphs"] = double(documentOf(unit).graphs.size());
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(PdfOfAFullUnit)->Unit(benchmark::kMillisecond);
+
+// Writing alone, the part that grows with the graphs' resolution: a full unit's report should be
+// written in under 1 s and stay under 2 MB (counter "bytes").
+void PdfWriteOfAFullUnit(benchmark::State &state) {
+    FullUnit unit;
+    const QString path = unit.dir.filePath("report.pdf");
+    const ReportDocument doc = documentOf(unit);
+    for (auto _ : state)
+        writeReportPdf(path, doc);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(PdfWriteOfAFullUnit)->Unit(benchmark::kMillisecond);
 
 void CsvOfAFullUnit(benchmark::State &state) {
     FullUnit unit;
