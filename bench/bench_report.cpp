@@ -49,12 +49,9 @@ void VerdictOverAFullStore(benchmark::State &state) {
 BENCHMARK(VerdictOverAFullStore)->Unit(benchmark::kMillisecond);
 
 ReportDocument documentOf(const FullUnit &unit) {
-    return {unit.psu,
-            "Operator",
-            "Stand",
-            QDateTime::currentDateTime(),
-            unit.report(),
-            reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
+    return {unit.psu,      "Operator",
+            "Stand",       QDateTime::currentDateTime(),
+            unit.report(), reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
 }
 
 // The unit judged, its graphs taken and the whole PDF written, as "Save Report..." does.

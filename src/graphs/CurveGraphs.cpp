@@ -35,7 +35,8 @@ void drawPercentAndWatts(GraphCanvas &canvas, const GraphFrame &frame, int32_t f
 // left of it as the 200-step curve always was.
 int stepX(const GraphFrame &frame, int i, int n) {
     if (n == SeriesPoints) return frame.X0 + 1 + i * frame.DW;
-    return frame.X0 + 1 + static_cast<int>(roundHalfEven(((i + 1) * double(SeriesPoints) / n - 1) * frame.DW));
+    return frame.X0 + 1 +
+           static_cast<int>(roundHalfEven(((i + 1) * double(SeriesPoints) / n - 1) * frame.DW));
 }
 
 // One polyline through the run's steps (all 200 when it does not say); valueOf gives the value
@@ -119,7 +120,8 @@ template <typename Target> bool paintPfcGraph(Target &target, const GraphPaint &
     return true;
 }
 
-template <typename Target> bool paintFanTempGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target>
+bool paintFanTempGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.totalPowerText.isEmpty()) return false;
     const int32_t pt = toInt32(paint.totalPowerText);
     GraphCanvas canvas(target, GraphKind::Fan, paint, texts);

@@ -64,8 +64,8 @@ QImage *asRgb32(QImage &image) {
 } // namespace
 
 GraphCanvas::GraphCanvas(QImage &image, const GraphPaint &paint, DrawnTexts *texts)
-    : image_(asRgb32(image)), surface_(image.rect()), paint_(paint), texts_(texts), own_(std::in_place, image_),
-      painter_(&*own_) {
+    : image_(asRgb32(image)), surface_(image.rect()), paint_(paint), texts_(texts),
+      own_(std::in_place, image_), painter_(&*own_) {
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     setFont(8, false);
@@ -73,8 +73,8 @@ GraphCanvas::GraphCanvas(QImage &image, const GraphPaint &paint, DrawnTexts *tex
 }
 
 GraphCanvas::GraphCanvas(QPainter &painter, GraphKind kind, const GraphPaint &paint, DrawnTexts *texts)
-    : surface_(QPoint(0, 0), graphSurface(kind, paint.dotWidth, paint.dotHeight)), paint_(paint), texts_(texts),
-      painter_(&painter) {
+    : surface_(QPoint(0, 0), graphSurface(kind, paint.dotWidth, paint.dotHeight)), paint_(paint),
+      texts_(texts), painter_(&painter) {
     painter_->save();
     painter_->setClipRect(surface_, Qt::IntersectClip);
     painter_->setRenderHint(QPainter::Antialiasing, false);

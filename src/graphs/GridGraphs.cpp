@@ -41,8 +41,8 @@ GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
 // into sharp boxes, and 12 000 dots cost a few kilobytes. Other shapes leave gaps between them
 // and are drawn at the page's own resolution.
 template <typename ColourOf>
-void printDots(GraphCanvas &canvas, const GraphFrame &frame, const std::array<QRgb, GraphColourCount + 1> &colours,
-               ColourOf colourOf) {
+void printDots(GraphCanvas &canvas, const GraphFrame &frame,
+               const std::array<QRgb, GraphColourCount + 1> &colours, ColourOf colourOf) {
     const GraphPaint &paint = canvas.paint();
     const QRectF area(61, frame.Bottom - GridRows * frame.DH, GridColumns * frame.DW, GridRows * frame.DH);
     QImage grid;
@@ -167,7 +167,8 @@ std::pair<QStringList, QStringList> HighLoadLabels(const QString &highPowerText)
 
 namespace {
 
-template <typename Target> void paintKhxGraph(Target &target, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+template <typename Target>
+void paintKhxGraph(Target &target, const GraphPaint &paint, int channel, DrawnTexts *texts) {
     if (!isValidChannel(channel)) return;
     GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
@@ -194,7 +195,8 @@ double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, 
 
 namespace {
 
-template <typename Target> bool paintKhxSummaryGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target>
+bool paintKhxSummaryGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.rails == 0) return false;
     GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);

@@ -24,7 +24,8 @@ bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *te
 bool PaintKhxSummaryGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts = nullptr);
 // Noise map of image 14..24, channel = image - 13.
 void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts = nullptr);
-void PaintNoiseGraph(QPainter &painter, const GraphPaint &paint, int imageNumber, DrawnTexts *texts = nullptr);
+void PaintNoiseGraph(QPainter &painter, const GraphPaint &paint, int imageNumber,
+                     DrawnTexts *texts = nullptr);
 
 // Texts of the grid axes; an empty box yields no labels for its axis.
 QStringList LowLoadLabels(const QString &lowPowerText);

@@ -105,8 +105,9 @@ public:
         std::vector<const CheckRow *> rows;
         for (const CheckRow &r : doc_.report.checks)
             rows.push_back(&r);
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const CheckRow *a, const CheckRow *b) { return rank(a->result) < rank(b->result); });
+        std::stable_sort(rows.begin(), rows.end(), [](const CheckRow *a, const CheckRow *b) {
+            return rank(a->result) < rank(b->result);
+        });
         static const char *const titles[] = {"Failed checks", "Not run", "Passed checks"};
         for (int section = 0; section < 3; ++section) {
             std::vector<const CheckRow *> part;
@@ -176,7 +177,8 @@ private:
         const QRect area(0, page_.height() + mm(3), page_.width(), mm(4));
         painter_.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                           doc_.psu.SN + QStringLiteral("  ") + doc_.report.verdictText());
-        painter_.drawText(area, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1").arg(pageNumber_));
+        painter_.drawText(area, Qt::AlignRight | Qt::AlignVCenter,
+                          QStringLiteral("Page %1").arg(pageNumber_));
         painter_.setPen(Qt::black);
         painter_.setFont(kept);
     }
@@ -200,7 +202,8 @@ private:
         const int small = painter_.fontMetrics().height();
         const int top = box.top() + (box.height() - big - small) / 2;
         setFont(v == UnitVerdict::Incomplete ? 22 : 34, true);
-        painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter, doc_.report.verdictText());
+        painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter,
+                          doc_.report.verdictText());
         setFont(10, false);
         painter_.drawText(QRect(box.left(), top + big, box.width(), small), Qt::AlignCenter, summary());
         painter_.restore();
@@ -212,8 +215,10 @@ private:
             notRun += r.result == CheckResult::NotRun;
         }
         const size_t all = doc_.report.checks.size();
-        if (failed > 0) return countText(failed, "check", "checks") + QStringLiteral(" of %1 failed").arg(all);
-        if (notRun > 0) return countText(notRun, "check", "checks") + QStringLiteral(" of %1 not run").arg(all);
+        if (failed > 0)
+            return countText(failed, "check", "checks") + QStringLiteral(" of %1 failed").arg(all);
+        if (notRun > 0)
+            return countText(notRun, "check", "checks") + QStringLiteral(" of %1 not run").arg(all);
         return QStringLiteral("all %1 checks passed").arg(all);
     }
     std::array<int, 5> columns() const {
@@ -370,8 +375,7 @@ std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     for (TestKind test : AllTests) {
         const auto &run = runs.run(test);
         if (!run) continue;
-        if (run->fromFile || run->running() || run->endedMs < run->startedMs)
-            return std::nullopt;
+        if (run->fromFile || run->running() || run->endedMs < run->startedMs) return std::nullopt;
         first = std::min(first.value_or(run->startedMs), run->startedMs);
         last = std::max(last.value_or(run->endedMs), run->endedMs);
     }

@@ -316,9 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShortRunCase{10, 61 + 19 * 5, 330, true},   // step 1 of 10 at a tenth of the load
                       ShortRunCase{10, 61 + 199 * 5, 330, true},  // step 10 at the full load
                       ShortRunCase{10, 61 + 100 * 5, 580, false}, // no drop to the axis
-                      ShortRunCase{10, 61 + 199 * 5 + 6, 330, false},
-                      ShortRunCase{0, 61 + 9 * 5, 330, true}, ShortRunCase{0, 61 + 100 * 5, 580, true},
-                      ShortRunCase{200, 61 + 100 * 5, 580, true}));
+                      ShortRunCase{10, 61 + 199 * 5 + 6, 330, false}, ShortRunCase{0, 61 + 9 * 5, 330, true},
+                      ShortRunCase{0, 61 + 100 * 5, 580, true}, ShortRunCase{200, 61 + 100 * 5, 580, true}));
 
 TEST_F(Painters, CurveGraphsStopOnEmptyOrBadScaleBeforeDrawing) {
     QImage image = surfaceFor(GraphKind::Fan);

@@ -84,8 +84,9 @@ TEST_F(FirstPage, VerdictThenFailedThenNotRunThenPassedChecks) {
         return i;
     };
     // Told apart by what they measured: a check's name may wrap in its cell.
-    const qsizetype verdict = at("FAIL"), failed = at("1 of 2 points outside"), notRun = at("2 of 12000 points"),
-                    passed = at("0 of 2 points outside"), stbPassed = at("0 of 1 steps outside");
+    const qsizetype verdict = at("FAIL"), failed = at("1 of 2 points outside"),
+                    notRun = at("2 of 12000 points"), passed = at("0 of 2 points outside"),
+                    stbPassed = at("0 of 1 steps outside");
     EXPECT_LT(verdict, failed);
     EXPECT_LT(failed, notRun);
     EXPECT_LT(notRun, passed);
@@ -99,9 +100,8 @@ TEST_F(FirstPage, VerdictThenFailedThenNotRunThenPassedChecks) {
 TEST_F(FirstPage, HeaderNamesUnitStandOperatorVersionAndDuration) {
     writeReportPdf(path("r.pdf"), document());
     const QString page = pageText(path("r.pdf"), 1);
-    for (const char *expected :
-         {"Acme, PX-500, A1, 500 W", "SN-0042-XY", "bench-pc-3, /dev/ttyUSB0", "J. Doe", KORVANE_VERSION_TEXT,
-          "4 min 12 s", "2026-12-15 10:30"})
+    for (const char *expected : {"Acme, PX-500, A1, 500 W", "SN-0042-XY", "bench-pc-3, /dev/ttyUSB0",
+                                 "J. Doe", KORVANE_VERSION_TEXT, "4 min 12 s", "2026-12-15 10:30"})
         EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
     EXPECT_TRUE(poppler("pdfinfo", {path("r.pdf")}).contains("pts (A4)"));
 }
@@ -181,7 +181,11 @@ TEST(FullUnitPdf, SmallWithEveryGraphDrawnNotPasted) {
     }
     MersenneRandom random(1);
     FillRandomResults(runs.values(), random);
-    ReportDocument doc{psu, "Op", "Stand", QDateTime::currentDateTime(), ComputeUnitReport({runs, settings, psu.Power}),
+    ReportDocument doc{psu,
+                       "Op",
+                       "Stand",
+                       QDateTime::currentDateTime(),
+                       ComputeUnitReport({runs, settings, psu.Power}),
                        reportGraphs(runs.values(), runs, settings, psu)};
     ASSERT_EQ(doc.graphs.size(), 26u);
     const QString pdf = dir.filePath("full.pdf");
