@@ -7,6 +7,7 @@
 #include "graphs/GridGraphs.h"
 #include "unit/TestParameters.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -402,19 +403,33 @@ void paintReport(QPagedPaintDevice &device, const ReportDocument &document) {
     layout.finish();
 }
 
+namespace {
+
+void writePdf(QIODevice &device, const ReportDocument &document) {
+    QPdfWriter pdf(&device);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("Unit test report ") + document.psu.SN);
+    pdf.setCreator(QStringLiteral("Korvane ATE Control"));
+    paintReport(pdf, document);
+}
+
+} // namespace
+
+QByteArray reportPdf(const ReportDocument &document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePdf(buffer, document);
+    return bytes;
+}
+
 void writeReportPdf(const QString &path, const ReportDocument &document) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Unit test report ") + document.psu.SN);
-        pdf.setCreator(QStringLiteral("Korvane ATE Control"));
-        paintReport(pdf, document);
-    }
+    writePdf(file, document);
     if (!file.commit()) throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

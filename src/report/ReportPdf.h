@@ -6,6 +6,7 @@
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QRectF>
 #include <QSize>
@@ -60,6 +61,9 @@ QString durationText(std::optional<int64_t> ms);
 // Lays the report out on A4 pages: header with the verdict, failed checks, the other checks, then
 // the graphs from page 2 on.
 void paintReport(QPagedPaintDevice &device, const ReportDocument &document);
+
+// The report as the bytes of a PDF file.
+QByteArray reportPdf(const ReportDocument &document);
 
 // The report as a PDF file, written beside the target and put in place only when whole.
 // Throws Failure with the system's text when it cannot be written.
