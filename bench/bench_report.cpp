@@ -67,15 +67,17 @@ BENCHMARK(PdfOfAFullUnit)->Unit(benchmark::kMillisecond);
 
 // Writing alone, the part that grows with the graphs' resolution: a full unit's report should be
 // written in under 1 s and stay under 2 MB (counter "bytes").
+// The argument is the dot shape: squares (the default), circles, diamonds.
 void PdfWriteOfAFullUnit(benchmark::State &state) {
     FullUnit unit;
+    unit.settings.DotShape = static_cast<uint8_t>(state.range(0));
     const QString path = unit.dir.filePath("report.pdf");
     const ReportDocument doc = documentOf(unit);
     for (auto _ : state)
         writeReportPdf(path, doc);
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
-BENCHMARK(PdfWriteOfAFullUnit)->Unit(benchmark::kMillisecond);
+BENCHMARK(PdfWriteOfAFullUnit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void CsvOfAFullUnit(benchmark::State &state) {
     FullUnit unit;

@@ -54,23 +54,20 @@ void printDots(GraphCanvas &canvas, const GraphFrame &frame,
                 line[c] = colours[static_cast<size_t>(colourOf(r, c))];
         }
     } else {
+        // A whole number of pixels per screen pixel, at least the page's resolution, each dot
+        // stamped from one drawing of its shape at that size: every dot then has the same pixels,
+        // which is quick and keeps the picture's compression working.
         const QRectF device = canvas.painter().combinedTransform().mapRect(area);
-        // Bounded, whatever the device claims: 4000 pixels are well beyond 300 dpi on A4.
-        const int width = std::clamp(static_cast<int>(std::ceil(device.width())), 1, 4000);
-        const int height = std::clamp(static_cast<int>(std::ceil(device.height())), 1, 4000);
-        grid = QImage(width, height, QImage::Format_RGB32);
-        grid.fill(colours[BackgroundColour]);
-        QPainter painter(&grid);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(width / area.width(), height / area.height());
-        painter.translate(-area.topLeft());
+        const int scale = std::clamp(static_cast<int>(std::ceil(device.width() / area.width())), 1, 4);
+        const int DW = frame.DW * scale, DH = frame.DH * scale;
+        // The stamp places column 0 at x = 61, as on screen; the picture starts there.
+        QImage stamped(61 + GridColumns * DW, GridRows * DH, QImage::Format_RGB32);
+        stamped.fill(colours[BackgroundColour]);
+        const DotStamp dot(paint.dotShape, DW, DH);
         for (int r = 0; r < GridRows; ++r)
-            for (int c = 0; c < GridColumns; ++c) {
-                const QColor colour = QColor::fromRgb(colours[static_cast<size_t>(colourOf(r, c))]);
-                painter.setPen(QPen(colour, 1));
-                painter.setBrush(colour);
-                DrawGridDot(painter, c, r, frame.Bottom, paint.dotShape, frame.DW, frame.DH);
-            }
+            for (int c = 0; c < GridColumns; ++c)
+                dot.stamp(stamped, c, r, GridRows * DH, colours[static_cast<size_t>(colourOf(r, c))]);
+        grid = stamped.copy(61, 0, GridColumns * DW, GridRows * DH);
     }
     canvas.painter().drawImage(area, grid);
 }
