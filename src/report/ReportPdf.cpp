@@ -197,14 +197,17 @@ private:
             painter_.drawRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2));
             painter_.setPen(v == UnitVerdict::Pass ? colour : QColor(Qt::black));
         }
-        setFont(v == UnitVerdict::Incomplete ? 22 : 34, true);
+        // As big as the box takes: "INCOMPLETE" is twice as long as "PASS".
+        const QString verdict = doc_.report.verdictText();
+        int points = 34;
+        for (setFont(points, true); points > 12; setFont(--points, true))
+            if (painter_.fontMetrics().horizontalAdvance(verdict) <= box.width() - mm(8)) break;
         const int big = painter_.fontMetrics().height();
         setFont(10, false);
         const int small = painter_.fontMetrics().height();
         const int top = box.top() + (box.height() - big - small) / 2;
-        setFont(v == UnitVerdict::Incomplete ? 22 : 34, true);
-        painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter,
-                          doc_.report.verdictText());
+        setFont(points, true);
+        painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter, verdict);
         setFont(10, false);
         painter_.drawText(QRect(box.left(), top + big, box.width(), small), Qt::AlignCenter, summary());
         painter_.restore();
