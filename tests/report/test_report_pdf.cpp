@@ -139,6 +139,18 @@ TEST_F(FirstPage, GraphsKeepTheValuesTheyWereMadeWith) {
     EXPECT_FLOAT_EQ(graphs.front().values->khx(4, 59, 199).Voltage, 11.2f);
 }
 
+// A +5Vstb run of ten steps spreads them over the load axis of its graph, as the check row
+// reports them, rather than filling the first tenth and dropping to the axis.
+TEST_F(FirstPage, CurvesTakeTheirRunsStepCount) {
+    const TestParameters tenSteps{300, 1200, 1500, 1, 0, 10, 50};
+    runs.startSent(TestKind::Stb, tenSteps, 300'000);
+    runs.pointArrived(TestKind::Stb, 0, 301'000, tenSteps);
+    const auto graphs = reportGraphs(*store, runs, settings, psu);
+    ASSERT_EQ(graphs.back().title, "+5Vstb test");
+    EXPECT_EQ(graphs.back().paint.steps, 10);
+    EXPECT_EQ(graphs.back().paint.stbPowerText, "50");
+}
+
 // The graph drawn for a page at twice the screen's size: the out-of-limit dot in its colour for
 // every dot shape, and the grid ending where it ends on screen.
 class PrintedDots : public FirstPage, public ::testing::WithParamInterface<uint8_t> {};
