@@ -48,22 +48,36 @@ void VerdictOverAFullStore(benchmark::State &state) {
 }
 BENCHMARK(VerdictOverAFullStore)->Unit(benchmark::kMillisecond);
 
-// Graphs painted and the whole PDF written, as "Save Report..." does.
+ReportDocument documentOf(const FullUnit &unit) {
+    return {unit.psu,      "Operator",
+            "Stand",       QDateTime::currentDateTime(),
+            unit.report(), reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
+}
+
+// The unit judged, its graphs taken and the whole PDF written, as "Save Report..." does.
 void PdfOfAFullUnit(benchmark::State &state) {
     FullUnit unit;
     const QString path = unit.dir.filePath("report.pdf");
-    for (auto _ : state) {
-        const ReportDocument doc{
-            unit.psu,      "Operator",
-            "Stand",       QDateTime::currentDateTime(),
-            unit.report(), reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu)};
-        writeReportPdf(path, doc);
-    }
-    state.counters["graphs"] =
-        double(reportGraphs(unit.runs.values(), unit.runs, unit.settings, unit.psu).size());
+    for (auto _ : state)
+        writeReportPdf(path, documentOf(unit));
+    state.counters["graphs"] = double(documentOf(unit).graphs.size());
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(PdfOfAFullUnit)->Unit(benchmark::kMillisecond);
+
+// Writing alone, the part that grows with the graphs' resolution: a full unit's report should be
+// written in under 1 s and stay under 2 MB (counter "bytes").
+// The argument is the dot shape: squares (the default), circles, diamonds.
+void PdfWriteOfAFullUnit(benchmark::State &state) {
+    FullUnit unit;
+    unit.settings.DotShape = static_cast<uint8_t>(state.range(0));
+    const QString path = unit.dir.filePath("report.pdf");
+    const ReportDocument doc = documentOf(unit);
+    for (auto _ : state)
+        writeReportPdf(path, doc);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(PdfWriteOfAFullUnit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void CsvOfAFullUnit(benchmark::State &state) {
     FullUnit unit;

@@ -152,7 +152,7 @@ QString unitPage(const UnitHistory &u) {
         body +=
             QStringLiteral("<section class=\"attempt\" data-verdict=\"%1\"><h2>%2: <span class=\"verdict\">%1"
                            "</span></h2><p>Model %3, stand %4, operator %5. <a href=\"/unit/data?id=%6\">"
-                           "Data file</a></p><table>")
+                           "Data file</a> <a href=\"/unit/report?id=%6\">Report (PDF)</a></p><table>")
                 .arg(escaped(a.verdict), escaped(a.recordedAt), escaped(a.model), escaped(a.stand),
                      escaped(a.operatorName), QString::number(a.id)) +
             header({"Test", "Check", "Limit", "Measured", "Result"});

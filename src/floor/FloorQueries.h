@@ -1,5 +1,6 @@
 #pragma once
 #include "analytics/FloorData.h"
+#include "unit/UnitRecord.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     // The record's data file as "Save Data" wrote it, or nothing for an unknown key or a stored
     // blob that is not a whole data file.
     std::optional<StoredDataFile> dataFile(qint64 id);
+    // The whole record with its checks, measurements and run context, or nothing for an unknown
+    // key (FloorReport.cpp).
+    std::optional<UnitRecord> record(qint64 id);
     std::vector<StandRow> stands(const DateRange &today);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "analytics/FloorJson.h"
 #include "analytics/FloorPages.h"
+#include "floor/FloorReport.h"
 #include "history/HistoryError.h"
 
 #include <QJsonDocument>
@@ -76,6 +77,19 @@ FloorAnswer dataFileOf(FloorQueries &db, const QUrlQuery &q) {
             "attachment; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".dat\""};
 }
 
+FloorAnswer reportOf(FloorQueries &db, const QUrlQuery &q) {
+    bool ok = false;
+    const qint64 id = param(q, "id").toLongLong(&ok);
+    if (!ok) throw BadRequest{QStringLiteral("Give a record: /unit/report?id=N")};
+    const auto record = db.record(id);
+    const auto pdf = record ? unitReportPdf(*record) : std::nullopt;
+    if (!pdf) throw NotFound{QStringLiteral("There is no whole data file for record %1.").arg(id)};
+    QString name = record->serial;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    return {200, "application/pdf", *pdf,
+            "inline; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".pdf\""};
+}
+
 FloorAnswer html(const QString &text) {
     return {200, "text/html; charset=utf-8", text.toUtf8(), {}};
 }
@@ -110,6 +124,8 @@ const std::map<QString, Handler> &handlers() {
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
         {QStringLiteral("/unit/data"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return dataFileOf(db, q); }},
+        {QStringLiteral("/unit/report"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return reportOf(db, q); }},
         {QStringLiteral("/stands"),
          [](FloorQueries &db, const QUrlQuery &, QDate t) {
              return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate)));

@@ -17,7 +17,7 @@ struct FloorAnswer {
 
 // What each path answers: the pages at /, /capability, /chart, /unit and /stands, and the same
 // figures as JSON under /api/ (overview, capability, chart, unit, stands), and a record's data
-// file at /unit/data?id=N. Apart from HTTP so
+// file at /unit/data?id=N and its report PDF at /unit/report?id=N. Apart from HTTP so
 // tests can ask without a socket. `today` is the UTC date "today" and the default ranges mean.
 FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQuery &query, QDate today);
 

@@ -10,13 +10,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
 using namespace korvane;
 
 int main(int argc, char *argv[]) {
-    QCoreApplication app(argc, argv);
+    // The unit report's PDF needs fonts, hence a GUI application, though no window ever opens.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvane-floor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION_TEXT));
     QCommandLineParser parser;

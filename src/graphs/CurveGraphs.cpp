@@ -31,18 +31,31 @@ void drawPercentAndWatts(GraphCanvas &canvas, const GraphFrame &frame, int32_t f
     DrawHorizontalLabels(canvas, frame, percent, watts, QStringLiteral("%"), QStringLiteral("W"));
 }
 
-// One polyline through points 0..199; valueOf gives the value plotted at point i.
+// x of step i of a run of n steps: step i carries (i + 1) / n of the full load, drawn one tick
+// left of it as the 200-step curve always was.
+int stepX(const GraphFrame &frame, int i, int n) {
+    if (n == SeriesPoints) return frame.X0 + 1 + i * frame.DW;
+    return frame.X0 + 1 +
+           static_cast<int>(roundHalfEven(((i + 1) * double(SeriesPoints) / n - 1) * frame.DW));
+}
+
+// One polyline through the run's steps (all 200 when it does not say); valueOf gives the value
+// plotted at point i. A shorter run ends where its last step is: the store's steps beyond it were
+// never measured and are no drop to 0 V.
 template <typename ValueOf>
 void drawCurve(GraphCanvas &canvas, const GraphFrame &frame, int colour, double fullScale, ValueOf valueOf) {
-    QPolygon points(SeriesPoints);
-    for (int i = 0; i < SeriesPoints; ++i)
-        points[i] = QPoint(static_cast<int16_t>(frame.X0 + 1 + i * frame.DW),
+    const int steps = canvas.paint().steps;
+    const int n = steps >= 1 && steps < SeriesPoints ? steps : SeriesPoints;
+    QPolygon points(n);
+    for (int i = 0; i < n; ++i)
+        points[i] = QPoint(static_cast<int16_t>(stepX(frame, i, n)),
                            CurveY(frame.Bottom, fullScale, valueOf(static_cast<size_t>(i))));
     canvas.setPen(canvas.colour(colour), 2);
     // Segment by segment: one stroked outline of a long zigzag is many times slower to fill.
     std::vector<QLine> segments;
-    segments.reserve(SeriesPoints - 1);
-    for (int i = 1; i < SeriesPoints; ++i)
+    segments.reserve(static_cast<size_t>(n));
+    if (n == 1) segments.emplace_back(points[0], points[0]);
+    for (int i = 1; i < n; ++i)
         segments.emplace_back(points[i - 1], points[i]);
     canvas.painter().drawLines(segments.data(), static_cast<int>(segments.size()));
 }
@@ -83,10 +96,12 @@ int16_t CurveY(int bottom, double fullScale, double value) {
     return static_cast<int16_t>(static_cast<uint64_t>(bottom) - static_cast<uint64_t>(height));
 }
 
-bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+namespace {
+
+template <typename Target> bool paintPfcGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.totalPowerText.isEmpty()) return false;
     const int32_t pt = toInt32(paint.totalPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Pfc, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Pfc, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -105,10 +120,11 @@ bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     return true;
 }
 
-bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target>
+bool paintFanTempGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.totalPowerText.isEmpty()) return false;
     const int32_t pt = toInt32(paint.totalPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Fan, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Fan, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -134,10 +150,10 @@ bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts
     return true;
 }
 
-bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+template <typename Target> bool paintStbGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.stbPowerText.isEmpty()) return false;
     const int32_t ps = toInt32(paint.stbPowerText);
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Stb, paint, texts);
     const GraphFrame frame = graphFrame(GraphKind::Stb, paint.dotWidth, paint.dotHeight);
     canvas.fillBackground();
     DrawAxes(canvas, frame);
@@ -162,6 +178,27 @@ bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
     canvas.setPen(Qt::black);
     drawTitle(canvas, frame, {230, 20}, QStringLiteral("+5Vstb test"));
     return true;
+}
+
+} // namespace
+
+bool PaintPfcGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintPfcGraph(image, paint, texts);
+}
+bool PaintPfcGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintPfcGraph(painter, paint, texts);
+}
+bool PaintFanTempGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintFanTempGraph(image, paint, texts);
+}
+bool PaintFanTempGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintFanTempGraph(painter, paint, texts);
+}
+bool PaintStbGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintStbGraph(image, paint, texts);
+}
+bool PaintStbGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintStbGraph(painter, paint, texts);
 }
 
 } // namespace korvane

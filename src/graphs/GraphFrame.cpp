@@ -21,6 +21,11 @@ GraphFrame graphFrame(GraphKind kind, int dotWidth, int dotHeight) {
     return f;
 }
 
+QSize graphSurface(GraphKind kind, int dotWidth, int dotHeight) {
+    const GraphExtent e = graphFrame(kind, dotWidth, dotHeight).extent();
+    return {e.Right + 140, e.Bottom + 60};
+}
+
 void DrawGridDot(QPainter &painter, int column, int row, int bottom, int dotShape, int DW, int DH) {
     const int left = 61 + column * DW;
     const int top = bottom - (row + 1) * DH;
@@ -59,11 +64,30 @@ QImage *asRgb32(QImage &image) {
 } // namespace
 
 GraphCanvas::GraphCanvas(QImage &image, const GraphPaint &paint, DrawnTexts *texts)
-    : image_(image), paint_(paint), texts_(texts), painter_(asRgb32(image)) {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    : image_(asRgb32(image)), surface_(image.rect()), paint_(paint), texts_(texts),
+      own_(std::in_place, image_), painter_(&*own_) {
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
     setFont(8, false);
     setPen(Qt::black);
+}
+
+GraphCanvas::GraphCanvas(QPainter &painter, GraphKind kind, const GraphPaint &paint, DrawnTexts *texts)
+    : surface_(QPoint(0, 0), graphSurface(kind, paint.dotWidth, paint.dotHeight)), paint_(paint),
+      texts_(texts), painter_(&painter) {
+    painter_->save();
+    painter_->setClipRect(surface_, Qt::IntersectClip);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A dot map is exact colours in blocks: never lossy.
+    painter_->setRenderHint(QPainter::LosslessImageRendering, true);
+    setFont(8, false);
+    setPen(Qt::black);
+}
+
+GraphCanvas::~GraphCanvas() {
+    if (!own_) painter_->restore();
 }
 
 void GraphCanvas::setFont(int size, bool bold) {
@@ -73,27 +97,30 @@ void GraphCanvas::setFont(int size, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize((size * 96 + 36) / 72);
     font.setBold(bold);
-    painter_.setFont(font);
+    painter_->setFont(font);
 }
 
 void GraphCanvas::setPen(const QColor &colour, int width) {
     QPen pen(colour, width);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    painter_.setPen(pen);
+    painter_->setPen(pen);
 }
 
 void GraphCanvas::text(int x, int y, const QString &text) {
-    painter_.drawText(x, y + painter_.fontMetrics().ascent(), text);
+    painter_->drawText(x, y + painter_->fontMetrics().ascent(), text);
     if (texts_) texts_->push_back({QPoint(x, y), text, fontSize_, bold_});
 }
 
 void GraphCanvas::rectangle(int x1, int y1, int x2, int y2) {
-    painter_.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    painter_->drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
 void GraphCanvas::fillBackground() {
-    image_.fill(colour(BackgroundColour));
+    if (image_)
+        image_->fill(colour(BackgroundColour));
+    else
+        painter_->fillRect(surface_, colour(BackgroundColour));
     setBrush(colour(BackgroundColour));
     setPen(Qt::black);
 }

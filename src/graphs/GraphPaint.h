@@ -30,6 +30,9 @@ struct GraphPaint {
     QString totalPowerText; // ATEdit3, total load at full scale
     QString stbPowerText;   // ATEdit7, +5Vstb load at full scale
     uint16_t rails = 0;     // ATEdit4, already converted by the caller
+    // Steps of the run the curves show, spread over the whole load axis; 0 (the window, whose
+    // read-outs take x as the step) draws the store's 200 steps one per tick.
+    uint16_t steps = 0;
 
     ColourValue colour(int number) const { return colours[static_cast<size_t>(number - 1)]; }
 };

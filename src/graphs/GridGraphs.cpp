@@ -7,7 +7,10 @@
 #include "graphs/DotStamp.h"
 #include "graphs/GraphFrame.h"
 
+#include <QPainter>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace korvane {
 
@@ -33,17 +36,54 @@ GraphFrame drawGridFrame(GraphCanvas &canvas, GraphKind kind) {
     return frame;
 }
 
+// The dots of a page go out as one picture of the grid. Square dots fill their boxes, so one
+// pixel per dot is exact: a viewer or printer enlarges it without smoothing (none is asked for)
+// into sharp boxes, and 12 000 dots cost a few kilobytes. Other shapes leave gaps between them
+// and are drawn at the page's own resolution.
+template <typename ColourOf>
+void printDots(GraphCanvas &canvas, const GraphFrame &frame,
+               const std::array<QRgb, GraphColourCount + 1> &colours, ColourOf colourOf) {
+    const GraphPaint &paint = canvas.paint();
+    const QRectF area(61, frame.Bottom - GridRows * frame.DH, GridColumns * frame.DW, GridRows * frame.DH);
+    QImage grid;
+    if (paint.dotShape == 0) {
+        grid = QImage(GridColumns, GridRows, QImage::Format_RGB32);
+        for (int r = 0; r < GridRows; ++r) {
+            auto *line = reinterpret_cast<QRgb *>(grid.scanLine(GridRows - 1 - r));
+            for (int c = 0; c < GridColumns; ++c)
+                line[c] = colours[static_cast<size_t>(colourOf(r, c))];
+        }
+    } else {
+        // A whole number of pixels per screen pixel, at least the page's resolution, each dot
+        // stamped from one drawing of its shape at that size: every dot then has the same pixels,
+        // which is quick and keeps the picture's compression working.
+        const QRectF device = canvas.painter().combinedTransform().mapRect(area);
+        const int scale = std::clamp(static_cast<int>(std::ceil(device.width() / area.width())), 1, 4);
+        const int DW = frame.DW * scale, DH = frame.DH * scale;
+        // The stamp places column 0 at x = 61, as on screen; the picture starts there.
+        QImage stamped(61 + GridColumns * DW, GridRows * DH, QImage::Format_RGB32);
+        stamped.fill(colours[BackgroundColour]);
+        const DotStamp dot(paint.dotShape, DW, DH);
+        for (int r = 0; r < GridRows; ++r)
+            for (int c = 0; c < GridColumns; ++c)
+                dot.stamp(stamped, c, r, GridRows * DH, colours[static_cast<size_t>(colourOf(r, c))]);
+        grid = stamped.copy(61, 0, GridColumns * DW, GridRows * DH);
+    }
+    canvas.painter().drawImage(area, grid);
+}
+
 // Every grid point in the colour the callback gives for (row, column).
 template <typename ColourOf> void drawDots(GraphCanvas &canvas, const GraphFrame &frame, ColourOf colourOf) {
     const GraphPaint &paint = canvas.paint();
     std::array<QRgb, GraphColourCount + 1> colours{};
     for (int n = 1; n <= GraphColourCount; ++n)
         colours[static_cast<size_t>(n)] = canvas.colour(n).rgb();
-    QImage &image = canvas.image();
+    QImage *image = canvas.image();
+    if (!image) return printDots(canvas, frame, colours, colourOf);
     const DotStamp dot(paint.dotShape, frame.DW, frame.DH);
     for (int r = 0; r < GridRows; ++r)
         for (int c = 0; c < GridColumns; ++c)
-            dot.stamp(image, c, r, frame.Bottom, colours[static_cast<size_t>(colourOf(r, c))]);
+            dot.stamp(*image, c, r, frame.Bottom, colours[static_cast<size_t>(colourOf(r, c))]);
 }
 
 int deviationColour(double voltage, double nominal) {
@@ -122,9 +162,12 @@ std::pair<QStringList, QStringList> HighLoadLabels(const QString &highPowerText)
     return rows;
 }
 
-void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+namespace {
+
+template <typename Target>
+void paintKhxGraph(Target &target, const GraphPaint &paint, int channel, DrawnTexts *texts) {
     if (!isValidChannel(channel)) return;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
     const double nominal = nominalVoltage(channel);
     const auto &grid = paint.store.KhxResults[static_cast<size_t>(channel - 1)];
@@ -136,6 +179,8 @@ void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTex
                    QLatin1String(railName(channel)));
 }
 
+} // namespace
+
 double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, int rails) {
     double sum = 0;
     for (int ch = FirstHighVoltageChannel; ch <= ChannelCount; ++ch) {
@@ -145,9 +190,12 @@ double meanTwelveVoltVoltage(const TestResultStore &store, int row, int column, 
     return sum / rails;
 }
 
-bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+namespace {
+
+template <typename Target>
+bool paintKhxSummaryGraph(Target &target, const GraphPaint &paint, DrawnTexts *texts) {
     if (paint.rails == 0) return false;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Khx, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Khx);
     const double nominal = nominalVoltage(SummaryNominalChannel);
     drawDots(canvas, frame, [&](int r, int c) {
@@ -158,10 +206,11 @@ bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *te
     return true;
 }
 
-void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+template <typename Target>
+void paintNoiseGraph(Target &target, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
     const int channel = imageNumber - 13;
     if (!isValidChannel(channel)) return;
-    GraphCanvas canvas(image, paint, texts);
+    GraphCanvas canvas(target, GraphKind::Noise, paint, texts);
     const GraphFrame frame = drawGridFrame(canvas, GraphKind::Noise);
     const auto &grid = paint.store.NoiseResults[static_cast<size_t>(channel - 1)];
     drawDots(canvas, frame, [&](int r, int c) {
@@ -171,6 +220,27 @@ void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, Dr
     drawNoiseLegend(canvas, frame);
     drawGridTitles(canvas, frame, {frame.Right + 30, 13}, QStringLiteral("mV"),
                    QLatin1String(railName(channel)) + QStringLiteral(" Noise"));
+}
+
+} // namespace
+
+void PaintKhxGraph(QImage &image, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+    paintKhxGraph(image, paint, channel, texts);
+}
+void PaintKhxGraph(QPainter &painter, const GraphPaint &paint, int channel, DrawnTexts *texts) {
+    paintKhxGraph(painter, paint, channel, texts);
+}
+bool PaintKhxSummaryGraph(QImage &image, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintKhxSummaryGraph(image, paint, texts);
+}
+bool PaintKhxSummaryGraph(QPainter &painter, const GraphPaint &paint, DrawnTexts *texts) {
+    return paintKhxSummaryGraph(painter, paint, texts);
+}
+void PaintNoiseGraph(QImage &image, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+    paintNoiseGraph(image, paint, imageNumber, texts);
+}
+void PaintNoiseGraph(QPainter &painter, const GraphPaint &paint, int imageNumber, DrawnTexts *texts) {
+    paintNoiseGraph(painter, paint, imageNumber, texts);
 }
 
 } // namespace korvane

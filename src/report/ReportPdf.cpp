@@ -7,21 +7,17 @@
 #include "graphs/GridGraphs.h"
 #include "unit/TestParameters.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
+
 namespace korvane {
 
 namespace {
-
-// A surface that holds the whole graph with its legend and captions, as the window's does.
-QImage surfaceFor(GraphKind kind, const Settings &s) {
-    const GraphExtent e = graphFrame(kind, s.DotWidth, s.DotHeight).extent();
-    QImage image(e.Right + 140, e.Bottom + 60, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
 
 bool railHasData(const TestRun &run, const TestResultStore &store, int channel, bool noise) {
     for (int n = 0; n < GridPoints; ++n) {
@@ -35,86 +31,124 @@ bool railHasData(const TestRun &run, const TestResultStore &store, int channel, 
 
 // --- Layout ------------------------------------------------------------------------------
 
+// Colours that stay apart in grey-scale print: the failed verdict is a dark solid box, the passed
+// one an outline, failed rows a light shade with the result in bold.
 const QColor Green(0, 128, 0), Red(192, 0, 0), Grey(128, 128, 128), FailRow(255, 225, 225),
     HeadRow(230, 230, 230);
 
-QColor verdictColour(UnitVerdict v) {
-    return v == UnitVerdict::Pass ? Green : v == UnitVerdict::Fail ? Red : Grey;
+int rank(CheckResult r) {
+    return r == CheckResult::Fail ? 0 : r == CheckResult::NotRun ? 1 : 2;
+}
+
+QString countText(size_t n, const char *one, const char *many) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
 class Layout {
 public:
     Layout(QPagedPaintDevice &device, const ReportDocument &doc)
         : device_(device), doc_(doc), painter_(&device) {
-        page_ = QRect(0, 0, device.width(), device.height());
         mm_ = device.logicalDpiX() / 25.4;
+        page_ = QRect(0, 0, device.width(), device.height() - mm(7)); // the footer below
         y_ = 0;
     }
     bool ok() const { return painter_.isActive(); }
 
-    void titleBlock() {
-        setFont(16, true);
-        line(QStringLiteral("Unit test report"));
-        y_ += mm(2);
+    void header() {
         const PsuProperties &p = doc_.psu;
-        const QList<QPair<QString, QString>> rows{
-            {QStringLiteral("Vendor:"), p.Vendor},
-            {QStringLiteral("Model:"), p.Model},
-            {QStringLiteral("Code:"), p.Code},
-            {QStringLiteral("Rated power:"), ratedPowerText(p.Power)},
-            {QStringLiteral("Serial number:"), p.SN},
-            {QStringLiteral("Operator:"), doc_.operatorName},
-            {QStringLiteral("Stand:"), doc_.standText},
-            {QStringLiteral("Date:"), doc_.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-        };
+        setFont(16, true);
+        const int titleHeight = painter_.fontMetrics().height();
+        painter_.drawText(QRect(0, y_, page_.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("Unit test report"));
         setFont(10, false);
-        const int labelWidth = mm(35);
+        painter_.drawText(QRect(0, y_, page_.width(), titleHeight), Qt::AlignRight | Qt::AlignVCenter,
+                          doc_.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        y_ += titleHeight + mm(3);
+
+        QStringList unit;
+        for (const QString &part : {p.Vendor, p.Model, p.Code})
+            if (!part.trimmed().isEmpty()) unit << part.trimmed();
+        if (p.Power > 0) unit << ratedPowerText(p.Power);
+        const QList<QPair<QString, QString>> rows{
+            {QStringLiteral("Unit:"), unit.join(QStringLiteral(", "))},
+            {QStringLiteral("Serial number:"), p.SN},
+            {QStringLiteral("Stand:"), doc_.standText},
+            {QStringLiteral("Operator:"), doc_.operatorName},
+            {QStringLiteral("Program version:"), doc_.programVersion},
+            {QStringLiteral("Sequence duration:"), durationText(doc_.sequenceMs)},
+        };
+        const int top = y_;
+        const int boxWidth = mm(62);
+        setFont(10, true);
+        int labelWidth = 0;
+        for (const auto &row : rows)
+            labelWidth = std::max(labelWidth, painter_.fontMetrics().horizontalAdvance(row.first));
+        labelWidth += mm(3);
+        const int valueWidth = page_.width() - boxWidth - mm(4) - labelWidth;
         for (const auto &[label, value] : rows) {
+            setFont(10, false);
             const int h = painter_.fontMetrics().height();
             setFont(10, true);
             painter_.drawText(QRect(0, y_, labelWidth, h), Qt::AlignLeft | Qt::AlignVCenter, label);
             setFont(10, false);
-            painter_.drawText(QRect(labelWidth, y_, page_.width() - labelWidth, h),
-                              Qt::AlignLeft | Qt::AlignVCenter, value);
+            // An empty field says so rather than looking forgotten.
+            const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
+            const QString shown = painter_.fontMetrics().elidedText(text, Qt::ElideRight, valueWidth);
+            painter_.drawText(QRect(labelWidth, y_, valueWidth, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
             y_ += h;
         }
-        y_ += mm(4);
+        verdictBox(QRect(page_.width() - boxWidth, top, boxWidth, y_ - top));
+        y_ += mm(6);
     }
 
-    void verdict() {
-        setFont(28, true);
-        const QString text = doc_.report.verdictText();
-        const int h = painter_.fontMetrics().height() + mm(4);
-        const int w = painter_.fontMetrics().horizontalAdvance(text) + mm(12);
-        painter_.fillRect(QRect(0, y_, w, h), verdictColour(doc_.report.verdict));
-        painter_.setPen(Qt::white);
-        painter_.drawText(QRect(0, y_, w, h), Qt::AlignCenter, text);
-        painter_.setPen(Qt::black);
-        y_ += h + mm(5);
-    }
-
+    // Failed checks first, then those that did not run, then the passed ones, each in report order.
     void checks() {
-        setFont(12, true);
-        line(QStringLiteral("Checks"));
-        y_ += mm(1);
-        header();
+        std::vector<const CheckRow *> rows;
         for (const CheckRow &r : doc_.report.checks)
-            row(r.cells(), r.result == CheckResult::Fail);
-        y_ += mm(5);
+            rows.push_back(&r);
+        std::stable_sort(rows.begin(), rows.end(), [](const CheckRow *a, const CheckRow *b) {
+            return rank(a->result) < rank(b->result);
+        });
+        static const char *const titles[] = {"Failed checks", "Not run", "Passed checks"};
+        for (int section = 0; section < 3; ++section) {
+            std::vector<const CheckRow *> part;
+            for (const CheckRow *r : rows)
+                if (rank(r->result) == section) part.push_back(r);
+            if (section == 0 && part.empty()) {
+                setFont(12, true);
+                line(QStringLiteral("No check failed"));
+                y_ += mm(4);
+                continue;
+            }
+            if (part.empty()) continue;
+            setFont(12, true);
+            if (y_ + 4 * painter_.fontMetrics().height() > page_.height()) newPage();
+            line(QLatin1String(titles[section]) + QStringLiteral(" (%1)").arg(part.size()));
+            y_ += mm(1);
+            tableHeader();
+            for (const CheckRow *r : part)
+                row(r->cells(), r->result == CheckResult::Fail);
+            y_ += mm(4);
+        }
     }
 
     void graphs() {
+        if (doc_.graphs.empty()) return;
+        // The first page stays the summary.
+        if (pageNumber_ == 1) newPage();
         for (const ReportGraph &g : doc_.graphs) {
             setFont(11, true);
             const int captionHeight = painter_.fontMetrics().height() + mm(1);
-            const double scale = double(page_.width()) / g.image.width();
-            const int h = int(g.image.height() * scale);
+            const QSize surface = reportGraphSize(g);
+            const int h = int(double(page_.width()) * surface.height() / surface.width());
             if (y_ + captionHeight + h > page_.height()) newPage();
             line(g.title);
-            painter_.drawImage(QRect(0, y_, page_.width(), h), g.image);
+            paintReportGraph(painter_, QRectF(0, y_, page_.width(), h), g);
             y_ += h + mm(5);
         }
     }
+
+    void finish() { footer(); }
 
 private:
     int mm(double v) const { return int(v * mm_); }
@@ -131,8 +165,65 @@ private:
         y_ += h;
     }
     void newPage() {
+        footer();
         device_.newPage();
+        ++pageNumber_;
         y_ = 0;
+    }
+    // The serial number on every page, so loose sheets find their unit.
+    void footer() {
+        const QFont kept = painter_.font();
+        setFont(8, false);
+        painter_.setPen(Grey);
+        const QRect area(0, page_.height() + mm(3), page_.width(), mm(4));
+        painter_.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                          doc_.psu.SN + QStringLiteral("  ") + doc_.report.verdictText());
+        painter_.drawText(area, Qt::AlignRight | Qt::AlignVCenter,
+                          QStringLiteral("Page %1").arg(pageNumber_));
+        painter_.setPen(Qt::black);
+        painter_.setFont(kept);
+    }
+    void verdictBox(const QRect &box) {
+        const UnitVerdict v = doc_.report.verdict;
+        const QColor colour = v == UnitVerdict::Pass ? Green : v == UnitVerdict::Fail ? Red : Grey;
+        painter_.save();
+        if (v == UnitVerdict::Fail) {
+            painter_.fillRect(box, colour);
+            painter_.setPen(Qt::white);
+        } else {
+            const int w = mm(1.2);
+            painter_.setPen(QPen(colour, w, v == UnitVerdict::Pass ? Qt::SolidLine : Qt::DashLine));
+            painter_.setBrush(Qt::NoBrush);
+            painter_.drawRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+            painter_.setPen(v == UnitVerdict::Pass ? colour : QColor(Qt::black));
+        }
+        // As big as the box takes: "INCOMPLETE" is twice as long as "PASS".
+        const QString verdict = doc_.report.verdictText();
+        int points = 34;
+        for (setFont(points, true); points > 12; setFont(--points, true))
+            if (painter_.fontMetrics().horizontalAdvance(verdict) <= box.width() - mm(8)) break;
+        const int big = painter_.fontMetrics().height();
+        setFont(10, false);
+        const int small = painter_.fontMetrics().height();
+        const int top = box.top() + (box.height() - big - small) / 2;
+        setFont(points, true);
+        painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter, verdict);
+        setFont(10, false);
+        painter_.drawText(QRect(box.left(), top + big, box.width(), small), Qt::AlignCenter, summary());
+        painter_.restore();
+    }
+    QString summary() const {
+        size_t failed = 0, notRun = 0;
+        for (const CheckRow &r : doc_.report.checks) {
+            failed += r.result == CheckResult::Fail;
+            notRun += r.result == CheckResult::NotRun;
+        }
+        const size_t all = doc_.report.checks.size();
+        if (failed > 0)
+            return countText(failed, "check", "checks") + QStringLiteral(" of %1 failed").arg(all);
+        if (notRun > 0)
+            return countText(notRun, "check", "checks") + QStringLiteral(" of %1 not run").arg(all);
+        return QStringLiteral("all %1 checks passed").arg(all);
     }
     std::array<int, 5> columns() const {
         const int w = page_.width();
@@ -148,8 +239,8 @@ private:
                                 .height());
         return h + 2 * pad();
     }
-    int pad() const { return mm(1); }
-    void header() {
+    int pad() const { return mm(0.8); }
+    void tableHeader() {
         setFont(9, true);
         cells({QStringLiteral("Test"), QStringLiteral("Check"), QStringLiteral("Limit"),
                QStringLiteral("Measured"), QStringLiteral("Result")},
@@ -159,7 +250,7 @@ private:
         setFont(9, false);
         if (y_ + rowHeight(texts) > page_.height()) {
             newPage();
-            header();
+            tableHeader();
             setFont(9, false);
         }
         cells(texts, failed ? FailRow : QColor(Qt::white), failed);
@@ -193,15 +284,22 @@ private:
     QRect page_;
     double mm_ = 1;
     int y_ = 0;
+    int pageNumber_ = 1;
 };
+
+GraphKind kindOf(const ReportGraph &graph) {
+    const GraphImage *image = graphImageOf(graph.image);
+    return image ? image->kind : GraphKind::Khx;
+}
 
 } // namespace
 
 std::vector<ReportGraph> reportGraphs(const TestResultStore &store, const UnitRuns &runs,
                                       const Settings &settings, const PsuProperties &psu) {
     std::vector<ReportGraph> graphs;
+    const auto values = std::make_shared<const TestResultStore>(store);
     const auto paintFor = [&](const TestRun &run) {
-        GraphPaint paint(store, psu);
+        GraphPaint paint(*values, psu);
         paint.dotShape = settings.DotShape;
         paint.dotWidth = settings.DotWidth;
         paint.dotHeight = settings.DotHeight;
@@ -212,7 +310,11 @@ std::vector<ReportGraph> reportGraphs(const TestResultStore &store, const UnitRu
         paint.totalPowerText = QString::number(p.totalPower);
         paint.stbPowerText = QString::number(p.stbPower);
         paint.rails = p.rails;
+        paint.steps = p.steps;
         return paint;
+    };
+    const auto add = [&](const QString &title, int image, const GraphPaint &paint) {
+        graphs.push_back({title, image, values, paint});
     };
     for (TestKind test : AllTests) {
         const auto &run = runs.run(test);
@@ -222,63 +324,115 @@ std::vector<ReportGraph> reportGraphs(const TestResultStore &store, const UnitRu
         case TestKind::Khx: {
             bool twelve = false;
             for (int c = 1; c <= ChannelCount; ++c) {
-                if (!railHasData(*run, store, c, false)) continue;
+                if (!railHasData(*run, *values, c, false)) continue;
                 twelve = twelve || isHighVoltageChannel(c);
-                QImage image = surfaceFor(GraphKind::Khx, settings);
-                PaintKhxGraph(image, paint, c);
-                graphs.push_back({QStringLiteral("KHX ") + railName(c), image});
+                add(QStringLiteral("KHX ") + railName(c), c, paint);
             }
-            QImage summary = surfaceFor(GraphKind::Khx, settings);
-            if (twelve && PaintKhxSummaryGraph(summary, paint))
-                graphs.push_back({QStringLiteral("KHX +12V Summary"), summary});
+            if (twelve && paint.rails != 0) add(QStringLiteral("KHX +12V Summary"), SummaryImage, paint);
             break;
         }
-        case TestKind::Pfc: {
-            QImage pfc = surfaceFor(GraphKind::Pfc, settings), fan = surfaceFor(GraphKind::Fan, settings);
-            if (PaintPfcGraph(pfc, paint)) graphs.push_back({QStringLiteral("PFC / Efficiency"), pfc});
-            if (PaintFanTempGraph(fan, paint)) graphs.push_back({QStringLiteral("Temperature / Fans"), fan});
+        case TestKind::Pfc:
+            add(QStringLiteral("PFC / Efficiency"), PfcImage, paint);
+            add(QStringLiteral("Temperature / Fans"), FanImage, paint);
             break;
-        }
         case TestKind::Noise:
-            for (int c = 1; c <= ChannelCount; ++c) {
-                if (!railHasData(*run, store, c, true)) continue;
-                QImage image = surfaceFor(GraphKind::Noise, settings);
-                PaintNoiseGraph(image, paint, FirstNoiseImage - 1 + c);
-                graphs.push_back({QStringLiteral("Noise ") + railName(c), image});
-            }
+            for (int c = 1; c <= ChannelCount; ++c)
+                if (railHasData(*run, *values, c, true))
+                    add(QStringLiteral("Noise ") + railName(c), FirstNoiseImage - 1 + c, paint);
             break;
-        case TestKind::Stb: {
-            QImage image = surfaceFor(GraphKind::Stb, settings);
-            if (PaintStbGraph(image, paint)) graphs.push_back({QStringLiteral("+5Vstb test"), image});
+        case TestKind::Stb:
+            add(QStringLiteral("+5Vstb test"), StbImage, paint);
             break;
-        }
         }
     }
     return graphs;
 }
 
+QSize reportGraphSize(const ReportGraph &graph) {
+    return graphSurface(kindOf(graph), graph.paint.dotWidth, graph.paint.dotHeight);
+}
+
+void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph &graph) {
+    const QSize surface = reportGraphSize(graph);
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / surface.width(), target.height() / surface.height());
+    const GraphPaint &paint = graph.paint;
+    const int n = graph.image;
+    if (n == SummaryImage)
+        PaintKhxSummaryGraph(painter, paint);
+    else if (n == PfcImage)
+        PaintPfcGraph(painter, paint);
+    else if (n == FanImage)
+        PaintFanTempGraph(painter, paint);
+    else if (n == StbImage)
+        PaintStbGraph(painter, paint);
+    else if (n >= FirstNoiseImage && n <= LastNoiseImage)
+        PaintNoiseGraph(painter, paint, n);
+    else
+        PaintKhxGraph(painter, paint, n);
+    painter.restore();
+}
+
+std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
+    std::optional<int64_t> first, last;
+    for (TestKind test : AllTests) {
+        const auto &run = runs.run(test);
+        if (!run) continue;
+        if (run->fromFile || run->running() || run->endedMs < run->startedMs) return std::nullopt;
+        first = std::min(first.value_or(run->startedMs), run->startedMs);
+        last = std::max(last.value_or(run->endedMs), run->endedMs);
+    }
+    if (!first) return std::nullopt;
+    return *last - *first;
+}
+
+QString durationText(std::optional<int64_t> ms) {
+    if (!ms || *ms < 0) return QStringLiteral("\u2014");
+    const int64_t seconds = (*ms + 500) / 1000;
+    const int64_t h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    const auto two = [](int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (h > 0) return QStringLiteral("%1 h %2 min %3 s").arg(h).arg(two(m), two(s));
+    if (m > 0) return QStringLiteral("%1 min %2 s").arg(m).arg(two(s));
+    return QStringLiteral("%1 s").arg(s);
+}
+
 void paintReport(QPagedPaintDevice &device, const ReportDocument &document) {
     Layout layout(device, document);
     if (!layout.ok()) throw Failure(QStringLiteral("Cannot draw the report"));
-    layout.titleBlock();
-    layout.verdict();
+    layout.header();
     layout.checks();
     layout.graphs();
+    layout.finish();
+}
+
+namespace {
+
+void writePdf(QIODevice &device, const ReportDocument &document) {
+    QPdfWriter pdf(&device);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("Unit test report ") + document.psu.SN);
+    pdf.setCreator(QStringLiteral("Korvane ATE Control"));
+    paintReport(pdf, document);
+}
+
+} // namespace
+
+QByteArray reportPdf(const ReportDocument &document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePdf(buffer, document);
+    return bytes;
 }
 
 void writeReportPdf(const QString &path, const ReportDocument &document) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("Unit test report ") + document.psu.SN);
-        pdf.setCreator(QStringLiteral("Korvane ATE Control"));
-        paintReport(pdf, document);
-    }
+    writePdf(file, document);
     if (!file.commit()) throw Failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 

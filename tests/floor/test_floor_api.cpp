@@ -6,8 +6,10 @@
 #include "floor/FloorServer.h"
 #include "history/HistoryError.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +113,49 @@ TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
                       .toInt(),
                   200)
             << verb.constData();
+}
+
+// An attempt's report drawn on demand from its stored data file and run context, by the stand's
+// own report code; none for a record without a whole data file.
+TEST_F(FloorApi, UnitReportPdfPerAttempt) {
+    const auto idOf = [this](const QString &serial) {
+        return api(QStringLiteral("/api/unit"),
+                   QStringLiteral("serial=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(
+                           serial)))[QStringLiteral("attempts")][0][QStringLiteral("id")]
+            .toInteger();
+    };
+    const qint64 id = idOf(QStringLiteral("SN-1"));
+    EXPECT_TRUE(ask(QStringLiteral("/unit"), QStringLiteral("serial=SN-1"))
+                    .body.contains(QStringLiteral("/unit/report?id=%1").arg(id).toUtf8()));
+
+    const FloorAnswer pdf = ask(QStringLiteral("/unit/report"), QStringLiteral("id=%1").arg(id));
+    ASSERT_EQ(pdf.status, 200) << pdf.body.toStdString();
+    EXPECT_EQ(pdf.contentType, QByteArray("application/pdf"));
+    EXPECT_EQ(pdf.disposition, QByteArray("inline; filename=\"SN-1.pdf\""));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("r.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf.body);
+    file.close();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    const QString words =
+        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    // As recorded: identity, stand, verdict and check rows; graphs from the data file, the
+    // cross-load maps on the recorded run's 300 W scale (250 W at its fifth tick; the settings'
+    // 200 W would give 167).
+    for (const char *expected : {"SN-1", "ATX-A", "Stand 1", "PASS", "+5V ripple", "31 mV",
+                                 "KHX +12V Summary", "Noise +12V8", "250"})
+        EXPECT_TRUE(words.contains(QLatin1String(expected))) << expected << "\n" << words.toStdString();
+
+    for (const auto &[query, status] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("id=%1").arg(idOf(QStringLiteral("SN-2"))), 404},
+             {QStringLiteral("id=%1").arg(idOf(HostileSerial)), 404},
+             {QStringLiteral("id=999999"), 404},
+             {QStringLiteral("id=abc"), 400}})
+        EXPECT_EQ(ask(QStringLiteral("/unit/report"), query).status, status) << query.toStdString();
 }
 
 } // namespace

@@ -293,6 +293,32 @@ INSTANTIATE_TEST_SUITE_P(Voltages, StbVoltageEdges,
                                            StbPointCase{4.5f, 0}, StbPointCase{4.0f, 0},
                                            StbPointCase{0.0f, 0}));
 
+// A run of ten steps at 5.0 V: with its step count its curve spans the load axis and ends at its
+// last step; without one (the window) the store's 200 steps are drawn one per tick, and the
+// steps after the tenth, never measured, sit on the axis.
+struct ShortRunCase {
+    uint16_t steps;
+    int x, y;
+    bool curve;
+};
+class ShortRun : public Painters, public ::testing::WithParamInterface<ShortRunCase> {};
+TEST_P(ShortRun, CurveCoversTheStepsTheRunMade) {
+    const ShortRunCase c = GetParam();
+    for (int i = 0; i < 10; ++i)
+        store->StbResults[size_t(i)] = {5.0f, 1};
+    paint.steps = c.steps;
+    QImage image = surfaceFor(GraphKind::Stb);
+    ASSERT_TRUE(PaintStbGraph(image, paint));
+    EXPECT_EQ(at(image, c.x, c.y) == colour(17), c.curve) << c.steps << " at " << c.x << "," << c.y;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ShortRun,
+    ::testing::Values(ShortRunCase{10, 61 + 19 * 5, 330, true},   // step 1 of 10 at a tenth of the load
+                      ShortRunCase{10, 61 + 199 * 5, 330, true},  // step 10 at the full load
+                      ShortRunCase{10, 61 + 100 * 5, 580, false}, // no drop to the axis
+                      ShortRunCase{10, 61 + 199 * 5 + 6, 330, false}, ShortRunCase{0, 61 + 9 * 5, 330, true},
+                      ShortRunCase{0, 61 + 100 * 5, 580, true}, ShortRunCase{200, 61 + 100 * 5, 580, true}));
+
 TEST_F(Painters, CurveGraphsStopOnEmptyOrBadScaleBeforeDrawing) {
     QImage image = surfaceFor(GraphKind::Fan);
     const QImage before = image;

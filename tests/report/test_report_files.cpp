@@ -1,5 +1,4 @@
 #include "core/Errors.h"
-#include "graphs/GraphFrame.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
 #include "unit/UnitChecks.h"
@@ -7,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,43 +169,11 @@ TEST_F(ReportFiles, AnUnwritableTargetWritesNothing) {
 }
 
 TEST_F(ReportFiles, GraphsOfEveryRailThatHasPoints) {
-    const auto graphs = reportGraphs(*store, runs, settings, psu);
     QStringList titles;
-    for (const ReportGraph &g : graphs) {
+    for (const ReportGraph &g : reportGraphs(*store, runs, settings, psu))
         titles << g.title;
-        EXPECT_FALSE(g.image.isNull());
-    }
     EXPECT_EQ(titles, QStringList({"KHX +3.3V", "KHX +5V", "KHX +5Vstb", "KHX +12V1", "KHX +12V Summary",
                                    "+5Vstb test"}));
-    // Drawn in the graph colours, not left blank: the out-of-limit point's dot at row 59, column 199.
-    const GraphFrame f = graphFrame(GraphKind::Khx, settings.DotWidth, settings.DotHeight);
-    EXPECT_EQ(graphs[3].image.pixel(61 + 199 * f.DW + 1, f.Bottom - 60 * f.DH + 1),
-              toQColor(settings.graphColour(1)).rgb());
-}
-
-TEST_F(ReportFiles, ThePdfIsA4WithTheSerialNumberAndVerdictAsText) {
-    ReportDocument doc{psu,
-                       "J. Doe",
-                       "Korvane stand 3",
-                       QDateTime(QDate(2026, 12, 15), QTime(10, 30)),
-                       report,
-                       reportGraphs(*store, runs, settings, psu)};
-    writeReportPdf(path("r.pdf"), doc);
-    ASSERT_TRUE(read(path("r.pdf")).startsWith("%PDF"));
-
-    QProcess text;
-    text.start("pdftotext", {"-layout", path("r.pdf"), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char *expected : {"SN-0042-XY", "FAIL", "Acme", "PX-500", "500 W", "J. Doe", "Korvane stand 3",
-                                 "2026-12-15 10:30", "Cross-load regulation", "KHX +12V Summary"})
-        EXPECT_TRUE(words.contains(QLatin1String(expected))) << expected << "\n" << words.toStdString();
-
-    QProcess info;
-    info.start("pdfinfo", {path("r.pdf")});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(infoText.contains("pts (A4)")) << infoText.toStdString();
 }
 
 } // namespace

@@ -26,7 +26,9 @@ bool takeReplaySettings(const QString &ini, Program &program) {
 }
 
 int writeReplayReport(const CommandLine &line, const ProgramState &state) {
-    const ReportDocument document = currentReportDocument(state);
+    ReportDocument document = currentReportDocument(state);
+    // Replayed as fast as it reads: the runs' times are the replay's, not the stand's.
+    document.sequenceMs.reset();
     const UnitReport &report = document.report;
     try {
         if (!line.report.isEmpty()) writeReportPdf(line.report, document);

@@ -34,12 +34,14 @@ UnitReport currentUnitReport(const ProgramState &state) {
 }
 
 ReportDocument currentReportDocument(const ProgramState &s) {
-    return {s.psu,
-            s.settings.Operator,
-            QString::fromLatin1(s.standText),
-            QDateTime::currentDateTime(),
-            currentUnitReport(s),
-            reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
+    ReportDocument document{s.psu,
+                            s.settings.Operator,
+                            QString::fromLatin1(s.standText),
+                            QDateTime::currentDateTime(),
+                            currentUnitReport(s),
+                            reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
+    document.sequenceMs = sequenceDuration(s.unit);
+    return document;
 }
 
 QString reportBaseName(const ProgramState &state) {
