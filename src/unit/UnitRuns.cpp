@@ -122,6 +122,20 @@ void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
     ++revision_;
 }
 
+void UnitRuns::startAbandoned(TestKind test, int64_t nowMs) {
+    if (!isRunning(test)) {
+        // The +5Vstb run began with its command; the others wait for the stand's start.
+        if (!sent_[index(test)]) return;
+        begin(test, nowMs, {});
+    }
+    testEnded(test, RunState::Stopped, nowMs);
+}
+
+void UnitRuns::abortedAt(const QString &step) {
+    abortedStep_ = step;
+    ++revision_;
+}
+
 void UnitRuns::mainsSeen(QByteArrayView voltsText) {
     const std::optional<double> volts = parseReal(voltsText);
     if (!volts || !std::isfinite(*volts)) return;
@@ -195,6 +209,7 @@ void UnitRuns::clear() {
         run.reset();
     pwrOkOn_.clear();
     pwrOkOff_.clear();
+    abortedStep_.clear();
     ++revision_;
 }
 

@@ -3,6 +3,7 @@
 #include "unit/TestParameters.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -97,6 +98,9 @@ public:
     // The stand's end reply (Ended) or the program's own end (Interrupted, Stopped). The stand's
     // end also completes a run the program ended itself, as long as no new start went out.
     void testEnded(TestKind test, RunState how, int64_t nowMs);
+    // A start the program gave up before the stand answered: the run counts as stopped at once,
+    // so late points and a late end of that sweep land in it as they do after a Stop.
+    void startAbandoned(TestKind test, int64_t nowMs);
     // The mains voltage as the stand reports it ("!MVC").
     void mainsSeen(QByteArrayView voltsText);
     // PWR_OK delay ("!TN") and PWR_OK off time ("!TF"), ms; every report counts.
@@ -110,6 +114,11 @@ public:
                   int64_t nowMs);
     // A new unit without runs.
     void clear();
+    // The operator cut the unit's testing short at `step` ("KHX test"): whatever its runs say,
+    // it is not judged to its end. Kept until the next unit.
+    void abortedAt(const QString &step);
+    const QString &abortedStep() const { return abortedStep_; }
+    bool aborted() const { return !abortedStep_.isEmpty(); }
 
     const std::optional<TestRun> &run(TestKind test) const { return runs_[index(test)]; }
     bool isRunning(TestKind test) const { return run(test) && run(test)->running(); }
@@ -136,6 +145,7 @@ private:
     std::unique_ptr<TestResultStore> values_;
     std::optional<double> mainsVolts_;
     std::vector<uint16_t> pwrOkOn_, pwrOkOff_;
+    QString abortedStep_;
     uint64_t revision_ = 0;
 };
 

@@ -1,10 +1,15 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/report/ReportActions.h"
+#include "operations/report/UnitRecordOf.h"
 #include "operations/sequence/TestUnit.h"
 #include "support/ProgramHarness.h"
+#include "unit/UnitChecks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace korvane;
 
@@ -184,6 +189,101 @@ TEST_P(Scripted, SendsEachStepAfterTheLastOnesAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestUnit, Scripted, ::testing::ValuesIn(Scripts));
+
+struct AbortCase {
+    const char *name;
+    SequenceSettings settings;
+    QList<QByteArray> before; // the moves up to the abort
+    QList<QByteArray> late;   // what the stand still sends after it
+    QStringList sent;
+    const char *step;
+    std::optional<std::pair<TestKind, RunState>> run; // the aborted test's run in the unit at the end
+};
+
+void PrintTo(const AbortCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const AbortCase Aborts[] = {
+    {"at switching on", {}, {}, {Tn}, {"PN", "PF"}, "switching on", std::nullopt},
+    // The stand answers the start the program gave up: no run may start into the aborted unit.
+    {"while the KHX start waits for its answer",
+     {},
+     {Tn},
+     {"+4000", "!AT;#", LowKhxPoint, Tf},
+     {"PN", "KHX", "PF"},
+     "KHX test",
+     {{TestKind::Khx, RunState::Stopped}}},
+    {"while the +5Vstb start waits for its first point",
+     only(false, false, false, true),
+     {Tn},
+     {"!S;5;5.02;1.5;#", Tf},
+     {"PN", "+5Vstb", "PF"},
+     "+5Vstb test",
+     {{TestKind::Stb, RunState::Stopped}}},
+    // A failed check before the abort still leaves the unit to be tested again.
+    {"during a KHX run with a failing point",
+     {},
+     {Tn, "!AT;#", LowKhxPoint},
+     {"!ATE;#", Tf},
+     {"PN", "KHX", "PF"},
+     "KHX test",
+     {{TestKind::Khx, RunState::Ended}}},
+    {"at switching off",
+     only(false, false, false, false),
+     {Tn},
+     {Tf},
+     {"PN", "PF", "PF"},
+     "switching off",
+     std::nullopt},
+};
+
+class Aborted : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(Aborted, UnitIsIncompleteAtItsStepAndRecordedOnlyWhenAsked) {
+    const AbortCase &c = GetParam();
+    Sequence s;
+    s.state->settings.sequence = c.settings; // AutoRecord as by default
+    int runsStarted = 0;
+    QObject::connect(&s.state->tests, &RunningTests::started, [&] { ++runsStarted; });
+    s.run([&] { TestUnitClicked(s.program); });
+    for (const QByteArray &move : c.before)
+        s.play(move);
+    const int startedBefore = runsStarted;
+    s.play("abort");
+    for (const QByteArray &move : c.late)
+        s.play(move);
+
+    EXPECT_EQ(s.sent(), c.sent);
+    EXPECT_EQ(s.finished, QList<bool>{false});
+    EXPECT_EQ(runsStarted, startedBefore);
+    for (const TestKind test : AllTests)
+        EXPECT_EQ(s.state->tests.phase(test), RunningTests::Phase::Idle) << testName(test);
+    EXPECT_FALSE(s.controls.timers[names::TestWatchTimer].enabled);
+    const QString reason = QStringLiteral("aborted by the operator at ") + c.step;
+    EXPECT_EQ(s.controls.statusText, "INCOMPLETE: " + reason);
+    if (c.run) {
+        ASSERT_TRUE(s.state->unit.run(c.run->first));
+        EXPECT_EQ(s.state->unit.run(c.run->first)->state, c.run->second);
+    }
+
+    const UnitReport report = currentUnitReport(*s.state);
+    EXPECT_EQ(report.verdict, UnitVerdict::Incomplete);
+    EXPECT_EQ(report.verdictLine(), "INCOMPLETE: " + reason);
+    // Record Unit afterwards: the record says why.
+    const UnitRecord record = ComposeUnitRecord(s.program);
+    EXPECT_EQ(record.serial, "SN-1");
+    EXPECT_EQ(record.verdict, "INCOMPLETE");
+    ASSERT_FALSE(record.checks.isEmpty());
+    EXPECT_EQ(record.checks.back(),
+              (RecordedCheck{SequenceTestName, "Test Unit", "every step", reason, "NOT RUN"}));
+
+    s.run([&] { NewUnitClicked(s.program); });
+    EXPECT_TRUE(currentUnitReport(*s.state).reason.isEmpty());
+    EXPECT_FALSE(s.state->unit.aborted());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestUnit, Aborted, ::testing::ValuesIn(Aborts), test::RowName());
 
 // While it runs nothing that would pull the stand away can be pressed, a start button that its
 // test's end gives back included; all of it comes back at the end.

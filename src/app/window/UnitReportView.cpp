@@ -139,7 +139,13 @@ void UnitReportView::followRecord(QLineEdit &box, const QString &record, QString
 
 void UnitReportView::showVerdict(const UnitReport &report) {
     auto *verdict = child<QLabel>(window_, names::ReportVerdict);
-    verdict->setText(report.verdictText());
+    // The reason in smaller type under the verdict, so the word itself still fits at its size.
+    if (report.reason.isEmpty())
+        verdict->setText(report.verdictText());
+    else
+        verdict->setText(QStringLiteral("%1<br><span style=\"font-size:16px\">%2</span>")
+                             .arg(report.verdictText(), report.reason.toHtmlEscaped()));
+    verdict->setToolTip(report.verdictLine());
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::Window, verdictColour(report.verdict));
     palette.setColor(QPalette::WindowText, Qt::white);

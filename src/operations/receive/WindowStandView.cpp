@@ -111,8 +111,8 @@ void WindowStandView::mains(QByteArrayView volts, QByteArrayView amps, QByteArra
 // Start and end replies switch the run, its buttons and, at the end, the graphs; the unit's run
 // follows the start and the points stored.
 void WindowStandView::testStarted(TestKind test) {
-    TestStartReplied(p_, test);
-    p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
+    if (TestStartReplied(p_, test))
+        p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
 }
 
 void WindowStandView::testEnded(TestKind test) {

@@ -6,6 +6,7 @@
 #include "operations/graphs/RepaintGraphs.h"
 #include "operations/measure/PsuPower.h"
 #include "operations/report/ReportActions.h"
+#include "unit/UnitChecks.h"
 
 namespace korvane {
 
@@ -51,7 +52,8 @@ void finish(Program &p, const QString &text, bool record) {
     holdButtons(p, false);
     p.controls.setText(names::TestUnitProgress, text);
     p.controls.setStatusText(text);
-    emit s.finished(record);
+    // An aborted unit is recorded only when the operator asks for it.
+    emit s.finished(record && !p.state.unit.aborted());
 }
 
 // Ends the sequence before its last step; the PSU is not left on.
@@ -129,7 +131,7 @@ QString sequenceProgressText(const ProgramState &state) {
 }
 
 QString abortedText(const QString &step) {
-    return QStringLiteral("INCOMPLETE: aborted by the operator at ") + step;
+    return QStringLiteral("INCOMPLETE: ") + abortedReason(step);
 }
 
 QString switchUnansweredText(bool on) {
@@ -168,8 +170,12 @@ void AbortUnitClicked(Program &p) {
     const SequenceStep at = *step;
     // The stop's end is the abort's, not a test cut short.
     s.end();
-    if (at.kind == Kind::Test) StopTest(p, at.test);
+    if (at.kind == Kind::Test) {
+        StopTest(p, at.test);
+        AbandonStart(p, at.test);
+    }
     switchOff(p);
+    p.state.unit.abortedAt(stepName(at));
     finish(p, abortedText(stepName(at)), false);
 }
 

@@ -13,7 +13,8 @@ namespace korvane {
 // The Test Unit button, and Enter in the serial number box. Refused without a serial number,
 // while the stand is not connected, and while a test or a sequence runs.
 void TestUnitClicked(Program &program);
-// The Abort button: the current test stopped, the PSU switched off, nothing recorded.
+// The Abort button: the current test stopped (or its unanswered start given up), the PSU switched
+// off, the unit INCOMPLETE as aborted at its step, and nothing recorded unless the operator asks.
 void AbortUnitClicked(Program &program);
 // A PWR_OK report: "!TN" (on) or "!TF" (off).
 void SequencePowerGood(Program &program, bool on);
