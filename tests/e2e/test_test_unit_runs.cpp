@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,10 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
     };
     EXPECT_TRUE(held());
+    // The bar under the Auto-testing box follows the whole sequence meanwhile.
+    auto *bar = b.main->window().findChild<QProgressBar *>(names::TestProgress);
+    EXPECT_TRUE(waitUntil([&] { return !bar->isHidden() && bar->format().startsWith("Step "); }, 5000))
+        << bar->format().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
     EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());
     EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled());

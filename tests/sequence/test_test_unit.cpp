@@ -299,15 +299,40 @@ TEST(TestUnit, HoldsTheButtonsThatWouldDisturbItUntilItEnds) {
         EXPECT_FALSE(s.controls.enabled.value(name)) << name.data();
     EXPECT_TRUE(s.controls.enabled.value(names::bAbortUnit));
     EXPECT_TRUE(s.controls.timers[names::SequenceTimer].enabled);
-    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:00:00 elapsed");
-
     s.play("+65000");
-    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:01:05 elapsed");
     s.play("abort");
     EXPECT_TRUE(s.controls.enabled.value(names::bATStart));
     EXPECT_TRUE(s.controls.enabled.value(names::bTestUnit));
     EXPECT_FALSE(s.controls.enabled.value(names::bAbortUnit));
     EXPECT_FALSE(s.controls.timers[names::SequenceTimer].enabled);
+}
+
+// The line under the buttons: the step, the current run's own points as they arrive (its own
+// time runs on the wall clock, so only the points are read here), and the unit's time on the
+// sequence's clock, with the time left once a unit was tested with the same steps.
+TEST(TestUnit, ProgressLineFollowsTheRunAndTheLastUnits) {
+    Sequence s;
+    s.state->settings.sequence = only(false, true, false, false);
+    const auto line = [&] { return s.controls.texts[names::TestUnitProgress]; };
+    const QList<QByteArray> unit = {"+3000",  Tn, "!FAMS;#", "+17000", "!FAM;0;95;87;41.5;1200;1300;#",
+                                    "!FAE;#", Tf};
+    s.run([&] { TestUnitClicked(s.program); });
+    EXPECT_EQ(line(), "Step 1 of 3: switching on; unit 0:00 elapsed");
+    for (const QByteArray &move : unit.mid(0, 5))
+        s.play(move);
+    EXPECT_TRUE(line().startsWith("Step 2 of 3: PFC / efficiency: 1 of 200 points, ")) << line();
+    EXPECT_TRUE(line().endsWith("; unit 0:20 elapsed")) << line();
+    for (const QByteArray &move : unit.mid(5))
+        s.play(move);
+    ASSERT_EQ(s.finished, QList<bool>{true});
+
+    s.controls.texts[names::ReportSN] = QStringLiteral("SN-2");
+    s.run([&] { TestUnitClicked(s.program); });
+    s.play("+4000");
+    EXPECT_EQ(line(), "Step 1 of 3: switching on; unit 0:04 elapsed, about 0:16 left");
+    for (const QByteArray &move : {Tn, QByteArray("!FAMS;#"), QByteArray("+17000")})
+        s.play(move);
+    EXPECT_TRUE(line().endsWith("longer than the last units")) << line();
 }
 
 // A clean end empties the serial number box for the next unit, after the record took it.

@@ -92,13 +92,22 @@ void UnitReportView::refresh(bool force) {
 
 void UnitReportView::showProgress() {
     auto *bar = child<QProgressBar>(window_, names::TestProgress);
+    const int64_t wallMs = QDateTime::currentMSecsSinceEpoch();
+    // While Test Unit runs the bar is the whole sequence's, the current test's progress within it.
+    if (const auto sequence = sequenceProgressOf(program_.state, wallMs)) {
+        bar->setMaximum(1000);
+        bar->setValue(sequencePermille(*sequence));
+        bar->setFormat(sequenceProgressText(*sequence));
+        bar->setVisible(true);
+        return;
+    }
     const UnitRuns &unit = program_.state.unit;
     const auto test = progressTest(unit);
     if (!test) {
         bar->setVisible(false);
         return;
     }
-    const RunProgress p = runProgress(*unit.run(*test), QDateTime::currentMSecsSinceEpoch());
+    const RunProgress p = runProgress(*unit.run(*test), wallMs);
     bar->setMaximum(std::max(1, p.expected));
     bar->setValue(std::min(p.received, bar->maximum()));
     bar->setFormat(p.text);

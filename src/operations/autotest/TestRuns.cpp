@@ -111,14 +111,13 @@ void TestStartSent(Program &p, TestKind test) {
     updateWatch(p);
 }
 
-bool TestStartReplied(Program &p, TestKind test) {
+void TestStartReplied(Program &p, TestKind test) {
     RunningTests &tests = p.state.tests;
-    if (tests.answersAbandonedStart(test)) return false;
+    if (tests.answersAbandonedStart(test)) return;
     if (tests.isRunning(test))
         tests.heardFrom(test);
     else
         enterRunning(p, test);
-    return true;
 }
 
 void TestPointArrived(Program &p, TestKind test) {

@@ -10,9 +10,9 @@ constexpr int TestWatchIntervalMs = 500;
 // The start command went out: the start button stays off until the run ends or the stand
 // does not answer in time, so a second press cannot send a second start.
 void TestStartSent(Program &program, TestKind test);
-// The stand's start reply ("!AT", "!FAMS", "!NTS"): the run starts if it has not yet. False when
-// it answers a start the program gave up: no run starts, and the unit takes no new run either.
-bool TestStartReplied(Program &program, TestKind test);
+// The stand's start reply ("!AT", "!FAMS", "!NTS"): the run starts if it has not yet, unless it
+// answers a start the program gave up.
+void TestStartReplied(Program &program, TestKind test);
 // A point of the test arrived: counted and the run kept alive; the first point of a start
 // without a start reply starts the run. Points outside a run are stored but start nothing.
 void TestPointArrived(Program &program, TestKind test);

@@ -8,6 +8,8 @@
 #include "operations/report/ReportActions.h"
 #include "unit/UnitChecks.h"
 
+#include <QDateTime>
+
 namespace korvane {
 
 namespace {
@@ -66,6 +68,7 @@ void giveUp(Program &p, const QString &reason, bool switchPsuOff = true) {
 void completed(Program &p) {
     const QString verdict = currentUnitReport(p.state).verdictText();
     const QString serial = p.state.psu.SN;
+    sequenceOf(p).completed(now(p));
     finish(p, QStringLiteral("Unit %1: %2").arg(serial, verdict), p.state.settings.sequence.AutoRecord);
     // The next unit is scanned into an empty box.
     ReportSerialNumberEdited(p, QString());
@@ -96,7 +99,7 @@ void runStep(Program &p) {
     }
     // A start button comes back on when its test ends; the sequence keeps it off.
     if (sequenceOf(p).active()) holdButtons(p, true);
-    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+    ShowSequenceProgress(p);
 }
 
 void nextStep(Program &p) {
@@ -119,15 +122,25 @@ bool anyTestActive(const RunningTests &tests) {
 
 } // namespace
 
-QString sequenceProgressText(const ProgramState &state) {
+std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs) {
     const UnitSequence &s = state.sequence;
     const SequenceStep *step = s.current();
-    if (!step) return {};
-    const auto elapsed = static_cast<uint32_t>(s.elapsedMs(state.tests.now()) / 1000);
-    return QStringLiteral("Step %1 of %2: %3, %4 elapsed")
-        .arg(s.stepNumber())
-        .arg(s.stepCount())
-        .arg(stepName(*step), formatRunTime(elapsed));
+    if (!step) return std::nullopt;
+    SequenceProgress p{s.stepNumber(),
+                       s.stepCount(),
+                       stepName(*step),
+                       std::nullopt,
+                       s.elapsedMs(state.tests.now()),
+                       expectedDurationMs(s.lastUnitsMs())};
+    if (step->kind == Kind::Test)
+        if (const auto &run = state.unit.run(step->test); run && run->running())
+            p.run = runProgress(*run, wallMs);
+    return p;
+}
+
+void ShowSequenceProgress(Program &p) {
+    if (const auto progress = sequenceProgressOf(p.state, QDateTime::currentMSecsSinceEpoch()))
+        p.controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
 }
 
 QString abortedText(const QString &step) {
@@ -215,7 +228,7 @@ void SequenceTick(Program &p) {
         giveUp(p, switchUnansweredText(on), on);
         return;
     }
-    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+    ShowSequenceProgress(p);
 }
 
 void BindSequence(Program &p) {
@@ -223,6 +236,11 @@ void BindSequence(Program &p) {
                      [&p](const TestEnded &end) { RunHandler(p, [&] { SequenceTestEnded(p, end); }); });
     QObject::connect(&p.state.tests, &RunningTests::notStarted, &p.state.sequence,
                      [&p](TestKind test) { RunHandler(p, [&] { SequenceTestNotStarted(p, test); }); });
+    // The line follows the run as its points arrive, not only on the sequence's tick.
+    QObject::connect(&p.state.tests, &RunningTests::started, &p.state.sequence,
+                     [&p] { ShowSequenceProgress(p); });
+    QObject::connect(&p.state.tests, &RunningTests::pointArrived, &p.state.sequence,
+                     [&p] { ShowSequenceProgress(p); });
 }
 
 } // namespace korvane

@@ -1,8 +1,10 @@
 #pragma once
 #include "autotest/RunningTests.h"
+#include "autotest/SequenceProgress.h"
 #include "program/Program.h"
 
 #include <QString>
+#include <optional>
 
 namespace korvane {
 
@@ -26,8 +28,13 @@ void SequenceTick(Program &program);
 // Has the running-test signals drive the sequence.
 void BindSequence(Program &program);
 
-// Texts for the status bar and the progress line.
-QString sequenceProgressText(const ProgramState &state);
+// The sequence's progress as it stands, none while idle; `wallMs` (ms since the epoch) is the runs'
+// clock, the sequence keeps its own.
+std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs);
+// The progress line on the Report page.
+void ShowSequenceProgress(Program &program);
+
+// Texts for the status bar.
 QString abortedText(const QString &step);
 QString switchUnansweredText(bool on);
 
