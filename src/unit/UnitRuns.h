@@ -3,6 +3,7 @@
 #include "unit/TestParameters.h"
 
 #include <QByteArrayView>
+#include <QObject>
 #include <QString>
 #include <array>
 #include <bitset>
@@ -81,7 +82,8 @@ struct TestRun {
 
 // The unit under test: the last run of each test with the values it measured, kept apart from
 // the store the graphs show, and what the stand reported of the PSU's switching.
-class UnitRuns {
+class UnitRuns : public QObject {
+    Q_OBJECT
 public:
     UnitRuns();
 
@@ -135,7 +137,12 @@ public:
     // Counts every change, so a page can tell whether to redraw.
     uint64_t revision() const { return revision_; }
 
+signals:
+    // After every change, a point included: a listener that redraws gathers them first.
+    void changed();
+
 private:
+    void touched();
     static size_t index(TestKind test) { return static_cast<size_t>(test); }
     TestRun &begin(TestKind test, int64_t nowMs, const TestParameters &fallback);
     void arrive(TestRun &run, int n, FieldMask fields);

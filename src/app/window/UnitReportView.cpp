@@ -21,7 +21,8 @@ namespace korvane {
 
 namespace {
 
-constexpr int RefreshMs = 250;
+constexpr int RedrawMs = 250;
+constexpr int ClockMs = 1000; // the bar's times are whole seconds
 
 QColor verdictColour(UnitVerdict v) {
     return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
@@ -42,8 +43,15 @@ void markFailed(QTableWidgetItem &item, bool resultCell) {
 } // namespace
 
 UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(window), program_(program) {
-    timer_.setInterval(RefreshMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(RedrawMs);
+    connect(&redraw_, &QTimer::timeout, this, [this] { refresh(); });
+    clock_.setInterval(ClockMs);
+    connect(&clock_, &QTimer::timeout, this, &UnitReportView::showProgress);
+}
+
+void UnitReportView::redrawSoon() {
+    if (!redraw_.isActive()) redraw_.start();
 }
 
 void UnitReportView::bind() {
@@ -81,7 +89,10 @@ void UnitReportView::bind() {
             });
     connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
             [this] { refresh(true); });
-    timer_.start();
+    connect(&program_.state.unit, &UnitRuns::changed, this, &UnitReportView::redrawSoon);
+    // A step of the sequence or an abort may change no run.
+    connect(&program_.state.sequence, &UnitSequence::runningChanged, this, &UnitReportView::redrawSoon);
+    connect(&program_.state.tests, &RunningTests::started, this, &UnitReportView::redrawSoon);
     refresh(true);
 }
 
@@ -99,15 +110,22 @@ void UnitReportView::showProgress() {
         bar->setValue(sequencePermille(*sequence));
         bar->setFormat(sequenceProgressText(*sequence));
         bar->setVisible(true);
+        if (!clock_.isActive()) clock_.start();
         return;
     }
     const UnitRuns &unit = program_.state.unit;
     const auto test = progressTest(unit);
     if (!test) {
         bar->setVisible(false);
+        clock_.stop();
         return;
     }
-    const RunProgress p = runProgress(*unit.run(*test), wallMs);
+    const TestRun &run = *unit.run(*test);
+    if (!run.running())
+        clock_.stop();
+    else if (!clock_.isActive())
+        clock_.start();
+    const RunProgress p = runProgress(run, wallMs);
     bar->setMaximum(std::max(1, p.expected));
     bar->setValue(std::min(p.received, bar->maximum()));
     bar->setFormat(p.text);
