@@ -79,9 +79,10 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
     };
     EXPECT_TRUE(held());
-    // The bar under the Auto-testing box follows the whole sequence meanwhile.
+    // The bar under the Auto-testing box follows the whole sequence from the press on.
     auto *bar = b.main->window().findChild<QProgressBar *>(names::TestProgress);
-    EXPECT_TRUE(waitUntil([&] { return !bar->isHidden() && bar->format().startsWith("Step "); }, 5000))
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->format().startsWith("Step 1 of 6: switching on; unit 0:00 elapsed"))
         << bar->format().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
     EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());

@@ -90,8 +90,11 @@ void UnitReportView::bind() {
     connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
             [this] { refresh(true); });
     connect(&program_.state.unit, &UnitRuns::changed, this, &UnitReportView::redrawSoon);
-    // A step of the sequence or an abort may change no run.
-    connect(&program_.state.sequence, &UnitSequence::runningChanged, this, &UnitReportView::redrawSoon);
+    // A step of the sequence or an abort may change no run; the press shows at once.
+    connect(&program_.state.sequence, &UnitSequence::runningChanged, this, [this] {
+        showProgress();
+        redrawSoon();
+    });
     connect(&program_.state.tests, &RunningTests::started, this, &UnitReportView::redrawSoon);
     refresh(true);
 }
