@@ -114,12 +114,6 @@ bool atTest(Program &p, TestKind test) {
     return step && step->kind == Kind::Test && step->test == test;
 }
 
-bool anyTestActive(const RunningTests &tests) {
-    for (const TestKind test : AllTests)
-        if (tests.phase(test) != RunningTests::Phase::Idle) return true;
-    return false;
-}
-
 } // namespace
 
 std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs) {
@@ -165,7 +159,7 @@ void TestUnitClicked(Program &p) {
         p.controls.setStatusText(QStringLiteral("Connect to the stand first"));
         return;
     }
-    if (anyTestActive(p.state.tests)) {
+    if (p.state.tests.anyActive()) {
         p.controls.setStatusText(QStringLiteral("A test is running: wait for its end first"));
         return;
     }
