@@ -170,6 +170,8 @@ void ProgramRoot::bindMenu() {
     connect(child<QAction>(window_, names::mSettings), &QAction::triggered, this, [this] {
         RunHandler(program_, [&] { ShowSettingsDialog(program_, &window_); });
         history_->settingsApplied();
+        // Limits, the PSU record and the operator may have changed without a change of the unit.
+        report_.refresh(true);
     });
     connect(child<QAction>(window_, names::mReplayLog), &QAction::triggered, this,
             [this] { RunHandler(program_, [&] { replay_.chooseAndStart(); }); });

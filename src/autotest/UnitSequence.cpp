@@ -45,6 +45,7 @@ const SequenceStep *UnitSequence::current() const {
 }
 
 void UnitSequence::begin(std::vector<SequenceStep> steps, int64_t nowMs) {
+    if (steps != steps_) lastUnitsMs_.clear();
     steps_ = std::move(steps);
     step_ = 0;
     startedMs_ = stepStartedMs_ = nowMs;
@@ -56,6 +57,13 @@ void UnitSequence::end() {
     if (!active_) return;
     active_ = false;
     emit runningChanged(false);
+}
+
+void UnitSequence::completed(int64_t nowMs) {
+    if (!active_) return;
+    if (lastUnitsMs_.size() == LastUnitsKept) lastUnitsMs_.erase(lastUnitsMs_.begin());
+    lastUnitsMs_.push_back(elapsedMs(nowMs));
+    end();
 }
 
 bool UnitSequence::advance(int64_t nowMs) {

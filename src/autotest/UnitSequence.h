@@ -11,6 +11,9 @@ namespace korvane {
 
 // A stand that does not answer a switching command in this time ends the sequence.
 constexpr int64_t SwitchAnswerMs = 5000;
+// How many of the last units the time left is reckoned from: enough to smooth one slow unit,
+// few enough to follow a change of model on the floor.
+constexpr size_t LastUnitsKept = 5;
 
 struct SequenceStep {
     enum class Kind { SwitchOn, Test, SwitchOff };
@@ -40,6 +43,11 @@ public:
     // Straight to switching off, past the tests still to come.
     void skipToSwitchOff(int64_t nowMs);
     void end();
+    // The last step is done: the sequence's duration counts towards the next units' time left.
+    void completed(int64_t nowMs);
+    // How long the last units took with these steps; other steps take other times, so a change
+    // of the tests run starts the list again.
+    const std::vector<int64_t> &lastUnitsMs() const { return lastUnitsMs_; }
 
     // A switching step waits for its answer no longer than SwitchAnswerMs.
     bool switchOverdue(int64_t nowMs) const;
@@ -52,6 +60,7 @@ signals:
 
 private:
     std::vector<SequenceStep> steps_;
+    std::vector<int64_t> lastUnitsMs_;
     int step_ = 0;
     int64_t startedMs_ = 0, stepStartedMs_ = 0;
     bool active_ = false;

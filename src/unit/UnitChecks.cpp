@@ -302,7 +302,19 @@ UnitReport ComputeUnitReport(const UnitInput &in) {
     }
     psuRows(in, report);
     report.verdict = unitVerdictOf(report.checks, in.settings.verdicts.RequireSwitching);
+    if (in.runs.aborted()) {
+        report.reason = abortedReason(in.runs.abortedStep());
+        // A row, so the files and the record say it too without a field of their own.
+        report.checks.push_back({SequenceTestName, QStringLiteral("Test Unit"), QStringLiteral("every step"),
+                                 report.reason, CheckResult::NotRun});
+        // Not judged to its end, whatever failed before: the unit goes back to be tested again.
+        report.verdict = UnitVerdict::Incomplete;
+    }
     return report;
+}
+
+QString abortedReason(const QString &step) {
+    return QStringLiteral("aborted by the operator at ") + step;
 }
 
 } // namespace korvane

@@ -18,6 +18,10 @@ struct UnitInput {
     uint16_t ratedPower = 0;  // PSU Power, W
 };
 
+// The row an aborted unit carries, and why its verdict is INCOMPLETE.
+inline const QString SequenceTestName = QStringLiteral("Sequence");
+QString abortedReason(const QString &step);
+
 // The message that stands for the efficiency check while the PSU has no rated power.
 QString noRatedPowerText();
 

@@ -46,6 +46,10 @@ QString UnitReport::verdictText() const {
     return unitVerdictText(verdict);
 }
 
+QString UnitReport::verdictLine() const {
+    return reason.isEmpty() ? verdictText() : verdictText() + QStringLiteral(": ") + reason;
+}
+
 UnitVerdict unitVerdictOf(const std::vector<CheckRow> &checks, bool requireSwitching) {
     const auto has = [&](auto predicate) { return std::any_of(checks.begin(), checks.end(), predicate); };
     if (has([](const CheckRow &r) { return r.result == CheckResult::Fail; })) return UnitVerdict::Fail;

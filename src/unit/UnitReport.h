@@ -38,10 +38,13 @@ struct Measurement {
 
 struct UnitReport {
     UnitVerdict verdict = UnitVerdict::Incomplete;
+    QString reason; // what made the verdict beyond the rows ("aborted by the operator at KHX test")
     std::vector<CheckRow> checks;
     std::vector<Measurement> measurements;
 
     QString verdictText() const;
+    // The verdict with its reason where it has one: "INCOMPLETE: aborted by the operator at ...".
+    QString verdictLine() const;
     bool operator==(const UnitReport &) const = default;
 };
 

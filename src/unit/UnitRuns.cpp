@@ -62,9 +62,14 @@ void keep(std::vector<uint16_t> &reports, uint16_t ms) {
 
 UnitRuns::UnitRuns() : values_(std::make_unique<TestResultStore>()) {}
 
+void UnitRuns::touched() {
+    ++revision_;
+    emit changed();
+}
+
 void UnitRuns::startSent(TestKind test, const TestParameters &parameters, int64_t nowMs) {
     sent_[index(test)] = parameters;
-    ++revision_;
+    touched();
     // The +5Vstb test has no start report: its command is the only mark of the start.
     if (test == TestKind::Stb) begin(test, nowMs, parameters);
 }
@@ -81,7 +86,7 @@ TestRun &UnitRuns::begin(TestKind test, int64_t nowMs, const TestParameters &fal
     run.fields.assign(static_cast<size_t>(storePoints(test)), 0);
     run.mainsVolts = mainsVolts_;
     clearValues(*values_, test);
-    ++revision_;
+    touched();
     return runs_[index(test)].emplace(std::move(run));
 }
 
@@ -96,7 +101,7 @@ void UnitRuns::arrive(TestRun &run, int n, FieldMask fields) {
         run.arrived.set(at);
         ++run.received;
     }
-    ++revision_;
+    touched();
 }
 
 void UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
@@ -119,7 +124,21 @@ void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
     if (!run->running() && !endsLate) return;
     run->state = how;
     run->endedMs = nowMs;
-    ++revision_;
+    touched();
+}
+
+void UnitRuns::startAbandoned(TestKind test, int64_t nowMs) {
+    if (!isRunning(test)) {
+        // The +5Vstb run began with its command; the others wait for the stand's start.
+        if (!sent_[index(test)]) return;
+        begin(test, nowMs, {});
+    }
+    testEnded(test, RunState::Stopped, nowMs);
+}
+
+void UnitRuns::abortedAt(const QString &step) {
+    abortedStep_ = step;
+    touched();
 }
 
 void UnitRuns::mainsSeen(QByteArrayView voltsText) {
@@ -129,18 +148,18 @@ void UnitRuns::mainsSeen(QByteArrayView voltsText) {
     for (auto &run : runs_)
         if (run && run->running() && (!run->mainsVolts || *volts > *run->mainsVolts)) {
             run->mainsVolts = *volts;
-            ++revision_;
+            touched();
         }
 }
 
 void UnitRuns::powerGoodOn(uint16_t ms) {
     keep(pwrOkOn_, ms);
-    ++revision_;
+    touched();
 }
 
 void UnitRuns::powerGoodOff(uint16_t ms) {
     keep(pwrOkOff_, ms);
-    ++revision_;
+    touched();
 }
 
 void UnitRuns::loadFrom(const TestResultStore &store, const UnitContext &recorded,
@@ -195,7 +214,8 @@ void UnitRuns::clear() {
         run.reset();
     pwrOkOn_.clear();
     pwrOkOff_.clear();
-    ++revision_;
+    abortedStep_.clear();
+    touched();
 }
 
 } // namespace korvane

@@ -3,6 +3,8 @@
 #include "unit/TestParameters.h"
 
 #include <QByteArrayView>
+#include <QObject>
+#include <QString>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -80,7 +82,8 @@ struct TestRun {
 
 // The unit under test: the last run of each test with the values it measured, kept apart from
 // the store the graphs show, and what the stand reported of the PSU's switching.
-class UnitRuns {
+class UnitRuns : public QObject {
+    Q_OBJECT
 public:
     UnitRuns();
 
@@ -97,6 +100,9 @@ public:
     // The stand's end reply (Ended) or the program's own end (Interrupted, Stopped). The stand's
     // end also completes a run the program ended itself, as long as no new start went out.
     void testEnded(TestKind test, RunState how, int64_t nowMs);
+    // A start the program gave up before the stand answered: the run counts as stopped at once,
+    // so late points and a late end of that sweep land in it as they do after a Stop.
+    void startAbandoned(TestKind test, int64_t nowMs);
     // The mains voltage as the stand reports it ("!MVC").
     void mainsSeen(QByteArrayView voltsText);
     // PWR_OK delay ("!TN") and PWR_OK off time ("!TF"), ms; every report counts.
@@ -110,6 +116,11 @@ public:
                   int64_t nowMs);
     // A new unit without runs.
     void clear();
+    // The operator cut the unit's testing short at `step` ("KHX test"): whatever its runs say,
+    // it is not judged to its end. Kept until the next unit.
+    void abortedAt(const QString &step);
+    const QString &abortedStep() const { return abortedStep_; }
+    bool aborted() const { return !abortedStep_.isEmpty(); }
 
     const std::optional<TestRun> &run(TestKind test) const { return runs_[index(test)]; }
     bool isRunning(TestKind test) const { return run(test) && run(test)->running(); }
@@ -126,7 +137,12 @@ public:
     // Counts every change, so a page can tell whether to redraw.
     uint64_t revision() const { return revision_; }
 
+signals:
+    // After every change, a point included: a listener that redraws gathers them first.
+    void changed();
+
 private:
+    void touched();
     static size_t index(TestKind test) { return static_cast<size_t>(test); }
     TestRun &begin(TestKind test, int64_t nowMs, const TestParameters &fallback);
     void arrive(TestRun &run, int n, FieldMask fields);
@@ -136,6 +152,7 @@ private:
     std::unique_ptr<TestResultStore> values_;
     std::optional<double> mainsVolts_;
     std::vector<uint16_t> pwrOkOn_, pwrOkOff_;
+    QString abortedStep_;
     uint64_t revision_ = 0;
 };
 

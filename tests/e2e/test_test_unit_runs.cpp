@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,11 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
     };
     EXPECT_TRUE(held());
+    // The bar under the Auto-testing box follows the whole sequence from the press on.
+    auto *bar = b.main->window().findChild<QProgressBar *>(names::TestProgress);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->format().startsWith("Step 1 of 6: switching on; unit 0:00 elapsed"))
+        << bar->format().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
     EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());
     EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled());

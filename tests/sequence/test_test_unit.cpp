@@ -1,10 +1,15 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/report/ReportActions.h"
+#include "operations/report/UnitRecordOf.h"
 #include "operations/sequence/TestUnit.h"
 #include "support/ProgramHarness.h"
+#include "unit/UnitChecks.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace korvane;
 
@@ -185,6 +190,101 @@ TEST_P(Scripted, SendsEachStepAfterTheLastOnesAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(TestUnit, Scripted, ::testing::ValuesIn(Scripts));
 
+struct AbortCase {
+    const char *name;
+    SequenceSettings settings;
+    QList<QByteArray> before; // the moves up to the abort
+    QList<QByteArray> late;   // what the stand still sends after it
+    QStringList sent;
+    const char *step;
+    std::optional<std::pair<TestKind, RunState>> run; // the aborted test's run in the unit at the end
+};
+
+void PrintTo(const AbortCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const AbortCase Aborts[] = {
+    {"at switching on", {}, {}, {Tn}, {"PN", "PF"}, "switching on", std::nullopt},
+    // The stand answers the start the program gave up: no run may start into the aborted unit.
+    {"while the KHX start waits for its answer",
+     {},
+     {Tn},
+     {"+4000", "!AT;#", LowKhxPoint, Tf},
+     {"PN", "KHX", "PF"},
+     "KHX test",
+     {{TestKind::Khx, RunState::Stopped}}},
+    {"while the +5Vstb start waits for its first point",
+     only(false, false, false, true),
+     {Tn},
+     {"!S;5;5.02;1.5;#", Tf},
+     {"PN", "+5Vstb", "PF"},
+     "+5Vstb test",
+     {{TestKind::Stb, RunState::Stopped}}},
+    // A failed check before the abort still leaves the unit to be tested again.
+    {"during a KHX run with a failing point",
+     {},
+     {Tn, "!AT;#", LowKhxPoint},
+     {"!ATE;#", Tf},
+     {"PN", "KHX", "PF"},
+     "KHX test",
+     {{TestKind::Khx, RunState::Ended}}},
+    {"at switching off",
+     only(false, false, false, false),
+     {Tn},
+     {Tf},
+     {"PN", "PF", "PF"},
+     "switching off",
+     std::nullopt},
+};
+
+class Aborted : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(Aborted, UnitIsIncompleteAtItsStepAndRecordedOnlyWhenAsked) {
+    const AbortCase &c = GetParam();
+    Sequence s;
+    s.state->settings.sequence = c.settings; // AutoRecord as by default
+    int runsStarted = 0;
+    QObject::connect(&s.state->tests, &RunningTests::started, [&] { ++runsStarted; });
+    s.run([&] { TestUnitClicked(s.program); });
+    for (const QByteArray &move : c.before)
+        s.play(move);
+    const int startedBefore = runsStarted;
+    s.play("abort");
+    for (const QByteArray &move : c.late)
+        s.play(move);
+
+    EXPECT_EQ(s.sent(), c.sent);
+    EXPECT_EQ(s.finished, QList<bool>{false});
+    EXPECT_EQ(runsStarted, startedBefore);
+    for (const TestKind test : AllTests)
+        EXPECT_EQ(s.state->tests.phase(test), RunningTests::Phase::Idle) << testName(test);
+    EXPECT_FALSE(s.controls.timers[names::TestWatchTimer].enabled);
+    const QString reason = QStringLiteral("aborted by the operator at ") + c.step;
+    EXPECT_EQ(s.controls.statusText, "INCOMPLETE: " + reason);
+    if (c.run) {
+        ASSERT_TRUE(s.state->unit.run(c.run->first));
+        EXPECT_EQ(s.state->unit.run(c.run->first)->state, c.run->second);
+    }
+
+    const UnitReport report = currentUnitReport(*s.state);
+    EXPECT_EQ(report.verdict, UnitVerdict::Incomplete);
+    EXPECT_EQ(report.verdictLine(), "INCOMPLETE: " + reason);
+    // Record Unit afterwards: the record says why.
+    const UnitRecord record = ComposeUnitRecord(s.program);
+    EXPECT_EQ(record.serial, "SN-1");
+    EXPECT_EQ(record.verdict, "INCOMPLETE");
+    ASSERT_FALSE(record.checks.isEmpty());
+    EXPECT_EQ(record.checks.back(),
+              (RecordedCheck{SequenceTestName, "Test Unit", "every step", reason, "NOT RUN"}));
+
+    s.run([&] { NewUnitClicked(s.program); });
+    EXPECT_TRUE(currentUnitReport(*s.state).reason.isEmpty());
+    EXPECT_FALSE(s.state->unit.aborted());
+}
+
+INSTANTIATE_TEST_SUITE_P(TestUnit, Aborted, ::testing::ValuesIn(Aborts), test::RowName());
+
 // While it runs nothing that would pull the stand away can be pressed, a start button that its
 // test's end gives back included; all of it comes back at the end.
 TEST(TestUnit, HoldsTheButtonsThatWouldDisturbItUntilItEnds) {
@@ -199,15 +299,40 @@ TEST(TestUnit, HoldsTheButtonsThatWouldDisturbItUntilItEnds) {
         EXPECT_FALSE(s.controls.enabled.value(name)) << name.data();
     EXPECT_TRUE(s.controls.enabled.value(names::bAbortUnit));
     EXPECT_TRUE(s.controls.timers[names::SequenceTimer].enabled);
-    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:00:00 elapsed");
-
     s.play("+65000");
-    EXPECT_EQ(s.controls.texts[names::TestUnitProgress], "Step 3 of 6: PFC test, 00:01:05 elapsed");
     s.play("abort");
     EXPECT_TRUE(s.controls.enabled.value(names::bATStart));
     EXPECT_TRUE(s.controls.enabled.value(names::bTestUnit));
     EXPECT_FALSE(s.controls.enabled.value(names::bAbortUnit));
     EXPECT_FALSE(s.controls.timers[names::SequenceTimer].enabled);
+}
+
+// The line under the buttons: the step, the current run's own points as they arrive (its own
+// time runs on the wall clock, so only the points are read here), and the unit's time on the
+// sequence's clock, with the time left once a unit was tested with the same steps.
+TEST(TestUnit, ProgressLineFollowsTheRunAndTheLastUnits) {
+    Sequence s;
+    s.state->settings.sequence = only(false, true, false, false);
+    const auto line = [&] { return s.controls.texts[names::TestUnitProgress]; };
+    const QList<QByteArray> unit = {"+3000",  Tn, "!FAMS;#", "+17000", "!FAM;0;95;87;41.5;1200;1300;#",
+                                    "!FAE;#", Tf};
+    s.run([&] { TestUnitClicked(s.program); });
+    EXPECT_EQ(line(), "Step 1 of 3: switching on; unit 0:00 elapsed");
+    for (const QByteArray &move : unit.mid(0, 5))
+        s.play(move);
+    EXPECT_TRUE(line().startsWith("Step 2 of 3: PFC / efficiency: 1 of 200 points, ")) << line();
+    EXPECT_TRUE(line().endsWith("; unit 0:20 elapsed")) << line();
+    for (const QByteArray &move : unit.mid(5))
+        s.play(move);
+    ASSERT_EQ(s.finished, QList<bool>{true});
+
+    s.controls.texts[names::ReportSN] = QStringLiteral("SN-2");
+    s.run([&] { TestUnitClicked(s.program); });
+    s.play("+4000");
+    EXPECT_EQ(line(), "Step 1 of 3: switching on; unit 0:04 elapsed, about 0:16 left");
+    for (const QByteArray &move : {Tn, QByteArray("!FAMS;#"), QByteArray("+17000")})
+        s.play(move);
+    EXPECT_TRUE(line().endsWith("longer than the last units")) << line();
 }
 
 // A clean end empties the serial number box for the next unit, after the record took it.

@@ -214,17 +214,23 @@ TEST_F(Runs, ARunKeepsTheHighestMainsItRanOnAndOnlyTheFieldsThatConverted) {
     EXPECT_FALSE(pfc.converted(5, pfcField::PowerFactor));
 }
 
+// Every change counts and is announced, so a page that redraws on the signal misses none.
 TEST_F(Runs, ClearForgetsEverythingAndEveryChangeCounts) {
+    int announced = 0;
+    QObject::connect(&unit, &UnitRuns::changed, [&] { ++announced; });
     const uint64_t before = unit.revision();
     unit.testStarted(TestKind::Khx, 0, boxes);
     unit.powerGoodOff(20);
+    unit.abortedAt(QStringLiteral("KHX test"));
     EXPECT_GT(unit.revision(), before);
     const uint64_t started = unit.revision();
     unit.clear();
     EXPECT_GT(unit.revision(), started);
+    EXPECT_EQ(uint64_t(announced), unit.revision() - before);
     for (TestKind test : AllTests)
         EXPECT_FALSE(unit.run(test));
     EXPECT_TRUE(unit.pwrOkOffReports().empty());
+    EXPECT_FALSE(unit.aborted());
 }
 
 struct ProgressCase {

@@ -21,7 +21,8 @@ namespace korvane {
 
 namespace {
 
-constexpr int RefreshMs = 250;
+constexpr int RedrawMs = 250;
+constexpr int ClockMs = 1000; // the bar's times are whole seconds
 
 QColor verdictColour(UnitVerdict v) {
     return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
@@ -42,8 +43,15 @@ void markFailed(QTableWidgetItem &item, bool resultCell) {
 } // namespace
 
 UnitReportView::UnitReportView(QMainWindow &window, Program &program) : window_(window), program_(program) {
-    timer_.setInterval(RefreshMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(RedrawMs);
+    connect(&redraw_, &QTimer::timeout, this, [this] { refresh(); });
+    clock_.setInterval(ClockMs);
+    connect(&clock_, &QTimer::timeout, this, &UnitReportView::showProgress);
+}
+
+void UnitReportView::redrawSoon() {
+    if (!redraw_.isActive()) redraw_.start();
 }
 
 void UnitReportView::bind() {
@@ -81,7 +89,13 @@ void UnitReportView::bind() {
             });
     connect(child<QTabWidget>(window_, names::PC), &QTabWidget::currentChanged, this,
             [this] { refresh(true); });
-    timer_.start();
+    connect(&program_.state.unit, &UnitRuns::changed, this, &UnitReportView::redrawSoon);
+    // A step of the sequence or an abort may change no run; the press shows at once.
+    connect(&program_.state.sequence, &UnitSequence::runningChanged, this, [this] {
+        showProgress();
+        redrawSoon();
+    });
+    connect(&program_.state.tests, &RunningTests::started, this, &UnitReportView::redrawSoon);
     refresh(true);
 }
 
@@ -92,13 +106,29 @@ void UnitReportView::refresh(bool force) {
 
 void UnitReportView::showProgress() {
     auto *bar = child<QProgressBar>(window_, names::TestProgress);
+    const int64_t wallMs = QDateTime::currentMSecsSinceEpoch();
+    // While Test Unit runs the bar is the whole sequence's, the current test's progress within it.
+    if (const auto sequence = sequenceProgressOf(program_.state, wallMs)) {
+        bar->setMaximum(1000);
+        bar->setValue(sequencePermille(*sequence));
+        bar->setFormat(sequenceProgressText(*sequence));
+        bar->setVisible(true);
+        if (!clock_.isActive()) clock_.start();
+        return;
+    }
     const UnitRuns &unit = program_.state.unit;
     const auto test = progressTest(unit);
     if (!test) {
         bar->setVisible(false);
+        clock_.stop();
         return;
     }
-    const RunProgress p = runProgress(*unit.run(*test), QDateTime::currentMSecsSinceEpoch());
+    const TestRun &run = *unit.run(*test);
+    if (!run.running())
+        clock_.stop();
+    else if (!clock_.isActive())
+        clock_.start();
+    const RunProgress p = runProgress(run, wallMs);
     bar->setMaximum(std::max(1, p.expected));
     bar->setValue(std::min(p.received, bar->maximum()));
     bar->setFormat(p.text);
@@ -139,7 +169,13 @@ void UnitReportView::followRecord(QLineEdit &box, const QString &record, QString
 
 void UnitReportView::showVerdict(const UnitReport &report) {
     auto *verdict = child<QLabel>(window_, names::ReportVerdict);
-    verdict->setText(report.verdictText());
+    // The reason in smaller type under the verdict, so the word itself still fits at its size.
+    if (report.reason.isEmpty())
+        verdict->setText(report.verdictText());
+    else
+        verdict->setText(QStringLiteral("%1<br><span style=\"font-size:16px\">%2</span>")
+                             .arg(report.verdictText(), report.reason.toHtmlEscaped()));
+    verdict->setToolTip(report.verdictLine());
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::Window, verdictColour(report.verdict));
     palette.setColor(QPalette::WindowText, Qt::white);

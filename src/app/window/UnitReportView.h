@@ -10,19 +10,21 @@ class QMainWindow;
 
 namespace korvane {
 
-// Keeps the test progress bar and the Report page in step with the unit: both are read from the
-// records on a short timer, so a 12 000-point run costs the reply handler nothing extra.
+// Keeps the test progress bar and the Report page in step with the unit: a change of the unit
+// asks for a redraw a moment later, so the points of a 12 000-point run are drawn together and
+// cost the reply handler one signal each. While something runs a clock moves the bar's times.
 class UnitReportView : public QObject {
     Q_OBJECT
 public:
     UnitReportView(QMainWindow &window, Program &program);
 
-    // Binds the page's boxes and buttons and starts the timer.
+    // Binds the page's boxes and buttons and follows the unit.
     void bind();
     // Redraws what changed; `force` redraws the page even when nothing did (a limit may have).
     void refresh(bool force = false);
 
 private:
+    void redrawSoon();
     void showProgress();
     void showReport(bool force);
     void showUnit();
@@ -32,7 +34,8 @@ private:
 
     QMainWindow &window_;
     Program &program_;
-    QTimer timer_;
+    QTimer redraw_; // single shot: the changes since it started are drawn at once
+    QTimer clock_;  // the elapsed and left times of what runs
     UnitReport shown_;
     bool shownOnce_ = false;
     QString shownSerial_, shownOperator_; // the records' values last put into the boxes

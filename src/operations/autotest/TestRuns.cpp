@@ -7,17 +7,6 @@
 
 namespace korvane {
 
-// The record's fields are changed here only, so every run ends through EndTest.
-struct TestRunAccess {
-    static RunningTests::Run &run(Program &p, TestKind test) { return p.state.tests.of(test); }
-    static bool &watching(Program &p) { return p.state.tests.watching_; }
-    static bool anyActive(const RunningTests &tests) {
-        for (const auto &run : tests.runs_)
-            if (run.phase != RunningTests::Phase::Idle) return true;
-        return false;
-    }
-};
-
 namespace {
 
 using Phase = RunningTests::Phase;
@@ -62,21 +51,14 @@ void showRunning(Controls &c, TestKind test, bool running) {
 // The watch timer runs only while something waits for the stand, and is switched only when
 // that changes: point bursts must not restart a timer per frame.
 void updateWatch(Program &p) {
-    const bool active = TestRunAccess::anyActive(p.state.tests);
-    bool &watching = TestRunAccess::watching(p);
-    if (active == watching) return;
-    watching = active;
-    p.controls.setTimer(names::TestWatchTimer, TestWatchIntervalMs, active);
+    if (p.state.tests.watchChanged())
+        p.controls.setTimer(names::TestWatchTimer, TestWatchIntervalMs, p.state.tests.anyActive());
 }
 
 void enterRunning(Program &p, TestKind test) {
-    RunningTests::Run &run = TestRunAccess::run(p, test);
-    run.phase = Phase::Running;
-    run.points = 0;
-    run.since = p.state.tests.now();
     showRunning(p.controls, test, true);
+    p.state.tests.beginRun(test);
     updateWatch(p);
-    emit p.state.tests.started(test);
 }
 
 void repaint(Program &p, TestKind test) {
@@ -88,11 +70,10 @@ void repaint(Program &p, TestKind test) {
     }
 }
 
-void dropStart(Program &p, TestKind test) {
-    TestRunAccess::run(p, test).phase = Phase::Idle;
+void dropStart(Program &p, TestKind test, bool abandoned = false) {
     showRunning(p.controls, test, false);
+    p.state.tests.dropStart(test, abandoned);
     updateWatch(p);
-    emit p.state.tests.notStarted(test);
 }
 
 QString pointsText(int points) {
@@ -125,34 +106,29 @@ QString stoppedText(TestKind test, int points) {
 }
 
 void TestStartSent(Program &p, TestKind test) {
-    RunningTests::Run &run = TestRunAccess::run(p, test);
-    if (run.phase == Phase::Running) return;
-    run.phase = Phase::Starting;
-    run.since = p.state.tests.now();
+    if (!p.state.tests.startSent(test)) return;
     p.controls.setEnabled(QLatin1String(buttonsOf(test).start), false);
     updateWatch(p);
 }
 
 void TestStartReplied(Program &p, TestKind test) {
-    RunningTests::Run &run = TestRunAccess::run(p, test);
-    if (run.phase == Phase::Running) {
-        run.since = p.state.tests.now();
-        return;
-    }
-    enterRunning(p, test);
+    RunningTests &tests = p.state.tests;
+    if (tests.answersAbandonedStart(test)) return;
+    if (tests.isRunning(test))
+        tests.heardFrom(test);
+    else
+        enterRunning(p, test);
 }
 
 void TestPointArrived(Program &p, TestKind test) {
-    RunningTests::Run &run = TestRunAccess::run(p, test);
-    if (run.phase == Phase::Idle) return;
-    if (run.phase == Phase::Starting) enterRunning(p, test);
-    ++run.points;
-    run.since = p.state.tests.now();
-    emit p.state.tests.pointArrived(test, run.points);
+    RunningTests &tests = p.state.tests;
+    if (tests.phase(test) == Phase::Idle) return;
+    if (tests.phase(test) == Phase::Starting) enterRunning(p, test);
+    tests.countPoint(test);
 }
 
 void TestEndReplied(Program &p, TestKind test) {
-    const Phase phase = TestRunAccess::run(p, test).phase;
+    const Phase phase = p.state.tests.phase(test);
     if (phase == Phase::Starting) enterRunning(p, test); // its start reply went missing
     if (phase != Phase::Idle) {
         EndTest(p, test, TestEnd::Completed);
@@ -166,19 +142,26 @@ void TestEndReplied(Program &p, TestKind test) {
 }
 
 void StopTest(Program &p, TestKind test) {
-    const RunningTests::Run &run = TestRunAccess::run(p, test);
-    if (run.phase != Phase::Running) return;
-    EndTest(p, test, TestEnd::Stopped, stoppedText(test, run.points));
+    const RunningTests &tests = p.state.tests;
+    if (!tests.isRunning(test)) return;
+    EndTest(p, test, TestEnd::Stopped, stoppedText(test, tests.points(test)));
+}
+
+void AbandonStart(Program &p, TestKind test) {
+    if (p.state.tests.phase(test) != Phase::Starting) return;
+    // What the stand still sends of that sweep lands in a stopped run, as after any stop.
+    p.state.unit.startAbandoned(test, QDateTime::currentMSecsSinceEpoch());
+    dropStart(p, test, true);
 }
 
 void EndTestsOnDisconnect(Program &p) {
     QStringList messages;
     for (const TestKind test : AllTests) {
-        const RunningTests::Run &run = TestRunAccess::run(p, test);
-        if (run.phase == Phase::Starting) {
+        const Phase phase = p.state.tests.phase(test);
+        if (phase == Phase::Starting) {
             dropStart(p, test);
-        } else if (run.phase == Phase::Running) {
-            messages << interruptedByDisconnectText(test, run.points);
+        } else if (phase == Phase::Running) {
+            messages << interruptedByDisconnectText(test, p.state.tests.points(test));
             EndTest(p, test, TestEnd::Interrupted);
         }
     }
@@ -186,29 +169,29 @@ void EndTestsOnDisconnect(Program &p) {
 }
 
 void TestWatchTick(Program &p) {
-    const int64_t now = p.state.tests.now();
+    const RunningTests &tests = p.state.tests;
     const int idleSeconds = p.state.settings.TestIdleTimeout;
     for (const TestKind test : AllTests) {
-        const RunningTests::Run &run = TestRunAccess::run(p, test);
-        if (run.phase == Phase::Starting && now - run.since >= StartAnswerMs) {
+        const Phase phase = tests.phase(test);
+        const int64_t quiet = tests.quietMs(test);
+        if (phase == Phase::Starting && quiet >= StartAnswerMs) {
             p.controls.setStatusText(notStartedText(test));
             dropStart(p, test);
-        } else if (run.phase == Phase::Running && idleSeconds > 0 &&
-                   now - run.since >= int64_t(idleSeconds) * 1000) {
-            EndTest(p, test, TestEnd::Interrupted, interruptedQuietText(test, idleSeconds, run.points));
+        } else if (phase == Phase::Running && idleSeconds > 0 && quiet >= int64_t(idleSeconds) * 1000) {
+            EndTest(p, test, TestEnd::Interrupted,
+                    interruptedQuietText(test, idleSeconds, tests.points(test)));
         }
     }
 }
 
 void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) {
-    RunningTests::Run &run = TestRunAccess::run(p, test);
-    if (run.phase != Phase::Running) return;
-    run.phase = Phase::Idle;
+    if (!p.state.tests.isRunning(test)) return;
+    const TestEnded end = p.state.tests.endRun(test, reason);
     showRunning(p.controls, test, false);
     updateWatch(p);
     if (!message.isEmpty()) p.controls.setStatusText(message);
     p.state.unit.testEnded(test, unitRunState(reason), QDateTime::currentMSecsSinceEpoch());
-    emit p.state.tests.ended(TestEnded{test, reason, run.points});
+    emit p.state.tests.ended(end);
     repaint(p, test);
 }
 

@@ -4,15 +4,14 @@
 
 namespace korvane {
 
-// A start without an answer (start reply or point) in this time gives its button back.
-constexpr int64_t StartAnswerMs = 5000;
 // How often TestWatchTimer looks for starts without an answer and runs gone quiet.
 constexpr int TestWatchIntervalMs = 500;
 
 // The start command went out: the start button stays off until the run ends or the stand
 // does not answer in time, so a second press cannot send a second start.
 void TestStartSent(Program &program, TestKind test);
-// The stand's start reply ("!AT", "!FAMS", "!NTS"): the run starts if it has not yet.
+// The stand's start reply ("!AT", "!FAMS", "!NTS"): the run starts if it has not yet, unless it
+// answers a start the program gave up.
 void TestStartReplied(Program &program, TestKind test);
 // A point of the test arrived: counted and the run kept alive; the first point of a start
 // without a start reply starts the run. Points outside a run are stored but start nothing.
@@ -21,6 +20,9 @@ void TestPointArrived(Program &program, TestKind test);
 void TestEndReplied(Program &program, TestKind test);
 // The Stop buttons: the stand cannot be stopped, so the run ends on the program's side.
 void StopTest(Program &program, TestKind test);
+// A start still waiting for its answer is given up (an abort): its button back, the stand's late
+// start reply starts no run, and the unit's run counts as stopped.
+void AbandonStart(Program &program, TestKind test);
 // Disconnect: every run ends as interrupted, starts without an answer are dropped.
 void EndTestsOnDisconnect(Program &program);
 // TestWatchTimer tick: starts without an answer in time, runs quiet for TestIdleTimeout.

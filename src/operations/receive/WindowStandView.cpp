@@ -111,8 +111,11 @@ void WindowStandView::mains(QByteArrayView volts, QByteArrayView amps, QByteArra
 // Start and end replies switch the run, its buttons and, at the end, the graphs; the unit's run
 // follows the start and the points stored.
 void WindowStandView::testStarted(TestKind test) {
-    TestStartReplied(p_, test);
+    // A late answer to a start the program gave up starts nothing, in the unit either.
+    if (p_.state.tests.answersAbandonedStart(test)) return;
+    // The unit's run first, so whoever hears of the start finds it.
     p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
+    TestStartReplied(p_, test);
 }
 
 void WindowStandView::testEnded(TestKind test) {

@@ -6,6 +6,9 @@
 #include "operations/graphs/RepaintGraphs.h"
 #include "operations/measure/PsuPower.h"
 #include "operations/report/ReportActions.h"
+#include "unit/UnitChecks.h"
+
+#include <QDateTime>
 
 namespace korvane {
 
@@ -51,7 +54,8 @@ void finish(Program &p, const QString &text, bool record) {
     holdButtons(p, false);
     p.controls.setText(names::TestUnitProgress, text);
     p.controls.setStatusText(text);
-    emit s.finished(record);
+    // An aborted unit is recorded only when the operator asks for it.
+    emit s.finished(record && !p.state.unit.aborted());
 }
 
 // Ends the sequence before its last step; the PSU is not left on.
@@ -64,6 +68,7 @@ void giveUp(Program &p, const QString &reason, bool switchPsuOff = true) {
 void completed(Program &p) {
     const QString verdict = currentUnitReport(p.state).verdictText();
     const QString serial = p.state.psu.SN;
+    sequenceOf(p).completed(now(p));
     finish(p, QStringLiteral("Unit %1: %2").arg(serial, verdict), p.state.settings.sequence.AutoRecord);
     // The next unit is scanned into an empty box.
     ReportSerialNumberEdited(p, QString());
@@ -94,7 +99,7 @@ void runStep(Program &p) {
     }
     // A start button comes back on when its test ends; the sequence keeps it off.
     if (sequenceOf(p).active()) holdButtons(p, true);
-    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+    ShowSequenceProgress(p);
 }
 
 void nextStep(Program &p) {
@@ -109,27 +114,31 @@ bool atTest(Program &p, TestKind test) {
     return step && step->kind == Kind::Test && step->test == test;
 }
 
-bool anyTestActive(const RunningTests &tests) {
-    for (const TestKind test : AllTests)
-        if (tests.phase(test) != RunningTests::Phase::Idle) return true;
-    return false;
-}
-
 } // namespace
 
-QString sequenceProgressText(const ProgramState &state) {
+std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs) {
     const UnitSequence &s = state.sequence;
     const SequenceStep *step = s.current();
-    if (!step) return {};
-    const auto elapsed = static_cast<uint32_t>(s.elapsedMs(state.tests.now()) / 1000);
-    return QStringLiteral("Step %1 of %2: %3, %4 elapsed")
-        .arg(s.stepNumber())
-        .arg(s.stepCount())
-        .arg(stepName(*step), formatRunTime(elapsed));
+    if (!step) return std::nullopt;
+    SequenceProgress p{s.stepNumber(),
+                       s.stepCount(),
+                       stepName(*step),
+                       std::nullopt,
+                       s.elapsedMs(state.tests.now()),
+                       expectedDurationMs(s.lastUnitsMs())};
+    if (step->kind == Kind::Test)
+        if (const auto &run = state.unit.run(step->test); run && run->running())
+            p.run = runProgress(*run, wallMs);
+    return p;
+}
+
+void ShowSequenceProgress(Program &p) {
+    if (const auto progress = sequenceProgressOf(p.state, QDateTime::currentMSecsSinceEpoch()))
+        p.controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
 }
 
 QString abortedText(const QString &step) {
-    return QStringLiteral("INCOMPLETE: aborted by the operator at ") + step;
+    return QStringLiteral("INCOMPLETE: ") + abortedReason(step);
 }
 
 QString switchUnansweredText(bool on) {
@@ -150,7 +159,7 @@ void TestUnitClicked(Program &p) {
         p.controls.setStatusText(QStringLiteral("Connect to the stand first"));
         return;
     }
-    if (anyTestActive(p.state.tests)) {
+    if (p.state.tests.anyActive()) {
         p.controls.setStatusText(QStringLiteral("A test is running: wait for its end first"));
         return;
     }
@@ -168,8 +177,12 @@ void AbortUnitClicked(Program &p) {
     const SequenceStep at = *step;
     // The stop's end is the abort's, not a test cut short.
     s.end();
-    if (at.kind == Kind::Test) StopTest(p, at.test);
+    if (at.kind == Kind::Test) {
+        StopTest(p, at.test);
+        AbandonStart(p, at.test);
+    }
     switchOff(p);
+    p.state.unit.abortedAt(stepName(at));
     finish(p, abortedText(stepName(at)), false);
 }
 
@@ -209,7 +222,7 @@ void SequenceTick(Program &p) {
         giveUp(p, switchUnansweredText(on), on);
         return;
     }
-    p.controls.setText(names::TestUnitProgress, sequenceProgressText(p.state));
+    ShowSequenceProgress(p);
 }
 
 void BindSequence(Program &p) {
@@ -217,6 +230,11 @@ void BindSequence(Program &p) {
                      [&p](const TestEnded &end) { RunHandler(p, [&] { SequenceTestEnded(p, end); }); });
     QObject::connect(&p.state.tests, &RunningTests::notStarted, &p.state.sequence,
                      [&p](TestKind test) { RunHandler(p, [&] { SequenceTestNotStarted(p, test); }); });
+    // The line follows the run as its points arrive, not only on the sequence's tick.
+    QObject::connect(&p.state.tests, &RunningTests::started, &p.state.sequence,
+                     [&p] { ShowSequenceProgress(p); });
+    QObject::connect(&p.state.tests, &RunningTests::pointArrived, &p.state.sequence,
+                     [&p] { ShowSequenceProgress(p); });
 }
 
 } // namespace korvane

@@ -1,8 +1,10 @@
 #pragma once
 #include "autotest/RunningTests.h"
+#include "autotest/SequenceProgress.h"
 #include "program/Program.h"
 
 #include <QString>
+#include <optional>
 
 namespace korvane {
 
@@ -13,7 +15,8 @@ namespace korvane {
 // The Test Unit button, and Enter in the serial number box. Refused without a serial number,
 // while the stand is not connected, and while a test or a sequence runs.
 void TestUnitClicked(Program &program);
-// The Abort button: the current test stopped, the PSU switched off, nothing recorded.
+// The Abort button: the current test stopped (or its unanswered start given up), the PSU switched
+// off, the unit INCOMPLETE as aborted at its step, and nothing recorded unless the operator asks.
 void AbortUnitClicked(Program &program);
 // A PWR_OK report: "!TN" (on) or "!TF" (off).
 void SequencePowerGood(Program &program, bool on);
@@ -25,8 +28,13 @@ void SequenceTick(Program &program);
 // Has the running-test signals drive the sequence.
 void BindSequence(Program &program);
 
-// Texts for the status bar and the progress line.
-QString sequenceProgressText(const ProgramState &state);
+// The sequence's progress as it stands, none while idle; `wallMs` (ms since the epoch) is the runs'
+// clock, the sequence keeps its own.
+std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs);
+// The progress line on the Report page.
+void ShowSequenceProgress(Program &program);
+
+// Texts for the status bar.
 QString abortedText(const QString &step);
 QString switchUnansweredText(bool on);
 
