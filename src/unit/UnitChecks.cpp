@@ -301,15 +301,15 @@ UnitReport ComputeUnitReport(const UnitInput &in) {
         }
     }
     psuRows(in, report);
-    report.verdict = unitVerdictOf(report.checks, in.settings.verdicts.RequireSwitching);
     if (in.runs.aborted()) {
         report.reason = abortedReason(in.runs.abortedStep());
-        // A row, so the files and the record say it too without a field of their own.
+        // A row, so the files and the record say it too without a field of their own. Not run, so
+        // the unit is INCOMPLETE, unless a check measured before the abort already failed it: a
+        // known failure is not hidden by stopping early.
         report.checks.push_back({SequenceTestName, QStringLiteral("Test Unit"), QStringLiteral("every step"),
                                  report.reason, CheckResult::NotRun});
-        // Not judged to its end, whatever failed before: the unit goes back to be tested again.
-        report.verdict = UnitVerdict::Incomplete;
     }
+    report.verdict = unitVerdictOf(report.checks, in.settings.verdicts.RequireSwitching);
     return report;
 }
 

@@ -80,6 +80,8 @@ SequenceSettings with(bool stopOnFail, bool autoRecord) {
 const QByteArray Tn = "!TN;250;#", Tf = "!TF;30;#";
 // A cross-load point whose +3.3 V reads 1.5 V: a failing unit.
 const QByteArray LowKhxPoint = gridPoint("!G", "1.5");
+// One that every present rail passes (+3.3V, +5V, +5Vstb, two +12 V rails; the rest unconnected).
+const QByteArray GoodKhxPoint = "!G;5;3.3;2;5;2;5;2;12;2;12;2;0;0;0;0;0;0;0;0;0;0;0;0;#";
 
 struct ScriptCase {
     const char *name;
@@ -198,6 +200,7 @@ struct AbortCase {
     QStringList sent;
     const char *step;
     std::optional<std::pair<TestKind, RunState>> run; // the aborted test's run in the unit at the end
+    const char *verdict = "INCOMPLETE";
 };
 
 void PrintTo(const AbortCase &c, std::ostream *os) {
@@ -210,7 +213,7 @@ const AbortCase Aborts[] = {
     {"while the KHX start waits for its answer",
      {},
      {Tn},
-     {"+4000", "!AT;#", LowKhxPoint, Tf},
+     {"+4000", "!AT;#", GoodKhxPoint, Tf},
      {"PN", "KHX", "PF"},
      "KHX test",
      {{TestKind::Khx, RunState::Stopped}}},
@@ -221,14 +224,15 @@ const AbortCase Aborts[] = {
      {"PN", "+5Vstb", "PF"},
      "+5Vstb test",
      {{TestKind::Stb, RunState::Stopped}}},
-    // A failed check before the abort still leaves the unit to be tested again.
+    // A check that failed before the abort is not hidden by stopping early.
     {"during a KHX run with a failing point",
      {},
      {Tn, "!AT;#", LowKhxPoint},
      {"!ATE;#", Tf},
      {"PN", "KHX", "PF"},
      "KHX test",
-     {{TestKind::Khx, RunState::Ended}}},
+     {{TestKind::Khx, RunState::Ended}},
+     "FAIL"},
     {"at switching off",
      only(false, false, false, false),
      {Tn},
@@ -240,7 +244,7 @@ const AbortCase Aborts[] = {
 
 class Aborted : public ::testing::TestWithParam<AbortCase> {};
 
-TEST_P(Aborted, UnitIsIncompleteAtItsStepAndRecordedOnlyWhenAsked) {
+TEST_P(Aborted, UnitSaysItsStepAndIsRecordedOnlyWhenAsked) {
     const AbortCase &c = GetParam();
     Sequence s;
     s.state->settings.sequence = c.settings; // AutoRecord as by default
@@ -261,19 +265,20 @@ TEST_P(Aborted, UnitIsIncompleteAtItsStepAndRecordedOnlyWhenAsked) {
         EXPECT_EQ(s.state->tests.phase(test), RunningTests::Phase::Idle) << testName(test);
     EXPECT_FALSE(s.controls.timers[names::TestWatchTimer].enabled);
     const QString reason = QStringLiteral("aborted by the operator at ") + c.step;
-    EXPECT_EQ(s.controls.statusText, "INCOMPLETE: " + reason);
+    const QString verdictLine = QLatin1String(c.verdict) + ": " + reason;
+    EXPECT_EQ(s.controls.statusText, verdictLine);
     if (c.run) {
         ASSERT_TRUE(s.state->unit.run(c.run->first));
         EXPECT_EQ(s.state->unit.run(c.run->first)->state, c.run->second);
     }
 
     const UnitReport report = currentUnitReport(*s.state);
-    EXPECT_EQ(report.verdict, UnitVerdict::Incomplete);
-    EXPECT_EQ(report.verdictLine(), "INCOMPLETE: " + reason);
+    EXPECT_EQ(report.verdictText(), c.verdict);
+    EXPECT_EQ(report.verdictLine(), verdictLine);
     // Record Unit afterwards: the record says why.
     const UnitRecord record = ComposeUnitRecord(s.program);
     EXPECT_EQ(record.serial, "SN-1");
-    EXPECT_EQ(record.verdict, "INCOMPLETE");
+    EXPECT_EQ(record.verdict, c.verdict);
     ASSERT_FALSE(record.checks.isEmpty());
     EXPECT_EQ(record.checks.back(),
               (RecordedCheck{SequenceTestName, "Test Unit", "every step", reason, "NOT RUN"}));

@@ -137,10 +137,6 @@ void ShowSequenceProgress(Program &p) {
         p.controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
 }
 
-QString abortedText(const QString &step) {
-    return QStringLiteral("INCOMPLETE: ") + abortedReason(step);
-}
-
 QString switchUnansweredText(bool on) {
     return QStringLiteral("the stand did not report PWR_OK %1 within %2 s")
         .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
@@ -183,7 +179,7 @@ void AbortUnitClicked(Program &p) {
     }
     switchOff(p);
     p.state.unit.abortedAt(stepName(at));
-    finish(p, abortedText(stepName(at)), false);
+    finish(p, currentUnitReport(p.state).verdictLine(), false);
 }
 
 void SequencePowerGood(Program &p, bool on) {

@@ -35,7 +35,6 @@ std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, in
 void ShowSequenceProgress(Program &program);
 
 // Texts for the status bar.
-QString abortedText(const QString &step);
 QString switchUnansweredText(bool on);
 
 } // namespace korvane
