@@ -44,14 +44,19 @@ RunState runStateFromText(const QString &text) {
     return RunState::Loaded;
 }
 
-std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &r) {
-    QSqlQuery m(db);
+JudgedInserts::JudgedInserts(QSqlDatabase &db) : measurements_(db), runs_(db) {}
+
+std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &r) {
+    QSqlQuery &m = measurements_;
     // A failed prepare (a lock timeout) must not reach exec, whose broken statement would read as
     // the record's fault and set it aside.
-    if (!m.prepare(
-            QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        return m.lastError();
+    if (!r.measurements.isEmpty() && !measurementsReady_) {
+        if (!m.prepare(
+                QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+            return m.lastError();
+        measurementsReady_ = true;
+    }
     for (int i = 0; i < r.measurements.size(); ++i) {
         const Measurement &x = r.measurements[i];
         const QVariant values[] = {unitId,
@@ -66,11 +71,14 @@ std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const Uni
             m.bindValue(k, values[k]);
         if (!m.exec()) return m.lastError();
     }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
-            " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return q.lastError();
+    QSqlQuery &q = runs_;
+    if (!r.context.runs.empty() && !runsReady_) {
+        if (!q.prepare(QStringLiteral(
+                "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
+                " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            return q.lastError();
+        runsReady_ = true;
+    }
     for (const RunContext &c : r.context.runs) {
         const TestParameters &p = c.parameters;
         const QVariant values[] = {unitId,

@@ -3,13 +3,23 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <optional>
 
 namespace korvane {
 
-// A record's measurements and run context in their tables, inside the caller's transaction; the
-// error of the statement that failed, if one did.
-std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &record);
+// Stores records' measurements and run contexts in their tables, inside the caller's
+// transaction. Each statement is prepared once, at its first use, for every record after.
+class JudgedInserts {
+public:
+    explicit JudgedInserts(QSqlDatabase &db);
+    // The error of the statement that failed, if one did.
+    std::optional<QSqlError> insert(qint64 unitId, const UnitRecord &record);
+
+private:
+    QSqlQuery measurements_, runs_;
+    bool measurementsReady_ = false, runsReady_ = false;
+};
 // Back into the record; the switching reports of its context come from its measurements.
 std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &record);
 
