@@ -44,59 +44,31 @@ RunState runStateFromText(const QString &text) {
     return RunState::Loaded;
 }
 
-JudgedInserts::JudgedInserts(QSqlDatabase &db) : measurements_(db), runs_(db) {}
+JudgedInserts::JudgedInserts(QSqlDatabase &db)
+    : measurements_(
+          db, QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"),
+          8),
+      runs_(db,
+            QStringLiteral(
+                "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
+                " steps, stb_power, mains_volts, ended)"),
+            11) {}
 
 std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &r) {
-    QSqlQuery &m = measurements_;
-    // A failed prepare (a lock timeout) must not reach exec, whose broken statement would read as
-    // the record's fault and set it aside.
-    if (!r.measurements.isEmpty() && !measurementsReady_) {
-        if (!m.prepare(
-                QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-            return m.lastError();
-        measurementsReady_ = true;
-    }
+    QVariantList values;
     for (int i = 0; i < r.measurements.size(); ++i) {
         const Measurement &x = r.measurements[i];
-        const QVariant values[] = {unitId,
-                                   i,
-                                   x.test,
-                                   x.name,
-                                   x.value,
-                                   optionalReal(x.low),
-                                   optionalReal(x.high),
-                                   x.unit.isNull() ? QStringLiteral("") : x.unit};
-        for (int k = 0; k < 8; ++k)
-            m.bindValue(k, values[k]);
-        if (!m.exec()) return m.lastError();
+        values << unitId << i << x.test << x.name << x.value << optionalReal(x.low) << optionalReal(x.high)
+               << (x.unit.isNull() ? QStringLiteral("") : x.unit);
     }
-    QSqlQuery &q = runs_;
-    if (!r.context.runs.empty() && !runsReady_) {
-        if (!q.prepare(QStringLiteral(
-                "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
-                " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-            return q.lastError();
-        runsReady_ = true;
-    }
+    if (auto error = measurements_.insert(values)) return error;
+    values.clear();
     for (const RunContext &c : r.context.runs) {
         const TestParameters &p = c.parameters;
-        const QVariant values[] = {unitId,
-                                   testName(c.test),
-                                   p.lowPower,
-                                   p.highPower,
-                                   p.totalPower,
-                                   p.rails,
-                                   p.psuType,
-                                   p.steps,
-                                   p.stbPower,
-                                   optionalReal(c.mainsVolts),
-                                   runStateText(c.state)};
-        for (int k = 0; k < 11; ++k)
-            q.bindValue(k, values[k]);
-        if (!q.exec()) return q.lastError();
+        values << unitId << testName(c.test) << p.lowPower << p.highPower << p.totalPower << p.rails
+               << p.psuType << p.steps << p.stbPower << optionalReal(c.mainsVolts) << runStateText(c.state);
     }
-    return std::nullopt;
+    return runs_.insert(values);
 }
 
 std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &r) {

@@ -1,15 +1,15 @@
 #pragma once
+#include "history/RowsInsert.h"
 #include "unit/UnitRecord.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <optional>
 
 namespace korvane {
 
 // Stores records' measurements and run contexts in their tables, inside the caller's
-// transaction. Each statement is prepared once, at its first use, for every record after.
+// transaction, each record's rows of a table in one statement.
 class JudgedInserts {
 public:
     explicit JudgedInserts(QSqlDatabase &db);
@@ -17,8 +17,7 @@ public:
     std::optional<QSqlError> insert(qint64 unitId, const UnitRecord &record);
 
 private:
-    QSqlQuery measurements_, runs_;
-    bool measurementsReady_ = false, runsReady_ = false;
+    RowsInsert measurements_, runs_;
 };
 // Back into the record; the switching reports of its context come from its measurements.
 std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &record);

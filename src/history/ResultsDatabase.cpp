@@ -153,7 +153,13 @@ namespace {
 // on a server a prepare and its release are round trips of their own.
 class RecordInserts {
 public:
-    explicit RecordInserts(QSqlDatabase &db) : units_(db), checks_(db), judged_(db) {}
+    explicit RecordInserts(QSqlDatabase &db)
+        : units_(db),
+          checks_(
+              db,
+              QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"),
+              7),
+          judged_(db) {}
 
     // The new key, or nothing when a record with the same uid is already there; the failed
     // statement's error goes to `error`.
@@ -179,23 +185,13 @@ public:
         if (!q.next()) return std::nullopt;
         const qint64 id = q.value(0).toLongLong();
         q.finish();
-        QSqlQuery &c = checks_;
-        if (!r.checks.isEmpty() && !checksReady_ &&
-            !(checksReady_ = c.prepare(
-                  QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"))))
-            return fault(c, error);
+        QVariantList rows;
         for (int i = 0; i < r.checks.size(); ++i) {
             const RecordedCheck &check = r.checks[i];
-            c.bindValue(0, id);
-            c.bindValue(1, i);
-            c.bindValue(2, textValue(check.test));
-            c.bindValue(3, textValue(check.name));
-            c.bindValue(4, textValue(check.limitText));
-            c.bindValue(5, textValue(check.measured));
-            c.bindValue(6, textValue(check.result));
-            if (!c.exec()) return fault(c, error);
+            rows << id << i << textValue(check.test) << textValue(check.name) << textValue(check.limitText)
+                 << textValue(check.measured) << textValue(check.result);
         }
+        if ((error = checks_.insert(rows))) return std::nullopt;
         if ((error = judged_.insert(id, r))) return std::nullopt;
         return id;
     }
@@ -206,9 +202,10 @@ private:
         return std::nullopt;
     }
 
-    QSqlQuery units_, checks_;
+    QSqlQuery units_;
+    RowsInsert checks_;
     JudgedInserts judged_;
-    bool unitsReady_ = false, checksReady_ = false;
+    bool unitsReady_ = false;
 };
 
 } // namespace
