@@ -1,11 +1,13 @@
 #include "floor/FloorQueries.h"
 
 #include "history/HistoryError.h"
+#include "history/Schema.h"
 #include "results/DataFileFormat.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 
 namespace korvane {
@@ -193,21 +195,55 @@ std::optional<StoredDataFile> FloorQueries::dataFile(qint64 id) {
 }
 
 std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT u.stand, u.recorded_at, u.serial, u.verdict FROM units u"
-                                     " WHERE u.recorded_at = (SELECT MAX(l.recorded_at) FROM units l"
-                                     " WHERE l.stand = u.stand) ORDER BY u.stand, u.id DESC"),
-                      {});
+    // The stands one index step each (a handful among a year of units), then each one's latest
+    // record by (stand, recorded_at): no pass over every unit. Of two records in one millisecond
+    // the later one counts.
+    const QString latest =
+        QStringLiteral("(SELECT u.%1 FROM units u WHERE u.stand = l.stand AND u.recorded_at = l.at"
+                       " ORDER BY u.id DESC LIMIT 1)");
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("WITH RECURSIVE s (stand) AS (SELECT MIN(stand) FROM units UNION ALL"
+                           " SELECT (SELECT MIN(u.stand) FROM units u WHERE u.stand > s.stand) FROM s"
+                           " WHERE s.stand IS NOT NULL),"
+                           " l (stand, at) AS (SELECT s.stand, (SELECT MAX(u.recorded_at) FROM units u"
+                           " WHERE u.stand = s.stand) FROM s WHERE s.stand IS NOT NULL)"
+                           " SELECT l.stand, l.at, %1, %2 FROM l ORDER BY l.stand")
+                .arg(latest.arg(QLatin1String("serial")), latest.arg(QLatin1String("verdict"))),
+            {});
     std::vector<StandRow> out;
     while (q.next()) {
         const QString stand = q.value(0).toString();
-        if (!out.empty() && out.back().stand == stand) continue; // two records in one millisecond
-        out.push_back({stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}});
+        out.push_back(
+            {stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}, {}});
     }
     for (const YieldCounts &y : yields(YieldKey::Stand, today))
         for (StandRow &row : out)
             if (row.stand == y.key) row.today = y;
+    addOutboxReports(out);
     return out;
+}
+
+void FloorQueries::addOutboxReports(std::vector<StandRow> &stands) {
+    if (schemaVersion(db_) < StandOutboxSchemaVersion) return;
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("SELECT s.stand, s.reported_at, s.waiting, s.refused, s.reason"
+                           " FROM stand_outbox s JOIN (SELECT stand, MAX(id) AS id FROM stand_outbox"
+                           " GROUP BY stand) latest ON latest.id = s.id ORDER BY s.stand"),
+            {});
+    while (q.next()) {
+        const QString stand = q.value(0).toString();
+        const StandOutbox report{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
+                                 q.value(4).toString()};
+        const auto row =
+            std::find_if(stands.begin(), stands.end(), [&](const StandRow &r) { return r.stand == stand; });
+        // A stand whose every record was refused has no record to show, but its report counts.
+        if (row == stands.end())
+            stands.push_back({stand, {}, {}, {}, {stand}, report});
+        else
+            row->outbox = report;
+    }
 }
 
 } // namespace korvane

@@ -34,6 +34,8 @@ public:
 private:
     enum class YieldKey { Total, Model, Stand, FirstDay };
     std::vector<YieldCounts> yields(YieldKey key, const DateRange &range);
+    // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
+    void addOutboxReports(std::vector<StandRow> &stands);
 
     QSqlDatabase &db_;
     QString where_;
