@@ -76,9 +76,10 @@ void HistoryWorker::reportOutbox() {
     if (stand_.isEmpty()) return;
     try {
         const QList<RefusedRecord> refused = outbox().refused();
-        OutboxReport report{stand_, QDateTime::currentDateTimeUtc(), outbox().waiting(),
-                            static_cast<int>(refused.size()),
-                            refused.isEmpty() ? QString() : refused.back().reason};
+        // The server's first line names the rule; its detail may repeat the whole row, data file and all.
+        OutboxReport report{
+            stand_, QDateTime::currentDateTimeUtc(), outbox().waiting(), static_cast<int>(refused.size()),
+            refused.isEmpty() ? QString() : refused.back().reason.section(QLatin1Char('\n'), 0, 0).left(500)};
         if (lastReport_ && lastReport_->waiting == report.waiting && lastReport_->refused == report.refused &&
             lastReport_->reason == report.reason)
             return;

@@ -255,6 +255,43 @@ TEST_F(Postgres, RefusedRecordIsSetAsideWithItsReasonAndTheRestGoOn) {
     EXPECT_EQ(serialsOnServer(), (QStringList{"AFTER-1", "AFTER-2", "SCRAP-1"}));
 }
 
+// The floor hears what a stand's outbox holds, a row each time that changes and no more, so a
+// stand recording all day adds nothing while every record goes through.
+TEST_F(Postgres, TheStandReportsItsOutboxWhenWhatItHoldsChanges) {
+    ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+    ASSERT_TRUE(
+        QSqlQuery(owner.connection())
+            .exec(QStringLiteral(
+                "ALTER TABLE units ADD CONSTRAINT serial_not_scrap CHECK (serial NOT LIKE 'SCRAP%')")));
+    const auto reports = [&] {
+        QSqlQuery q(owner.connection());
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT stand, waiting, refused, reason FROM stand_outbox ORDER BY id")));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1: %2 waiting, %3 refused %4")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toInt())
+                       .arg(q.value(3).toString().section(QLatin1Char(' '), -1));
+        return out;
+    };
+    HistoryService service(server.settings(), base, 200);
+    for (const char *serial : {"OK-1", "OK-2", "OK-3"}) {
+        service.record(sampleUnit(QLatin1String(serial)));
+        ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; })) << serial;
+    }
+    const QString stand = sampleUnit(QStringLiteral("x")).stand;
+    EXPECT_EQ(reports(), QStringList{stand + QStringLiteral(": 0 waiting, 0 refused ")});
+    service.record(sampleUnit(QStringLiteral("SCRAP-1")));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0 && service.refused() == 1; }));
+    service.record(sampleUnit(QStringLiteral("OK-4")));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    EXPECT_EQ(reports(),
+              (QStringList{stand + QStringLiteral(": 0 waiting, 0 refused "),
+                           stand + QStringLiteral(": 0 waiting, 1 refused \"serial_not_scrap\"")}));
+}
+
 TEST_F(Postgres, NulInATextIsDroppedWhenTheUnitIsRecorded) {
     HistoryService service(server.settings(), base, 200);
     UnitRecord unit = sampleUnit(QStringLiteral("NUL-1"));
