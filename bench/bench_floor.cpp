@@ -2,7 +2,8 @@
 // through the history library: a year of units from 20 stands, 12 models, retests and INCOMPLETE
 // records, 12 measurements and 5 checks each. KORVANE_FLOOR_BENCH_UNITS sets how many (20 000
 // unless set; a floor's year is about 500 000). Into SQLite, or, run through
-// scripts/with-postgres.sh (PGHOST set), into a database on that server. The database is filled
+// scripts/with-postgres.sh (PGHOST set), into a database on that server
+// (KORVANE_FLOOR_BENCH_DATABASE names one an earlier run filled, to measure it again). The database is filled
 // at schema 2, measured, upgraded to the current schema and measured again, so one run shows
 // what the upgrade's indexes do.
 #include "floor/FloorQueries.h"
@@ -65,6 +66,9 @@ std::optional<DatabaseSettings> postgresSettings() {
     s.Host = qEnvironmentVariable("PGHOST");
     s.Port = static_cast<uint16_t>(qEnvironmentVariableIntValue("PGPORT"));
     s.User = qEnvironmentVariable("PGUSER");
+    // An earlier run's database, to measure again without filling it again.
+    s.Name = qEnvironmentVariable("KORVANE_FLOOR_BENCH_DATABASE");
+    if (!s.Name.isEmpty()) return s;
     s.Name = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
@@ -96,6 +100,11 @@ struct Floor {
     // As the stands record it, at schema 2; many units to a transaction, else filling is what
     // takes the time.
     Floor() : db(open(2)) {
+        if (server && qEnvironmentVariableIsSet("KORVANE_FLOOR_BENCH_DATABASE")) {
+            report(qPrintable(QStringLiteral("schema %1").arg(schemaVersion(db->connection()))));
+            queries.emplace(db->connection(), db->where());
+            return;
+        }
         if (!server) QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
         const int n = unitCount();
         const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);

@@ -35,21 +35,21 @@ std::optional<double> optionalDouble(const QVariant &v) {
 // both engines and without window functions (three times slower in SQLite). INCOMPLETE records
 // never stand in for a verdict. `key` is the group's expression over one serial's records and
 // `group` what those records are grouped by besides the serial.
+//
+// Grouped by the serial first, so a year's pass walks units_serial_floor in order and aggregates as
+// it goes rather than hashing half a million groups.
 QString yieldSql(const QString &key, const QString &group) {
-    const bool total = key.isEmpty();
     return QStringLiteral(
-               "SELECT %1, COUNT(*), COUNT(first_judged), SUM(attempts),"
+               "SELECT k, COUNT(*), COUNT(first_judged), SUM(attempts),"
                " SUM(CASE WHEN SUBSTR(first_judged, 25) = 'PASS' THEN 1 ELSE 0 END),"
                " SUM(CASE WHEN SUBSTR(last_judged, 25) = 'PASS' THEN 1 ELSE 0 END), SUM(inc)"
-               " FROM (SELECT %2 serial, COUNT(*) AS attempts,"
+               " FROM (SELECT %1 AS k, serial, COUNT(*) AS attempts,"
                " SUM(CASE WHEN verdict = 'INCOMPLETE' THEN 1 ELSE 0 END) AS inc,"
                " MIN(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS first_judged,"
                " MAX(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS last_judged"
-               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY %3serial) p%4")
-        .arg(total ? QStringLiteral("''") : QStringLiteral("k"),
-             total ? QString() : key + QStringLiteral(" AS k,"),
-             group.isEmpty() ? QString() : group + QStringLiteral(", "),
-             total ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"));
+               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY serial%2) p GROUP BY k ORDER "
+               "BY k")
+        .arg(key, group.isEmpty() ? QString() : QStringLiteral(", ") + group);
 }
 
 // The stated length is checked before inflating, so a damaged blob on a shared server cannot
@@ -71,7 +71,6 @@ std::vector<YieldCounts> FloorQueries::yields(YieldKey key, const DateRange &ran
     // The day of a serial is the day of its first record in the range, so a retest the next day
     // does not count the unit twice.
     static const std::map<YieldKey, std::pair<QString, QString>> keys{
-        {YieldKey::Total, {}},
         {YieldKey::Model, {QStringLiteral("model"), QStringLiteral("model")}},
         {YieldKey::Stand, {QStringLiteral("stand"), QStringLiteral("stand")}},
         {YieldKey::FirstDay, {QStringLiteral("SUBSTR(MIN(recorded_at), 1, 10)"), QString()}}};
@@ -91,8 +90,15 @@ Overview FloorQueries::overview(const DateRange &range) {
                yields(YieldKey::Stand, range),
                yields(YieldKey::FirstDay, range),
                {}};
-    const auto total = yields(YieldKey::Total, range);
-    if (!total.empty()) o.total = total.front();
+    // Each serial counts on one day only, so the days add up to the range, one pass fewer.
+    for (const YieldCounts &day : o.days) {
+        o.total.units += day.units;
+        o.total.judgedUnits += day.judgedUnits;
+        o.total.attempts += day.attempts;
+        o.total.firstPass += day.firstPass;
+        o.total.finalPass += day.finalPass;
+        o.total.incomplete += day.incomplete;
+    }
     o.total.key = range.label;
     QSqlQuery q = run(db_, where_,
                       QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"

@@ -85,8 +85,11 @@ const std::vector<Step> &migrations() {
         // 3: the floor's indexes and each stand's outbox report; nothing a stand records changes,
         // so programs that know schema 2 go on recording into it.
         {{QStringLiteral("ALTER TABLE schema_version ADD COLUMN compatible_from INTEGER"),
-          // The yield passes read only this index, never the rows with their data files.
+          // The yield passes over a few days read only this index, never the rows with their data files.
           QStringLiteral("CREATE INDEX units_floor ON units (recorded_at, model, stand, serial, verdict)"),
+          // A year's yield walks the units in serial order and aggregates as it goes.
+          QStringLiteral(
+              "CREATE INDEX units_serial_floor ON units (serial, model, stand, recorded_at, verdict)"),
           QStringLiteral("CREATE INDEX units_model ON units (model, recorded_at, id)"),
           QStringLiteral("CREATE INDEX units_stand ON units (stand, recorded_at)"),
           // A few failed checks among millions: the Pareto reads only those.
