@@ -83,6 +83,9 @@ std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord 
                             optionalReal(m.value(3)), optionalReal(m.value(4)), m.value(5).toString()};
         r.measurements.append(x);
         if (x.test != PsuTestName) continue;
+        // A stand reports these in 16 bits; a row holding anything else (written by hand, or by
+        // another program) is no report the stand sent, and converting it would be undefined.
+        if (!(x.value >= 0 && x.value <= 65535)) continue;
         if (x.name == PwrOkDelayName) r.context.pwrOkOn.push_back(static_cast<uint16_t>(x.value));
         if (x.name == PwrOkOffName) r.context.pwrOkOff.push_back(static_cast<uint16_t>(x.value));
     }

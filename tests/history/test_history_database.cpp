@@ -9,10 +9,13 @@
 #include "history/Schema.h"
 #include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
+#include "support/FuzzedRows.h"
 #include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
+#include "unit/UnitChecks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -252,6 +255,42 @@ TEST_F(SqliteFile, AnOlderProgramsFileIsUpgradedAndItStillRecordsThere) {
     older.insert(sampleUnit(QStringLiteral("OLD-2")));
     EXPECT_EQ(older.count(), 3);
     EXPECT_EQ(schemaVersion(older.connection()), CurrentSchemaVersion);
+}
+
+// Rows another program or a hand at the SQL prompt left: fuzzing's findings load or are refused
+// with a reason, and a PWR_OK report the stand could not have sent in 16 bits is not taken for one.
+TEST_F(SqliteFile, StoredRowsLoadWhateverTheyHoldOrAreRefused) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    const QDir folder(QStringLiteral(KORVANE_TEST_DATA "/fuzz/fuzz_database_rows"));
+    const QStringList names = folder.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(test::writeFuzzedRows(db.connection(), file.readAll())) << name;
+        try {
+            const UnitRecord r = db.load(1);
+            const auto reports =
+                std::count_if(r.measurements.begin(), r.measurements.end(), [](const Measurement &m) {
+                    return m.test == PsuTestName && m.name == PwrOkDelayName && m.value >= 0 &&
+                           m.value <= 65535;
+                });
+            EXPECT_EQ(r.context.pwrOkOn.size(), static_cast<size_t>(reports)) << name;
+        } catch (const HistoryError &) {
+        }
+    }
+
+    const struct {
+        double value;
+        bool report;
+    } cases[] = {{212, true}, {1e205, false}, {-1, false}, {65536, false}, {65535, true}, {0, true}};
+    UnitRecord unit = sampleIdentity(QStringLiteral("PWR-1"));
+    unit.measurements.clear();
+    for (const auto &c : cases)
+        unit.measurements.append({PsuTestName, PwrOkDelayName, c.value, 100, 500, QStringLiteral("ms")});
+    const UnitRecord back = db.load(*db.insert(unit));
+    EXPECT_EQ(back.measurements.size(), std::size(cases)); // kept as numbers all the same
+    EXPECT_EQ(back.context.pwrOkOn, (std::vector<uint16_t>{212, 65535, 0}));
 }
 
 TEST_F(SqliteFile, DamagedFileIsNamedAndNotWrittenOver) {
