@@ -1,14 +1,23 @@
-// The floor's overview and a model's capability table over many units recorded through the
-// history library into SQLite: a year of units from 20 stands, 12 models, retests and
-// INCOMPLETE records, 12 measurements and 5 checks each. KORVANE_FLOOR_BENCH_UNITS sets how
-// many (20 000 unless set; a floor's year is about 500 000).
+// The floor's overview, a model's capability table and the stands page over many units recorded
+// through the history library: a year of units from 20 stands, 12 models, retests and INCOMPLETE
+// records, 12 measurements and 5 checks each. KORVANE_FLOOR_BENCH_UNITS sets how many (20 000
+// unless set; a floor's year is about 500 000). Into SQLite, or, run through
+// scripts/with-postgres.sh (PGHOST set), into a database on that server
+// (KORVANE_FLOOR_BENCH_DATABASE names one an earlier run filled, to measure it again). The database is filled
+// at schema 2, measured, upgraded to the current schema and measured again, so one run shows
+// what the upgrade's indexes do.
 #include "floor/FloorQueries.h"
+#include "history/HistoryError.h"
 #include "history/ResultsDatabase.h"
+#include "history/Schema.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <optional>
 
 using namespace korvane;
@@ -49,51 +58,148 @@ UnitRecord generatedUnit(int i, const QDateTime &at) {
     return r;
 }
 
+// The throw-away server's superuser makes a database of its own for the run.
+std::optional<DatabaseSettings> postgresSettings() {
+    if (qEnvironmentVariableIsEmpty("PGHOST")) return std::nullopt;
+    DatabaseSettings s;
+    s.Driver = QStringLiteral("postgresql");
+    s.Host = qEnvironmentVariable("PGHOST");
+    s.Port = static_cast<uint16_t>(qEnvironmentVariableIntValue("PGPORT"));
+    s.User = qEnvironmentVariable("PGUSER");
+    // An earlier run's database, to measure again without filling it again.
+    s.Name = qEnvironmentVariable("KORVANE_FLOOR_BENCH_DATABASE");
+    if (!s.Name.isEmpty()) return s;
+    s.Name = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(s.Host);
+        admin.setPort(s.Port);
+        admin.setUserName(s.User);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open() ||
+            !QSqlQuery(admin).exec(
+                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(s.Name)))
+            qFatal("bench_floor: no database on the server: %s", qPrintable(admin.lastError().text()));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return s;
+}
+
 struct Floor {
     QTemporaryDir dir;
+    std::optional<DatabaseSettings> server = postgresSettings();
     std::optional<ResultsDatabase> db;
     std::optional<FloorQueries> queries;
-    Floor() {
-        db.emplace(ResultsDatabase::sqlite(dir.filePath(QStringLiteral("results.sqlite"))));
-        // Filling is not what is measured; each insert is still the stand's own transaction.
-        QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+
+    ResultsDatabase open(int schema) {
+        return server ? ResultsDatabase::postgres(*server, schema)
+                      : ResultsDatabase::sqlite(dir.filePath(QStringLiteral("results.sqlite")), schema);
+    }
+
+    // As the stands record it, at schema 2; many units to a transaction, else filling is what
+    // takes the time.
+    Floor() : db(open(2)) {
+        if (server && qEnvironmentVariableIsSet("KORVANE_FLOOR_BENCH_DATABASE")) {
+            report(qPrintable(QStringLiteral("schema %1").arg(schemaVersion(db->connection()))));
+            queries.emplace(db->connection(), db->where());
+            return;
+        }
+        if (!server) QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
         const int n = unitCount();
         const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
         const qint64 step = 365LL * 86400 / n;
-        for (int i = 0; i < n; ++i)
-            db->insert(generatedUnit(i, start.addSecs(i * step)));
-        QSqlQuery(db->connection()).exec(QStringLiteral("ANALYZE"));
+        QElapsedTimer clock;
+        clock.start();
+        QList<UnitRecord> batch;
+        for (int i = 0; i < n; ++i) {
+            batch.append(generatedUnit(i, start.addSecs(i * step)));
+            if (batch.size() == 1000 || i == n - 1) {
+                db->insertAll(batch);
+                batch.clear();
+            }
+        }
+        std::fprintf(stderr, "%d units recorded into %s in %.0f s\n", n, qPrintable(db->where()),
+                     double(clock.elapsed()) / 1000);
+        settle();
+        report("schema 2");
+        queries.emplace(db->connection(), db->where());
+    }
+
+    // What a server's autovacuum would have done by then: statistics, and the visibility map
+    // that lets a query read an index alone.
+    void settle() {
+        QSqlQuery(db->connection())
+            .exec(server ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    }
+
+    void report(const char *what) {
+        QSqlQuery q(db->connection());
+        if (server && q.exec(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database()))")) &&
+            q.next())
+            std::fprintf(stderr, "%s: database %s\n", what, qPrintable(q.value(0).toString()));
+    }
+
+    void upgrade() {
+        if (db->schema() == CurrentSchemaVersion) return;
+        queries.reset();
+        db.reset();
+        QElapsedTimer clock;
+        clock.start();
+        db.emplace(open(CurrentSchemaVersion));
+        std::fprintf(stderr, "upgraded to schema %d in %.1f s\n", CurrentSchemaVersion,
+                     double(clock.elapsed()) / 1000);
+        settle();
+        report("current schema");
         queries.emplace(db->connection(), db->where());
     }
 };
 
-Floor &floor() {
+Floor &floor(int schema) {
     static Floor filled;
+    if (schema == CurrentSchemaVersion) filled.upgrade();
     return filled;
 }
 
 const DateRange Month{QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("June")};
 const DateRange Year{QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("2026")};
+const DateRange Today{QDate(2026, 12, 31), QDate(2026, 12, 31), QStringLiteral("today")};
 
-void Overview(benchmark::State &state, const DateRange &range) {
-    Floor &f = floor();
+void Overview(benchmark::State &state, int schema, const DateRange &range) {
+    Floor &f = floor(schema);
     int units = 0;
     for (auto _ : state)
         units = f.queries->overview(range).total.units;
     state.counters["units"] = units;
 }
-BENCHMARK_CAPTURE(Overview, month, Month)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Overview, year, Year)->Unit(benchmark::kMillisecond);
 
-void CapabilityTable(benchmark::State &state, const DateRange &range) {
-    Floor &f = floor();
+void CapabilityTable(benchmark::State &state, int schema, const DateRange &range) {
+    Floor &f = floor(schema);
     size_t rows = 0;
     for (auto _ : state)
         rows = f.queries->capability(QStringLiteral("ATX-300"), range).rows.size();
     state.counters["rows"] = double(rows);
 }
-BENCHMARK_CAPTURE(CapabilityTable, month, Month)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CapabilityTable, year, Year)->Unit(benchmark::kMillisecond);
+
+void Stands(benchmark::State &state, int schema) {
+    Floor &f = floor(schema);
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = f.queries->stands(Today).size();
+    state.counters["stands"] = double(rows);
+}
+
+// Before the upgrade first: they share one filled database.
+BENCHMARK_CAPTURE(Overview, schema2_month, 2, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Overview, schema2_year, 2, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CapabilityTable, schema2_month, 2, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CapabilityTable, schema2_year, 2, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Stands, schema2, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Overview, month, CurrentSchemaVersion, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Overview, year, CurrentSchemaVersion, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CapabilityTable, month, CurrentSchemaVersion, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CapabilityTable, year, CurrentSchemaVersion, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Stands, current, CurrentSchemaVersion)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "analytics/Yield.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace korvane {
@@ -51,9 +52,18 @@ struct UnitHistory {
     std::vector<Attempt> attempts; // oldest first
 };
 
+// What a stand last reported of its outbox: records waiting for the server, and records the
+// server refused with the latest refusal's reason.
+struct StandOutbox {
+    QString reportedAt;
+    int waiting = 0, refused = 0;
+    QString reason;
+};
+
 struct StandRow {
     QString stand, lastRecordedAt, lastSerial, lastVerdict;
     YieldCounts today;
+    std::optional<StandOutbox> outbox; // none when the stand never reported
 };
 
 } // namespace korvane

@@ -113,6 +113,18 @@ QJsonObject unitJson(const UnitHistory &u) {
     return {{QStringLiteral("serial"), u.serial}, {QStringLiteral("attempts"), attempts}};
 }
 
+namespace {
+
+QJsonValue outboxJson(const std::optional<StandOutbox> &o) {
+    if (!o) return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("reported_at"), o->reportedAt},
+                       {QStringLiteral("waiting"), o->waiting},
+                       {QStringLiteral("refused"), o->refused},
+                       {QStringLiteral("reason"), o->reason}};
+}
+
+} // namespace
+
 QJsonObject standsJson(const std::vector<StandRow> &stands) {
     QJsonArray rows;
     for (const StandRow &s : stands)
@@ -120,7 +132,8 @@ QJsonObject standsJson(const std::vector<StandRow> &stands) {
                                 {QStringLiteral("last_recorded_at"), s.lastRecordedAt},
                                 {QStringLiteral("last_serial"), s.lastSerial},
                                 {QStringLiteral("last_verdict"), s.lastVerdict},
-                                {QStringLiteral("today"), yieldJson(s.today)}});
+                                {QStringLiteral("today"), yieldJson(s.today)},
+                                {QStringLiteral("outbox"), outboxJson(s.outbox)}});
     return {{QStringLiteral("stands"), rows}};
 }
 

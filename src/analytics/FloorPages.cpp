@@ -4,6 +4,8 @@
 #include "analytics/Markup.h"
 #include "analytics/SvgCharts.h"
 
+#include <QStringList>
+
 namespace korvane {
 
 namespace {
@@ -168,10 +170,32 @@ QString unitPage(const UnitHistory &u) {
     return page(QStringLiteral("Unit ") + u.serial, body);
 }
 
+namespace {
+
+// "1 refused, 2 waiting", or nothing waiting; "not reported" for a stand that never said.
+QString outboxText(const std::optional<StandOutbox> &o) {
+    if (!o) return QStringLiteral("not reported");
+    QStringList parts;
+    if (o->refused > 0) parts << QStringLiteral("%1 refused").arg(o->refused);
+    if (o->waiting > 0) parts << QStringLiteral("%1 waiting").arg(o->waiting);
+    return parts.isEmpty() ? QStringLiteral("nothing waiting") : parts.join(QStringLiteral(", "));
+}
+
+QString outboxCells(const std::optional<StandOutbox> &o) {
+    return QStringLiteral("<td class=\"outbox%1\">%2</td>")
+               .arg(o && (o->refused > 0 || o->waiting > 0) ? QStringLiteral(" FAIL") : QString(),
+                    escaped(outboxText(o))) +
+           cell(o ? o->reportedAt : QString()) +
+           cell(o && o->refused > 0 ? o->reason : QString(), QStringLiteral("text"));
+}
+
+} // namespace
+
 QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
-    QString body = QStringLiteral("<table id=\"stands\">") +
-                   header({"Stand", "Last record", "Serial", "Verdict", "Units today",
-                           "First-pass yield today", "Final yield today"});
+    QString body =
+        QStringLiteral("<table id=\"stands\">") +
+        header({"Stand", "Last record", "Serial", "Verdict", "Units today", "First-pass yield today",
+                "Final yield today", "Outbox", "Outbox reported", "Last refused because"});
     for (const StandRow &s : stands)
         body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
                 cell(s.stand, QStringLiteral("text")) + cell(s.lastRecordedAt) +
@@ -179,8 +203,10 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
                     .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
                 cell(percent(firstPassYield(s.today))) + cell(percent(finalYield(s.today))) +
-                QStringLiteral("</tr>");
-    body += QStringLiteral("</table><p>Today is %1 (UTC).</p>").arg(escaped(today));
+                outboxCells(s.outbox) + QStringLiteral("</tr>");
+    body += QStringLiteral("</table><p>Today is %1 (UTC). The outbox columns are what each stand last "
+                           "reported: records waiting for the database and records it refused.</p>")
+                .arg(escaped(today));
     return page(QStringLiteral("Stands"), body);
 }
 

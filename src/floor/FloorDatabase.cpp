@@ -50,7 +50,15 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
     }
     postgres_ = settings.isPostgres();
     connect();
-    const int version = schemaVersion(db_);
+    const SchemaState schema = schemaState(db_);
+    const int version = schema.version;
+    if (!schema.readableBy(CurrentSchemaVersion))
+        throw HistoryError(
+            QStringLiteral("The results database %1 has schema %2, which this floor (schema %3) "
+                           "cannot read. Use a newer korvane-floor.")
+                .arg(where_)
+                .arg(version)
+                .arg(CurrentSchemaVersion));
     if (version < LeastSchemaVersion)
         throw HistoryError(
             QStringLiteral("The results database %1 has schema %2; the floor needs %3 or newer "

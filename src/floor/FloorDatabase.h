@@ -10,7 +10,7 @@ namespace korvane {
 // read-only, or PostgreSQL with every transaction read-only and a statement timeout, so a
 // heavy query or a mistake here can never write or hold a stand up. It runs no DDL, so the
 // reports role needs SELECT only. Throws HistoryError with the reason when it cannot open
-// the database or its schema is older than the measurements.
+// the database, its schema is older than the measurements, or newer and not readable by this one.
 class FloorDatabase {
 public:
     FloorDatabase(const DatabaseSettings &settings, const QString &basePath);

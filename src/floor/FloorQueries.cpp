@@ -1,11 +1,13 @@
 #include "floor/FloorQueries.h"
 
 #include "history/HistoryError.h"
+#include "history/Schema.h"
 #include "results/DataFileFormat.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 
 namespace korvane {
@@ -33,21 +35,21 @@ std::optional<double> optionalDouble(const QVariant &v) {
 // both engines and without window functions (three times slower in SQLite). INCOMPLETE records
 // never stand in for a verdict. `key` is the group's expression over one serial's records and
 // `group` what those records are grouped by besides the serial.
+//
+// Grouped by the serial first, so a year's pass walks units_serial_floor in order and aggregates as
+// it goes rather than hashing half a million groups.
 QString yieldSql(const QString &key, const QString &group) {
-    const bool total = key.isEmpty();
     return QStringLiteral(
-               "SELECT %1, COUNT(*), COUNT(first_judged), SUM(attempts),"
+               "SELECT k, COUNT(*), COUNT(first_judged), SUM(attempts),"
                " SUM(CASE WHEN SUBSTR(first_judged, 25) = 'PASS' THEN 1 ELSE 0 END),"
                " SUM(CASE WHEN SUBSTR(last_judged, 25) = 'PASS' THEN 1 ELSE 0 END), SUM(inc)"
-               " FROM (SELECT %2 serial, COUNT(*) AS attempts,"
+               " FROM (SELECT %1 AS k, serial, COUNT(*) AS attempts,"
                " SUM(CASE WHEN verdict = 'INCOMPLETE' THEN 1 ELSE 0 END) AS inc,"
                " MIN(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS first_judged,"
                " MAX(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS last_judged"
-               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY %3serial) p%4")
-        .arg(total ? QStringLiteral("''") : QStringLiteral("k"),
-             total ? QString() : key + QStringLiteral(" AS k,"),
-             group.isEmpty() ? QString() : group + QStringLiteral(", "),
-             total ? QString() : QStringLiteral(" GROUP BY k ORDER BY k"));
+               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY serial%2) p GROUP BY k ORDER "
+               "BY k")
+        .arg(key, group.isEmpty() ? QString() : QStringLiteral(", ") + group);
 }
 
 // The stated length is checked before inflating, so a damaged blob on a shared server cannot
@@ -69,7 +71,6 @@ std::vector<YieldCounts> FloorQueries::yields(YieldKey key, const DateRange &ran
     // The day of a serial is the day of its first record in the range, so a retest the next day
     // does not count the unit twice.
     static const std::map<YieldKey, std::pair<QString, QString>> keys{
-        {YieldKey::Total, {}},
         {YieldKey::Model, {QStringLiteral("model"), QStringLiteral("model")}},
         {YieldKey::Stand, {QStringLiteral("stand"), QStringLiteral("stand")}},
         {YieldKey::FirstDay, {QStringLiteral("SUBSTR(MIN(recorded_at), 1, 10)"), QString()}}};
@@ -89,8 +90,15 @@ Overview FloorQueries::overview(const DateRange &range) {
                yields(YieldKey::Stand, range),
                yields(YieldKey::FirstDay, range),
                {}};
-    const auto total = yields(YieldKey::Total, range);
-    if (!total.empty()) o.total = total.front();
+    // Each serial counts on one day only, so the days add up to the range, one pass fewer.
+    for (const YieldCounts &day : o.days) {
+        o.total.units += day.units;
+        o.total.judgedUnits += day.judgedUnits;
+        o.total.attempts += day.attempts;
+        o.total.firstPass += day.firstPass;
+        o.total.finalPass += day.finalPass;
+        o.total.incomplete += day.incomplete;
+    }
     o.total.key = range.label;
     QSqlQuery q = run(db_, where_,
                       QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
@@ -193,21 +201,55 @@ std::optional<StoredDataFile> FloorQueries::dataFile(qint64 id) {
 }
 
 std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT u.stand, u.recorded_at, u.serial, u.verdict FROM units u"
-                                     " WHERE u.recorded_at = (SELECT MAX(l.recorded_at) FROM units l"
-                                     " WHERE l.stand = u.stand) ORDER BY u.stand, u.id DESC"),
-                      {});
+    // The stands one index step each (a handful among a year of units), then each one's latest
+    // record by (stand, recorded_at): no pass over every unit. Of two records in one millisecond
+    // the later one counts.
+    const QString latest =
+        QStringLiteral("(SELECT u.%1 FROM units u WHERE u.stand = l.stand AND u.recorded_at = l.at"
+                       " ORDER BY u.id DESC LIMIT 1)");
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("WITH RECURSIVE s (stand) AS (SELECT MIN(stand) FROM units UNION ALL"
+                           " SELECT (SELECT MIN(u.stand) FROM units u WHERE u.stand > s.stand) FROM s"
+                           " WHERE s.stand IS NOT NULL),"
+                           " l (stand, at) AS (SELECT s.stand, (SELECT MAX(u.recorded_at) FROM units u"
+                           " WHERE u.stand = s.stand) FROM s WHERE s.stand IS NOT NULL)"
+                           " SELECT l.stand, l.at, %1, %2 FROM l ORDER BY l.stand")
+                .arg(latest.arg(QLatin1String("serial")), latest.arg(QLatin1String("verdict"))),
+            {});
     std::vector<StandRow> out;
     while (q.next()) {
         const QString stand = q.value(0).toString();
-        if (!out.empty() && out.back().stand == stand) continue; // two records in one millisecond
-        out.push_back({stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}});
+        out.push_back(
+            {stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}, {}});
     }
     for (const YieldCounts &y : yields(YieldKey::Stand, today))
         for (StandRow &row : out)
             if (row.stand == y.key) row.today = y;
+    addOutboxReports(out);
     return out;
+}
+
+void FloorQueries::addOutboxReports(std::vector<StandRow> &stands) {
+    if (schemaVersion(db_) < StandOutboxSchemaVersion) return;
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("SELECT s.stand, s.reported_at, s.waiting, s.refused, s.reason"
+                           " FROM stand_outbox s JOIN (SELECT stand, MAX(id) AS id FROM stand_outbox"
+                           " GROUP BY stand) latest ON latest.id = s.id ORDER BY s.stand"),
+            {});
+    while (q.next()) {
+        const QString stand = q.value(0).toString();
+        const StandOutbox report{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
+                                 q.value(4).toString()};
+        const auto row =
+            std::find_if(stands.begin(), stands.end(), [&](const StandRow &r) { return r.stand == stand; });
+        // A stand whose every record was refused has no record to show, but its report counts.
+        if (row == stands.end())
+            stands.push_back({stand, {}, {}, {}, {stand}, report});
+        else
+            row->outbox = report;
+    }
 }
 
 } // namespace korvane

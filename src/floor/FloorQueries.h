@@ -36,8 +36,10 @@ public:
     std::vector<StandRow> stands(const DateRange &today);
 
 private:
-    enum class YieldKey { Total, Model, Stand, FirstDay };
+    enum class YieldKey { Model, Stand, FirstDay };
     std::vector<YieldCounts> yields(YieldKey key, const DateRange &range);
+    // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
+    void addOutboxReports(std::vector<StandRow> &stands);
 
     QSqlDatabase &db_;
     QString where_;

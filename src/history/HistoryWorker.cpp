@@ -3,6 +3,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
@@ -36,19 +37,27 @@ void HistoryWorker::sendOutbox() {
     // Records left from a time the settings named a server go there, whatever Driver says now.
     if (!settings_.isPostgres() && !QFile::exists(outboxPath_)) return;
     int waiting = 0;
+    bool connected = false;
     try {
         while (const auto record = outbox().next()) {
             if (stopping_) return;
+            ResultsDatabase &db = server();
+            connected = true;
+            stand_ = record->stand;
             try {
-                server().insert(*record); // nothing new when an earlier send committed but lost its answer
+                db.insert(*record); // nothing new when an earlier send committed but lost its answer
                 outbox().sent(record->uid);
             } catch (const RecordRefused &refusal) {
                 outbox().setAside(record->uid, refusal.text());
             }
         }
+        reportOutbox();
         emit outboxChanged(0, QString());
         return;
     } catch (const HistoryError &error) {
+        // A statement failed on a connection that answered (a lock, say): the floor hears of
+        // what waits while it still can.
+        if (connected) reportOutbox();
         // A broken connection does not heal itself: open a fresh one next time.
         server_.reset();
         try {
@@ -60,6 +69,25 @@ void HistoryWorker::sendOutbox() {
         emit outboxChanged(waiting, error.text());
     }
     if (!stopping_) retry_->start();
+}
+
+void HistoryWorker::reportOutbox() {
+    // Named as the stand names its records, so the floor puts the report on that stand's row.
+    if (stand_.isEmpty()) return;
+    try {
+        const QList<RefusedRecord> refused = outbox().refused();
+        // The server's first line names the rule; its detail may repeat the whole row, data file and all.
+        OutboxReport report{
+            stand_, QDateTime::currentDateTimeUtc(), outbox().waiting(), static_cast<int>(refused.size()),
+            refused.isEmpty() ? QString() : refused.back().reason.section(QLatin1Char('\n'), 0, 0).left(500)};
+        if (lastReport_ && lastReport_->waiting == report.waiting && lastReport_->refused == report.refused &&
+            lastReport_->reason == report.reason)
+            return;
+        server().report(report);
+        lastReport_ = report;
+    } catch (const HistoryError &) {
+        // Only a report: the next send attempt makes it again.
+    }
 }
 
 void HistoryWorker::fetchPage(quint64 request, HistoryFilter filter, HistoryCursor after, int limit) {

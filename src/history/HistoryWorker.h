@@ -49,6 +49,8 @@ private:
     // After a failed read: a broken connection does not heal itself.
     void forgetTarget();
     Outbox &outbox();
+    // Tells the server what the outbox holds now, when that differs from what it last heard.
+    void reportOutbox();
 
     DatabaseSettings settings_;
     QString outboxPath_;
@@ -56,6 +58,8 @@ private:
     std::optional<ResultsDatabase> server_;
     std::optional<Outbox> outbox_;
     QTimer *retry_;
+    QString stand_; // as the records name it
+    std::optional<OutboxReport> lastReport_;
     std::atomic_bool stopping_ = false;
 };
 

@@ -44,51 +44,31 @@ RunState runStateFromText(const QString &text) {
     return RunState::Loaded;
 }
 
-std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &r) {
-    QSqlQuery m(db);
-    // A failed prepare (a lock timeout) must not reach exec, whose broken statement would read as
-    // the record's fault and set it aside.
-    if (!m.prepare(
-            QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        return m.lastError();
+JudgedInserts::JudgedInserts(QSqlDatabase &db)
+    : measurements_(
+          db, QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"),
+          8),
+      runs_(db,
+            QStringLiteral(
+                "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
+                " steps, stb_power, mains_volts, ended)"),
+            11) {}
+
+std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &r) {
+    QVariantList values;
     for (int i = 0; i < r.measurements.size(); ++i) {
         const Measurement &x = r.measurements[i];
-        const QVariant values[] = {unitId,
-                                   i,
-                                   x.test,
-                                   x.name,
-                                   x.value,
-                                   optionalReal(x.low),
-                                   optionalReal(x.high),
-                                   x.unit.isNull() ? QStringLiteral("") : x.unit};
-        for (int k = 0; k < 8; ++k)
-            m.bindValue(k, values[k]);
-        if (!m.exec()) return m.lastError();
+        values << unitId << i << x.test << x.name << x.value << optionalReal(x.low) << optionalReal(x.high)
+               << (x.unit.isNull() ? QStringLiteral("") : x.unit);
     }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
-            " steps, stb_power, mains_volts, ended) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return q.lastError();
+    if (auto error = measurements_.insert(values)) return error;
+    values.clear();
     for (const RunContext &c : r.context.runs) {
         const TestParameters &p = c.parameters;
-        const QVariant values[] = {unitId,
-                                   testName(c.test),
-                                   p.lowPower,
-                                   p.highPower,
-                                   p.totalPower,
-                                   p.rails,
-                                   p.psuType,
-                                   p.steps,
-                                   p.stbPower,
-                                   optionalReal(c.mainsVolts),
-                                   runStateText(c.state)};
-        for (int k = 0; k < 11; ++k)
-            q.bindValue(k, values[k]);
-        if (!q.exec()) return q.lastError();
+        values << unitId << testName(c.test) << p.lowPower << p.highPower << p.totalPower << p.rails
+               << p.psuType << p.steps << p.stbPower << optionalReal(c.mainsVolts) << runStateText(c.state);
     }
-    return std::nullopt;
+    return runs_.insert(values);
 }
 
 std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &r) {
@@ -103,6 +83,9 @@ std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord 
                             optionalReal(m.value(3)), optionalReal(m.value(4)), m.value(5).toString()};
         r.measurements.append(x);
         if (x.test != PsuTestName) continue;
+        // A stand reports these in 16 bits; a row holding anything else (written by hand, or by
+        // another program) is no report the stand sent, and converting it would be undefined.
+        if (!(x.value >= 0 && x.value <= 65535)) continue;
         if (x.name == PwrOkDelayName) r.context.pwrOkOn.push_back(static_cast<uint16_t>(x.value));
         if (x.name == PwrOkOffName) r.context.pwrOkOff.push_back(static_cast<uint16_t>(x.value));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "history/RowsInsert.h"
 #include "unit/UnitRecord.h"
 
 #include <QSqlDatabase>
@@ -7,9 +8,17 @@
 
 namespace korvane {
 
-// A record's measurements and run context in their tables, inside the caller's transaction; the
-// error of the statement that failed, if one did.
-std::optional<QSqlError> insertJudged(QSqlDatabase &db, qint64 unitId, const UnitRecord &record);
+// Stores records' measurements and run contexts in their tables, inside the caller's
+// transaction, each record's rows of a table in one statement.
+class JudgedInserts {
+public:
+    explicit JudgedInserts(QSqlDatabase &db);
+    // The error of the statement that failed, if one did.
+    std::optional<QSqlError> insert(qint64 unitId, const UnitRecord &record);
+
+private:
+    RowsInsert measurements_, runs_;
+};
 // Back into the record; the switching reports of its context come from its measurements.
 std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &record);
 

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace korvane {
 
@@ -56,7 +57,8 @@ ResultsDatabase::ResultsDatabase(QSqlDatabase db, QString name, QString where)
     : db_(std::move(db)), name_(std::move(name)), where_(std::move(where)) {}
 
 ResultsDatabase::ResultsDatabase(ResultsDatabase &&other) noexcept
-    : db_(std::move(other.db_)), name_(std::move(other.name_)), where_(std::move(other.where_)) {
+    : db_(std::move(other.db_)), name_(std::move(other.name_)), where_(std::move(other.where_)),
+      schema_(other.schema_) {
     other.db_ = QSqlDatabase();
     other.name_.clear();
 }
@@ -68,7 +70,7 @@ ResultsDatabase::~ResultsDatabase() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
+ResultsDatabase ResultsDatabase::sqlite(const QString &path, int knownSchema) {
     const QString name = nextConnectionName();
     // No other handle on the connection, so a failed open removes it cleanly.
     ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name), name, path);
@@ -78,11 +80,11 @@ ResultsDatabase ResultsDatabase::sqlite(const QString &path) {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     result.open();
     QSqlQuery(result.db_).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    migrateSchema(result.db_, path);
+    result.schema_ = std::min(migrateSchema(result.db_, path, knownSchema), knownSchema);
     return result;
 }
 
-ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
+ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings, int knownSchema) {
     if (!SslModes.contains(settings.SslMode))
         throw HistoryError(QStringLiteral("settings.ini, section [Database]: SslMode=%1 is not a word libpq "
                                           "knows; write one of %2.")
@@ -106,15 +108,15 @@ ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings) {
             "idle_in_transaction_session_timeout=60000 -c standard_conforming_strings=on'"));
     result.open();
     result.requireUtf8();
-    migrateSchema(result.db_, result.where_);
+    result.schema_ = std::min(migrateSchema(result.db_, result.where_, knownSchema), knownSchema);
     return result;
 }
 
-ResultsDatabase ResultsDatabase::of(const DatabaseSettings &settings) {
-    if (settings.isPostgres()) return postgres(settings);
+ResultsDatabase ResultsDatabase::of(const DatabaseSettings &settings, int knownSchema) {
+    if (settings.isPostgres()) return postgres(settings, knownSchema);
     if (settings.Driver.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
         requireLastingFile(settings.Path);
-        return sqlite(settings.Path);
+        return sqlite(settings.Path, knownSchema);
     }
     throw HistoryError(
         QStringLiteral("settings.ini, section [Database]: Driver=%1 is not a driver this program "
@@ -145,52 +147,118 @@ void ResultsDatabase::fail(const QSqlError &error) {
     throw HistoryError(databaseErrorText(where_, error));
 }
 
+namespace {
+
+// The statements that store a record, each prepared once for every record of one transaction:
+// on a server a prepare and its release are round trips of their own.
+class RecordInserts {
+public:
+    explicit RecordInserts(QSqlDatabase &db)
+        : units_(db),
+          checks_(
+              db,
+              QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"),
+              7),
+          judged_(db) {}
+
+    // The new key, or nothing when a record with the same uid is already there; the failed
+    // statement's error goes to `error`.
+    std::optional<qint64> insert(const UnitRecord &r, std::optional<QSqlError> &error) {
+        QSqlQuery &q = units_;
+        // A failed prepare (a lock timeout on the server) must not reach exec, which would send a
+        // broken statement that reads as the record's fault.
+        if (!unitsReady_ &&
+            !(unitsReady_ = q.prepare(QStringLiteral(
+                  "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power,"
+                  " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                  " ?, ?) ON CONFLICT (record_uid) DO NOTHING RETURNING id"))))
+            return fault(q, error);
+        const QVariant values[] = {textValue(r.uid),       QVariant(recordedAtText(r.recordedAt)),
+                                   textValue(r.serial),    textValue(r.vendor),
+                                   textValue(r.model),     textValue(r.code),
+                                   QVariant(r.ratedPower), textValue(r.operatorName),
+                                   textValue(r.stand),     textValue(r.programVersion),
+                                   textValue(r.verdict),   QVariant(r.data)};
+        for (int k = 0; k < 12; ++k)
+            q.bindValue(k, values[k]);
+        if (!q.exec()) return fault(q, error);
+        if (!q.next()) return std::nullopt;
+        const qint64 id = q.value(0).toLongLong();
+        q.finish();
+        QVariantList rows;
+        for (int i = 0; i < r.checks.size(); ++i) {
+            const RecordedCheck &check = r.checks[i];
+            rows << id << i << textValue(check.test) << textValue(check.name) << textValue(check.limitText)
+                 << textValue(check.measured) << textValue(check.result);
+        }
+        if ((error = checks_.insert(rows))) return std::nullopt;
+        if ((error = judged_.insert(id, r))) return std::nullopt;
+        return id;
+    }
+
+private:
+    static std::optional<qint64> fault(const QSqlQuery &q, std::optional<QSqlError> &error) {
+        error = q.lastError();
+        return std::nullopt;
+    }
+
+    QSqlQuery units_;
+    RowsInsert checks_;
+    JudgedInserts judged_;
+    bool unitsReady_ = false;
+};
+
+} // namespace
+
+void ResultsDatabase::abandon(const QSqlError &error) {
+    db_.rollback();
+    if (refusesRecord(error)) throw RecordRefused(error.databaseText().trimmed());
+    fail(error);
+}
+
 std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     if (!db_.transaction()) fail(db_.lastError());
-    const auto abandon = [this](const QSqlError &error) {
-        db_.rollback();
-        if (refusesRecord(error)) throw RecordRefused(error.databaseText().trimmed());
-        fail(error);
-    };
-    QSqlQuery q(db_);
-    // A failed prepare (a lock timeout on the server) must not reach exec, which would send a
-    // broken statement that reads as the record's fault.
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-            " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (record_uid) DO NOTHING RETURNING id")))
-        abandon(q.lastError());
-    for (const QVariant &v :
-         {textValue(r.uid), QVariant(recordedAtText(r.recordedAt)), textValue(r.serial), textValue(r.vendor),
-          textValue(r.model), textValue(r.code), QVariant(r.ratedPower), textValue(r.operatorName),
-          textValue(r.stand), textValue(r.programVersion), textValue(r.verdict), QVariant(r.data)})
-        q.addBindValue(v);
-    if (!q.exec()) abandon(q.lastError());
-    if (!q.next()) {
+    std::optional<qint64> id;
+    {
+        RecordInserts inserts(db_);
+        std::optional<QSqlError> error;
+        id = inserts.insert(r, error);
+        if (error) abandon(*error);
+    }
+    if (!id) {
         db_.rollback();
         return std::nullopt;
     }
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    QSqlQuery c(db_);
-    if (!c.prepare(
-            QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?)")))
-        abandon(c.lastError());
-    for (int i = 0; i < r.checks.size(); ++i) {
-        const RecordedCheck &check = r.checks[i];
-        c.bindValue(0, id);
-        c.bindValue(1, i);
-        c.bindValue(2, textValue(check.test));
-        c.bindValue(3, textValue(check.name));
-        c.bindValue(4, textValue(check.limitText));
-        c.bindValue(5, textValue(check.measured));
-        c.bindValue(6, textValue(check.result));
-        if (!c.exec()) abandon(c.lastError());
-    }
-    if (const auto error = insertJudged(db_, id, r)) abandon(*error);
     if (!db_.commit()) abandon(db_.lastError());
     return id;
+}
+
+int ResultsDatabase::insertAll(const QList<UnitRecord> &records) {
+    if (!db_.transaction()) fail(db_.lastError());
+    int added = 0;
+    {
+        RecordInserts inserts(db_);
+        for (const UnitRecord &r : records) {
+            std::optional<QSqlError> error;
+            if (inserts.insert(r, error)) ++added;
+            if (error) abandon(*error);
+        }
+    }
+    if (!db_.commit()) abandon(db_.lastError());
+    return added;
+}
+
+bool ResultsDatabase::report(const OutboxReport &r) {
+    if (schema_ < StandOutboxSchemaVersion) return false;
+    QSqlQuery q(db_);
+    if (!q.prepare(QStringLiteral("INSERT INTO stand_outbox (stand, reported_at, waiting, refused, reason)"
+                                  " VALUES (?, ?, ?, ?, ?)")))
+        fail(q.lastError());
+    for (const QVariant &v : {textValue(r.stand), QVariant(recordedAtText(r.reportedAt)), QVariant(r.waiting),
+                              QVariant(r.refused), textValue(r.reason)})
+        q.addBindValue(v);
+    if (!q.exec()) fail(q.lastError());
+    return true;
 }
 
 QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const HistoryCursor &after, int limit) {

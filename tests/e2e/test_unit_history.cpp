@@ -186,7 +186,9 @@ TEST(UnitHistoryRuns, ResultsFileThatCannotTakeTheRecordKeepsTheUnitInMemory) {
     {
         ResultsDatabase::sqlite(readOnly);
         ResultsDatabase later = ResultsDatabase::sqlite(newer);
-        ASSERT_TRUE(QSqlQuery(later.connection()).exec("UPDATE schema_version SET version = 99"));
+        // One that records differently: an older program must not write into it.
+        ASSERT_TRUE(QSqlQuery(later.connection())
+                        .exec("UPDATE schema_version SET version = 99, compatible_from = 99"));
     }
     ASSERT_TRUE(test::setMode(readOnly, 0444));
 

@@ -162,7 +162,7 @@ TEST_F(FloorApi, DataFileIsServedWholeOrNotAtAll) {
 
 TEST_F(FloorApi, StandsShowTheirLastRecordAndTodaysYield) {
     const QJsonArray stands = api(QStringLiteral("/api/stands"))[QStringLiteral("stands")].toArray();
-    ASSERT_EQ(stands.size(), 3);
+    ASSERT_EQ(stands.size(), 4); // one of them only reported its outbox
     std::map<QString, QJsonObject> by;
     for (const QJsonValue &s : stands)
         by[s[QStringLiteral("stand")].toString()] = s.toObject();
@@ -172,6 +172,29 @@ TEST_F(FloorApi, StandsShowTheirLastRecordAndTodaysYield) {
               QStringLiteral("FAIL"));
     EXPECT_EQ(by[QStringLiteral("Stand 2")][QStringLiteral("today")][QStringLiteral("units")].toInt(), 1);
     EXPECT_EQ(by[HostileStand][QStringLiteral("last_serial")].toString(), HostileSerial);
+}
+
+TEST_F(FloorApi, StandsShowWhatTheirOutboxLastReported) {
+    std::map<QString, QJsonObject> by;
+    for (const QJsonValue &s : api(QStringLiteral("/api/stands"))[QStringLiteral("stands")].toArray())
+        by[s[QStringLiteral("stand")].toString()] = s.toObject();
+    EXPECT_TRUE(by[QStringLiteral("Stand 1")][QStringLiteral("outbox")].isNull());
+    const QJsonObject stand2 = by[QStringLiteral("Stand 2")][QStringLiteral("outbox")].toObject();
+    EXPECT_EQ(stand2[QStringLiteral("refused")].toInt(), 1);
+    EXPECT_EQ(stand2[QStringLiteral("waiting")].toInt(), 0); // the later report
+    EXPECT_EQ(stand2[QStringLiteral("reason")].toString(), RefusalReason);
+    EXPECT_EQ(by[QStringLiteral("Stand 9")][QStringLiteral("outbox")][QStringLiteral("waiting")].toInt(), 2);
+    EXPECT_EQ(by[QStringLiteral("Stand 9")][QStringLiteral("last_serial")].toString(), QString());
+
+    const QString page = QString::fromUtf8(ask(QStringLiteral("/stands")).body);
+    const auto row = [&](const QString &stand) {
+        const qsizetype from = page.indexOf(QStringLiteral("<tr data-key=\"%1\">").arg(stand));
+        return from < 0 ? QString() : page.mid(from, page.indexOf(QStringLiteral("</tr>"), from) - from);
+    };
+    EXPECT_TRUE(row(QStringLiteral("Stand 2")).contains(QLatin1String(">1 refused<"))) << row("Stand 2");
+    EXPECT_TRUE(row(QStringLiteral("Stand 2")).contains(QLatin1String("&lt;img src=x"))) << row("Stand 2");
+    EXPECT_TRUE(row(QStringLiteral("Stand 9")).contains(QLatin1String(">2 waiting<"))) << row("Stand 9");
+    EXPECT_TRUE(row(QStringLiteral("Stand 1")).contains(QLatin1String(">not reported<"))) << row("Stand 1");
 }
 
 TEST_F(FloorApi, PagesEscapeDatabaseTextAndRefuseWhatNamesNothing) {

@@ -13,6 +13,8 @@ namespace korvane::test {
 inline const QDate FloorToday(2026, 5, 6);
 inline const QString HostileSerial = QStringLiteral("<script>alert(1)</script>");
 inline const QString HostileStand = QStringLiteral("Stand <b>3</b> & \"co\"");
+inline const QString RefusalReason =
+    QStringLiteral("violates check constraint \"<img src=x onerror=alert(1)>\"");
 
 struct FloorAttempt {
     const char *serial, *model, *stand, *verdict;
@@ -72,6 +74,14 @@ inline void recordFloor(ResultsDatabase &db) {
     // A damaged blob that claims to inflate to 4 GB.
     hostile.data = QByteArrayLiteral("\xff\xff\xff\xf0 not zlib");
     db.insert(hostile);
+
+    // Stand 2's outbox waited, then one record was refused; a stand whose every record waits or
+    // was refused has nothing in units; Stand 1 never reported.
+    const QDateTime at(FloorToday, QTime(9, 0), Qt::UTC);
+    for (const OutboxReport &report : {OutboxReport{QStringLiteral("Stand 2"), at, 3, 0, {}},
+                                       OutboxReport{QStringLiteral("Stand 2"), at, 0, 1, RefusalReason},
+                                       OutboxReport{QStringLiteral("Stand 9"), at.addSecs(60), 2, 0, {}}})
+        db.report(report);
 }
 
 // The range 2026-05-04 … 2026-05-06 without the hostile unit's day being apart: it is on the 6th.

@@ -208,7 +208,7 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
         chartPage(chart),
         unitPage(
             {evil, {{1, evil, evil, evil, evil, evil, {{evil, evil, evil, evil, QStringLiteral("FAIL")}}}}}),
-        standsPage({{evil, evil, evil, evil, y}}, evil),
+        standsPage({{evil, evil, evil, evil, y, StandOutbox{evil, 2, 1, evil}}}, evil),
         yieldChart({y}),
         histogramChart(chart, histogramOf({11.9, 12.1}, 2)),
     };

@@ -41,22 +41,32 @@ TEST(FloorDatabaseOpen, RefusesWhatItCannotRead) {
     settings.Path = dir.filePath(QStringLiteral("missing.sqlite"));
     EXPECT_THROW(FloorDatabase(settings, dir.path()), HistoryError);
     EXPECT_FALSE(QFileInfo::exists(settings.Path)); // read-only: nothing created
-    // A database from before the measurements.
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
-        raw.setDatabaseName(dir.filePath(QStringLiteral("v1.sqlite")));
-        ASSERT_TRUE(raw.open());
-        QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER)"));
-        QSqlQuery(raw).exec(QStringLiteral("INSERT INTO schema_version VALUES (1)"));
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
-    settings.Path = QStringLiteral("v1.sqlite");
-    try {
-        FloorDatabase old(settings, dir.path());
-        ADD_FAILURE() << "opened a schema 1 database";
-    } catch (const HistoryError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("schema 1"))) << e.text().toStdString();
+    // A database from before the measurements, and one from a program whose records this floor
+    // cannot read.
+    const struct {
+        const char *file, *table, *row, *says;
+    } cases[] = {
+        {"v1.sqlite", "(version INTEGER)", "(1)", "schema 1"},
+        {"v9.sqlite", "(version INTEGER, compatible_from INTEGER)", "(9, 9)", "schema 9, which this floor"},
+    };
+    for (const auto &c : cases) {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            raw.setDatabaseName(dir.filePath(QLatin1String(c.file)));
+            ASSERT_TRUE(raw.open());
+            QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE schema_version %1").arg(QLatin1String(c.table)));
+            QSqlQuery(raw).exec(
+                QStringLiteral("INSERT INTO schema_version VALUES %1").arg(QLatin1String(c.row)));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        settings.Path = QLatin1String(c.file);
+        try {
+            FloorDatabase old(settings, dir.path());
+            ADD_FAILURE() << "opened " << c.file;
+        } catch (const HistoryError &e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.says))) << e.text();
+        }
     }
 }
 

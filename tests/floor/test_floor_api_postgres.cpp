@@ -3,8 +3,11 @@
 #include "FloorApiTests.h"
 
 #include "floor/FloorServer.h"
+#include "history/HistoryService.h"
+#include "support/StandSimProcess.h"
 
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace korvane::test {
@@ -44,6 +47,39 @@ TEST_F(FloorApi, AnswersAgainAfterTheDatabaseServerRestarts) {
     ASSERT_TRUE(PostgresDatabase::control("start"));
     const FloorAnswer back = server.answer(QStringLiteral("/api/stands"), {});
     EXPECT_EQ(back.status, 200) << back.body.toStdString();
+}
+
+// The whole way: a stand's history worker, logged in as the stand role, has a record refused and
+// reports it; the floor, reading as the reports role, shows it on the Stands page.
+TEST(FloorStands, ARecordTheServerRefusedShowsOnTheStandsPage) {
+    PostgresDatabase server;
+    ASSERT_TRUE(server.ok());
+    {
+        ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+        ASSERT_TRUE(QSqlQuery(owner.connection())
+                        .exec(QStringLiteral("ALTER TABLE units ADD CONSTRAINT serial_not_scrap"
+                                             " CHECK (serial NOT LIKE 'SCRAP%')")));
+    }
+    QTemporaryDir folder;
+    {
+        HistoryService stand(server.settings(), folder.path() + QLatin1Char('/'), 200);
+        for (const char *serial : {"SCRAP-1", "GOOD-1"})
+            stand.record(sampleUnit(QLatin1String(serial)));
+        ASSERT_TRUE(waitUntil([&] { return stand.waiting() == 0 && stand.refused() == 1; }));
+    }
+    const QString reader = QStringLiteral("floor_") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(PostgresDatabase::asSuperuser(
+        QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE korvane_reader").arg(reader)));
+    DatabaseSettings settings = server.settings();
+    settings.User = reader;
+    FloorDatabase floor(settings, QString());
+    FloorQueries queries(floor.connection(), floor.where());
+    const FloorAnswer page =
+        floorAnswer(queries, QStringLiteral("/stands"), {}, QDateTime::currentDateTimeUtc().date());
+    ASSERT_EQ(page.status, 200) << page.body.toStdString();
+    const QByteArray row = page.body.mid(page.body.indexOf("<tr data-key=\"Stand A"));
+    EXPECT_TRUE(row.left(row.indexOf("</tr>")).contains(">1 refused<")) << page.body.toStdString();
+    EXPECT_TRUE(row.contains("serial_not_scrap")) << page.body.toStdString();
 }
 
 } // namespace korvane::test

@@ -151,7 +151,8 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     screenshot(QStringLiteral("/unit?serial=SN-2"), QStringLiteral("unit"));
 
     const QString stands = dom(QStringLiteral("/stands"));
-    EXPECT_EQ(count(stands, QStringLiteral("<tr data-key=")), 3);
+    EXPECT_EQ(count(stands, QStringLiteral("<tr data-key=")), 4); // one stand has only its outbox report
+    EXPECT_EQ(count(stands, QStringLiteral(">1 refused<")), 1);
     screenshot(QStringLiteral("/stands"), QStringLiteral("stands"));
 }
 

@@ -9,10 +9,13 @@
 #include "history/Schema.h"
 #include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
+#include "support/FuzzedRows.h"
 #include "support/SchemaVersion1.h"
 #include "support/StandSimProcess.h"
 #include "support/UnitRecords.h"
+#include "unit/UnitChecks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -109,7 +112,7 @@ TEST_F(SqliteFile, AVersion1FileIsUpgradedInPlaceKeepingEveryRow) {
     ASSERT_TRUE(QFile::copy(original, path));
 
     ResultsDatabase db = ResultsDatabase::sqlite(path);
-    EXPECT_EQ(schemaVersion(db.connection()), 2);
+    EXPECT_EQ(schemaVersion(db.connection()), CurrentSchemaVersion);
     EXPECT_EQ(db.count(), 2);
     const UnitRecord old = db.load(2);
     EXPECT_EQ(old.serial, "OLD-2");
@@ -160,22 +163,134 @@ TEST_F(SqliteFile, RetestAddsARecordAndAResendAddsNone) {
     EXPECT_EQ(q.value(0).toInt(), 6);
 }
 
-TEST_F(SqliteFile, NewerSchemaIsRefusedAndLeftAlone) {
-    {
-        ResultsDatabase db = ResultsDatabase::sqlite(path);
-        db.insert(sampleUnit(QStringLiteral("SN1")));
-        QSqlQuery(db.connection()).exec(QStringLiteral("UPDATE schema_version SET version = 99"));
+// A program knowing schema `known` meets a database whose schema_version says (version,
+// compatible_from): it records when the schema says it still may, and never upgrades or
+// touches a newer one.
+TEST_F(SqliteFile, NewerSchemaIsRecordedIntoOnlyWhenItStaysCompatible) {
+    const struct {
+        int version;
+        const char *compatibleFrom; // SQL
+        int known;
+        bool records;
+    } cases[] = {
+        {CurrentSchemaVersion + 1, "3", CurrentSchemaVersion, true}, // an index or a table more
+        {CurrentSchemaVersion + 1, "2", CurrentSchemaVersion, true},
+        {99, "4", CurrentSchemaVersion, false},                          // records differently
+        {CurrentSchemaVersion + 1, "NULL", CurrentSchemaVersion, false}, // says nothing: not readable
+        {CurrentSchemaVersion, "2", 2, true},                            // this schema, an older program
+        {CurrentSchemaVersion, "3", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("schema %1 compatible from %2, program knows %3")
+                         .arg(c.version)
+                         .arg(QLatin1String(c.compatibleFrom))
+                         .arg(c.known)
+                         .toStdString());
+        QFile::remove(path);
+        {
+            ResultsDatabase db = ResultsDatabase::sqlite(path);
+            db.insert(sampleUnit(QStringLiteral("SN1")));
+            ASSERT_TRUE(
+                QSqlQuery(db.connection())
+                    .exec(QStringLiteral("UPDATE schema_version SET version = %1, compatible_from = %2")
+                              .arg(c.version)
+                              .arg(QLatin1String(c.compatibleFrom))));
+        }
+        const QString text = failureOf([&] {
+            ResultsDatabase older = ResultsDatabase::sqlite(path, c.known);
+            EXPECT_EQ(older.schema(), std::min(c.version, c.known));
+            UnitRecord back = older.load(*older.insert(sampleUnit(QStringLiteral("SN2"))));
+            EXPECT_EQ(back.serial, QStringLiteral("SN2"));
+            EXPECT_EQ(back.measurements.size(), 3);
+        });
+        if (c.records) {
+            EXPECT_TRUE(text.isEmpty()) << text;
+        } else {
+            EXPECT_TRUE(text.contains(QLatin1String("newer version"))) << text;
+            EXPECT_TRUE(text.contains(path)) << text;
+            EXPECT_TRUE(text.contains(QStringLiteral("schema %1,").arg(c.version))) << text;
+        }
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        EXPECT_EQ(schemaVersion(raw), c.version); // left as it was
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM units")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.records ? 2 : 1);
+        q.finish();
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
     }
-    const QString text = failureOf([&] { ResultsDatabase::sqlite(path); });
-    EXPECT_TRUE(text.contains(QLatin1String("newer version"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(path)) << text.toStdString();
-    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-    raw.setDatabaseName(path);
-    ASSERT_TRUE(raw.open());
-    EXPECT_EQ(schemaVersion(raw), 99);
-    raw.close();
-    raw = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+// The step from 2 to 3 only adds, so a program that knows 2 keeps recording after a newer one
+// upgraded the file, and the upgrade keeps every row.
+TEST_F(SqliteFile, AnOlderProgramsFileIsUpgradedAndItStillRecordsThere) {
+    {
+        ResultsDatabase older = ResultsDatabase::sqlite(path, 2);
+        EXPECT_EQ(schemaVersion(older.connection()), 2);
+        EXPECT_FALSE(older.connection().tables().contains(QStringLiteral("stand_outbox")));
+        older.insert(sampleUnit(QStringLiteral("OLD-1")));
+    }
+    {
+        ResultsDatabase current = ResultsDatabase::sqlite(path);
+        const SchemaState state = schemaState(current.connection());
+        EXPECT_EQ(state.version, CurrentSchemaVersion);
+        EXPECT_EQ(state.compatibleFrom, 2);
+        QSqlQuery q(current.connection());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+        QStringList indexes;
+        while (q.next())
+            indexes << q.value(0).toString();
+        for (const char *index : {"units_floor", "checks_failed", "measurements_capability"})
+            EXPECT_TRUE(indexes.contains(QLatin1String(index))) << index;
+        EXPECT_EQ(current.count(), 1);
+        current.insert(sampleUnit(QStringLiteral("NEW-1")));
+    }
+    ResultsDatabase older = ResultsDatabase::sqlite(path, 2);
+    EXPECT_EQ(older.schema(), 2);
+    EXPECT_FALSE(older.report({QStringLiteral("stand"), QDateTime::currentDateTimeUtc(), 1, 0, {}}));
+    older.insert(sampleUnit(QStringLiteral("OLD-2")));
+    EXPECT_EQ(older.count(), 3);
+    EXPECT_EQ(schemaVersion(older.connection()), CurrentSchemaVersion);
+}
+
+// Rows another program or a hand at the SQL prompt left: fuzzing's findings load or are refused
+// with a reason, and a PWR_OK report the stand could not have sent in 16 bits is not taken for one.
+TEST_F(SqliteFile, StoredRowsLoadWhateverTheyHoldOrAreRefused) {
+    ResultsDatabase db = ResultsDatabase::sqlite(path);
+    const QDir folder(QStringLiteral(KORVANE_TEST_DATA "/fuzz/fuzz_database_rows"));
+    const QStringList names = folder.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(test::writeFuzzedRows(db.connection(), file.readAll())) << name;
+        try {
+            const UnitRecord r = db.load(1);
+            const auto reports =
+                std::count_if(r.measurements.begin(), r.measurements.end(), [](const Measurement &m) {
+                    return m.test == PsuTestName && m.name == PwrOkDelayName && m.value >= 0 &&
+                           m.value <= 65535;
+                });
+            EXPECT_EQ(r.context.pwrOkOn.size(), static_cast<size_t>(reports)) << name;
+        } catch (const HistoryError &) {
+        }
+    }
+
+    const struct {
+        double value;
+        bool report;
+    } cases[] = {{212, true}, {1e205, false}, {-1, false}, {65536, false}, {65535, true}, {0, true}};
+    UnitRecord unit = sampleIdentity(QStringLiteral("PWR-1"));
+    unit.measurements.clear();
+    for (const auto &c : cases)
+        unit.measurements.append({PsuTestName, PwrOkDelayName, c.value, 100, 500, QStringLiteral("ms")});
+    const UnitRecord back = db.load(*db.insert(unit));
+    EXPECT_EQ(back.measurements.size(), std::size(cases)); // kept as numbers all the same
+    EXPECT_EQ(back.context.pwrOkOn, (std::vector<uint16_t>{212, 65535, 0}));
 }
 
 TEST_F(SqliteFile, DamagedFileIsNamedAndNotWrittenOver) {

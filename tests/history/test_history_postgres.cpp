@@ -112,7 +112,7 @@ TEST(PostgresSetup, AVersion1DatabaseIsUpgradedInPlaceKeepingEveryRow) {
     EXPECT_TRUE(refusal.contains(QLatin1String("korvane --init-database"))) << refusal;
 
     ResultsDatabase db = ResultsDatabase::postgres(server.ownerSettings());
-    EXPECT_EQ(schemaVersion(db.connection()), 2);
+    EXPECT_EQ(schemaVersion(db.connection()), CurrentSchemaVersion);
     EXPECT_EQ(db.count(), 2);
     QSqlQuery q(db.connection());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT id FROM units WHERE serial = 'OLD-2'")) && q.next());
@@ -255,6 +255,43 @@ TEST_F(Postgres, RefusedRecordIsSetAsideWithItsReasonAndTheRestGoOn) {
     EXPECT_EQ(serialsOnServer(), (QStringList{"AFTER-1", "AFTER-2", "SCRAP-1"}));
 }
 
+// The floor hears what a stand's outbox holds, a row each time that changes and no more, so a
+// stand recording all day adds nothing while every record goes through.
+TEST_F(Postgres, TheStandReportsItsOutboxWhenWhatItHoldsChanges) {
+    ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+    ASSERT_TRUE(
+        QSqlQuery(owner.connection())
+            .exec(QStringLiteral(
+                "ALTER TABLE units ADD CONSTRAINT serial_not_scrap CHECK (serial NOT LIKE 'SCRAP%')")));
+    const auto reports = [&] {
+        QSqlQuery q(owner.connection());
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT stand, waiting, refused, reason FROM stand_outbox ORDER BY id")));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1: %2 waiting, %3 refused %4")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toInt())
+                       .arg(q.value(3).toString().section(QLatin1Char(' '), -1));
+        return out;
+    };
+    HistoryService service(server.settings(), base, 200);
+    for (const char *serial : {"OK-1", "OK-2", "OK-3"}) {
+        service.record(sampleUnit(QLatin1String(serial)));
+        ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; })) << serial;
+    }
+    const QString stand = sampleUnit(QStringLiteral("x")).stand;
+    EXPECT_EQ(reports(), QStringList{stand + QStringLiteral(": 0 waiting, 0 refused ")});
+    service.record(sampleUnit(QStringLiteral("SCRAP-1")));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0 && service.refused() == 1; }));
+    service.record(sampleUnit(QStringLiteral("OK-4")));
+    ASSERT_TRUE(waitUntil([&] { return service.waiting() == 0; }));
+    EXPECT_EQ(reports(),
+              (QStringList{stand + QStringLiteral(": 0 waiting, 0 refused "),
+                           stand + QStringLiteral(": 0 waiting, 1 refused \"serial_not_scrap\"")}));
+}
+
 TEST_F(Postgres, NulInATextIsDroppedWhenTheUnitIsRecorded) {
     HistoryService service(server.settings(), base, 200);
     UnitRecord unit = sampleUnit(QStringLiteral("NUL-1"));
@@ -322,6 +359,61 @@ TEST(PostgresSetup, StandOnADatabaseWithoutTablesIsToldWhoMakesThem) {
     const QString text = QString::fromUtf8(readme.readAll());
     for (const QString &grant : floorGrants())
         EXPECT_TRUE(text.contains(grant + QLatin1Char(';'))) << grant;
+}
+
+// A floor upgrades the server before every stand has the new program: stands that know only
+// schema 2 go on recording as the stand role, which may not run DDL and never tries to; a schema
+// that says it is no longer theirs is refused with the reason.
+TEST(PostgresSetup, OlderStandsRecordIntoACompatibleNewerSchemaAndOnlyTheOwnerUpgrades) {
+    PostgresDatabase server(PostgresDatabase::Empty);
+    ASSERT_TRUE(server.ok());
+    const auto refusalOf = [](const DatabaseSettings &settings, int known) {
+        try {
+            ResultsDatabase db = ResultsDatabase::postgres(settings, known);
+            db.insert(sampleUnit(QStringLiteral("KNOWS-%1").arg(known)));
+        } catch (const HistoryError &e) {
+            return e.text();
+        }
+        return QString();
+    };
+    {
+        // The owner with the older program makes schema 2 and the grants.
+        ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings(), 2);
+        for (const QString &grant : floorGrants())
+            ASSERT_TRUE(QSqlQuery(owner.connection()).exec(grant)) << grant;
+    }
+    EXPECT_EQ(refusalOf(server.settings(), 2), QString());
+    // The new program as a stand: it needs the upgrade, which only the owner may run.
+    EXPECT_TRUE(refusalOf(server.settings(), CurrentSchemaVersion)
+                    .contains(QLatin1String("korvane --init-database")));
+    initialiseDatabase(server.ownerSettings(), QString());
+    for (int known : {2, CurrentSchemaVersion})
+        EXPECT_EQ(refusalOf(server.settings(), known), QString()) << known;
+
+    // A later schema that only adds, and then one that records differently.
+    const auto setSchema = [&](int version, int compatibleFrom) {
+        ResultsDatabase owner = ResultsDatabase::postgres(server.ownerSettings());
+        return QSqlQuery(owner.connection())
+            .exec(QStringLiteral("UPDATE schema_version SET version = %1, compatible_from = %2")
+                      .arg(version)
+                      .arg(compatibleFrom));
+    };
+    ASSERT_TRUE(setSchema(CurrentSchemaVersion + 1, CurrentSchemaVersion));
+    EXPECT_EQ(refusalOf(server.settings(), CurrentSchemaVersion), QString());
+    EXPECT_TRUE(refusalOf(server.settings(), 2).contains(QLatin1String("newer version")));
+    {
+        ResultsDatabase stand = ResultsDatabase::postgres(server.settings());
+        EXPECT_EQ(schemaVersion(stand.connection()), CurrentSchemaVersion + 1); // nobody went back
+        QSqlQuery q(stand.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT serial FROM units ORDER BY id")));
+        QStringList serials;
+        while (q.next())
+            serials << q.value(0).toString();
+        EXPECT_EQ(serials, (QStringList{"KNOWS-2", "KNOWS-2", "KNOWS-3", "KNOWS-3"}));
+    }
+    ASSERT_TRUE(setSchema(CurrentSchemaVersion + 1, CurrentSchemaVersion + 1));
+    const QString refusal = refusalOf(server.ownerSettings(), CurrentSchemaVersion);
+    EXPECT_TRUE(refusal.contains(QLatin1String("newer version"))) << refusal;
 }
 
 // A session of the owner holding the units table, as a long report or a DBA's maintenance would.
