@@ -19,6 +19,7 @@ th { text-align: center; }
 th:first-child, td.text { text-align: left; }
 td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
 td.FAIL { color: #b00; } td.PASS { color: #070; }
+td.reason { max-width: 24em; overflow-wrap: anywhere; }
 svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
 svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
 svg .fpy { fill: none; stroke: #1f5fbf; stroke-width: 2; }
@@ -155,7 +156,7 @@ QString unitPage(const UnitHistory &u) {
             QStringLiteral("<section class=\"attempt\" data-verdict=\"%1\"><h2>%2: <span class=\"verdict\">%1"
                            "</span></h2><p>Model %3, stand %4, operator %5. <a href=\"/unit/data?id=%6\">"
                            "Data file</a> <a href=\"/unit/report?id=%6\">Report (PDF)</a></p><table>")
-                .arg(escaped(a.verdict), escaped(a.recordedAt), escaped(a.model), escaped(a.stand),
+                .arg(escaped(a.verdict), escaped(shownTime(a.recordedAt)), escaped(a.model), escaped(a.stand),
                      escaped(a.operatorName), QString::number(a.id)) +
             header({"Test", "Check", "Limit", "Measured", "Result"});
         for (const AttemptCheck &c : a.checks)
@@ -185,8 +186,8 @@ QString outboxCells(const std::optional<StandOutbox> &o) {
     return QStringLiteral("<td class=\"outbox%1\">%2</td>")
                .arg(o && (o->refused > 0 || o->waiting > 0) ? QStringLiteral(" FAIL") : QString(),
                     escaped(outboxText(o))) +
-           cell(o ? o->reportedAt : QString()) +
-           cell(o && o->refused > 0 ? o->reason : QString(), QStringLiteral("text"));
+           cell(o ? shownTime(o->reportedAt) : QString()) +
+           cell(o && o->refused > 0 ? o->reason : QString(), QStringLiteral("text reason"));
 }
 
 } // namespace
@@ -198,7 +199,7 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
                 "Final yield today", "Outbox", "Outbox reported", "Last refused because"});
     for (const StandRow &s : stands)
         body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
-                cell(s.stand, QStringLiteral("text")) + cell(s.lastRecordedAt) +
+                cell(s.stand, QStringLiteral("text")) + cell(shownTime(s.lastRecordedAt)) +
                 QStringLiteral("<td class=\"text\"><a href=\"/unit?serial=%1\">%2</a></td>")
                     .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +

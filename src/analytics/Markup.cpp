@@ -1,5 +1,6 @@
 #include "analytics/Markup.h"
 
+#include <QDateTime>
 #include <QUrl>
 #include <cmath>
 
@@ -49,6 +50,11 @@ QString fixed(std::optional<double> value, int decimals) {
 QString percent(std::optional<double> share) {
     if (!share) return QStringLiteral("—");
     return fixed(*share * 100.0, 1) + QStringLiteral(" %");
+}
+
+QString shownTime(const QString &stored) {
+    const QDateTime t = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    return t.isValid() ? t.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : stored;
 }
 
 } // namespace korvane

@@ -12,5 +12,8 @@ QString queryValue(const QString &text);
 // Fixed decimals with a "." whatever the locale; "—" for nothing.
 QString fixed(std::optional<double> value, int decimals);
 QString percent(std::optional<double> share); // "97.5 %"
+// A stored time stamp ("2026-05-06T09:00:00.000Z") as a page shows it: "2026-05-06 09:00:00"
+// (UTC, as the pages say); a text that is not one as it is.
+QString shownTime(const QString &stored);
 
 } // namespace korvane

@@ -187,6 +187,11 @@ TEST(FloorMarkup, DatabaseTextNeverBecomesMarkup) {
               QStringLiteral("a\uFFFDb\tc"));
     EXPECT_EQ(fixed(std::nullopt, 2), QStringLiteral("—"));
     EXPECT_EQ(percent(0.975), QStringLiteral("97.5 %"));
+    // Stored time stamps read as UTC; SQLite's and PostgreSQL's forms alike.
+    for (const auto &[stored, shown] : {std::pair{"2026-05-06T09:00:00.000Z", "2026-05-06 09:00:00"},
+                                        std::pair{"2026-05-06T11:30:05.250+02:00", "2026-05-06 09:30:05"},
+                                        std::pair{"not a time", "not a time"}, std::pair{"", ""}})
+        EXPECT_EQ(shownTime(QString::fromLatin1(stored)), QString::fromLatin1(shown)) << stored;
 }
 
 // Every page and chart must stay well-formed XML with a hostile serial, model and check name
