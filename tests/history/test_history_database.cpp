@@ -481,7 +481,9 @@ TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
         auto store = std::make_unique<TestResultStore>();
         PsuProperties psu = defaultPsuProperties();
         EXPECT_EQ(restoreDataFile(c.blob, *store, psu), c.taken) << c.why;
-        if (c.taken) EXPECT_EQ(serialiseDataFile(*store, psu), file);
+        if (c.taken) {
+            EXPECT_EQ(serialiseDataFile(*store, psu), file);
+        }
     }
 }
 

@@ -111,7 +111,9 @@ struct Judged : Judging, ::testing::WithParamInterface<JudgingCase> {
             EXPECT_EQ(row->result, *c.expected) << row->measured;
             EXPECT_TRUE(row->measured.contains(QString::fromUtf8(c.measured))) << row->measured;
         }
-        if (c.verdict) EXPECT_EQ(r.verdict, *c.verdict);
+        if (c.verdict) {
+            EXPECT_EQ(r.verdict, *c.verdict);
+        }
     }
 };
 
