@@ -11,7 +11,7 @@
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "support/MemoryPort.h"
-#include "support/RecordingControls.h"
+#include "program/MemoryControls.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QSqlQuery>
@@ -136,7 +136,7 @@ void open(const HistoryRow &row) {
     check(record.serial == row.serial && record.verdict == row.verdict, "a record differs from its row");
     ProgramState &state = fuzz::freshInstance<ProgramState>();
     if (!restoreDataFile(record.data, state.store, state.psu)) return;
-    test::RecordingControls controls;
+    MemoryControls controls;
     test::MemoryPort port;
     test::ScriptedPrompts prompts;
     Program program{state, controls, port, prompts};

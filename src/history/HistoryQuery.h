@@ -14,10 +14,14 @@ struct HistoryFilter {
     QDate from, to;  // local calendar days, both included; invalid: open
 };
 
-// Where a page of the newest-first list continues: after this row.
+// Where a page of the newest-first list continues: after this row, or from the newest.
+// Not told by an empty time: a row written with one would start the list over, forever.
 struct HistoryCursor {
-    QString recordedAt; // empty: from the newest
+    HistoryCursor() = default; // from the newest
+    HistoryCursor(QString recordedAt, qint64 id) : recordedAt(std::move(recordedAt)), id(id), fromNewest(false) {}
+    QString recordedAt;
     qint64 id = 0;
+    bool fromNewest = true;
 };
 
 // SQL text with positional placeholders and the values to bind, in order.
