@@ -411,7 +411,7 @@ TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
         {"another size", qCompress(QByteArray(1000, 'x')), false},
         {"stream cut short", good.left(good.size() / 2), false},
         {"holds a byte more than it states", statingOver(file + 'x'), false},
-        // The fuzzer's: inflated whole, this took about a gigabyte per hundred kilobytes of blob.
+        // Once inflated whole before the size was checked: 400 kB of such a blob took most of a gigabyte.
         {"holds 24 MB", statingOver(QByteArray(24'000'000, '\0')), false},
     };
     for (const auto &c : cases) {
