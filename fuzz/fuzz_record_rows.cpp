@@ -10,8 +10,8 @@
 #include "history/ResultsDatabase.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
-#include "support/MemoryPort.h"
 #include "program/MemoryControls.h"
+#include "support/MemoryPort.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QSqlQuery>
@@ -23,10 +23,22 @@ using namespace korvane;
 namespace {
 
 // Texts the readers look for, so that inputs reach past their first comparison.
-constexpr std::array<const char *, 16> Words{
-    "2024-03-05T10:11:12.345Z", "2024-03-05T10:11:12Z", "PASS", "FAIL", "INCOMPLETE", "KHX", "PFC",
-    "Noise", "+5Vstb", "PSU", "PWR_OK delay", "PWR_OK off time after switch-off", "ended",
-    "interrupted", "", "1970-01-01T00:00:00.000Z"};
+constexpr std::array<const char *, 16> Words{"2024-03-05T10:11:12.345Z",
+                                             "2024-03-05T10:11:12Z",
+                                             "PASS",
+                                             "FAIL",
+                                             "INCOMPLETE",
+                                             "KHX",
+                                             "PFC",
+                                             "Noise",
+                                             "+5Vstb",
+                                             "PSU",
+                                             "PWR_OK delay",
+                                             "PWR_OK off time after switch-off",
+                                             "ended",
+                                             "interrupted",
+                                             "",
+                                             "1970-01-01T00:00:00.000Z"};
 
 class Values {
 public:
@@ -49,18 +61,24 @@ public:
     QVariant next() {
         const uint8_t kind = byte();
         switch (kind % 8) {
-        case 0: return QVariant(QMetaType(QMetaType::QString)); // NULL
-        case 1: return integer();
-        case 2: return static_cast<qint64>(static_cast<int8_t>(byte()));
+        case 0:
+            return QVariant(QMetaType(QMetaType::QString)); // NULL
+        case 1:
+            return integer();
+        case 2:
+            return static_cast<qint64>(static_cast<int8_t>(byte()));
         case 3: {
             const qint64 bits = integer();
             double d;
             std::memcpy(&d, &bits, sizeof d);
             return d;
         }
-        case 4: return QString::fromUtf8(bytes(byte()));
-        case 5: return bytes(byte() | (size_t(byte()) << 8) | (size_t(byte()) << 16));
-        default: return QString::fromLatin1(Words[byte() % Words.size()]);
+        case 4:
+            return QString::fromUtf8(bytes(byte()));
+        case 5:
+            return bytes(byte() | (size_t(byte()) << 8) | (size_t(byte()) << 16));
+        default:
+            return QString::fromLatin1(Words[byte() % Words.size()]);
         }
     }
 
@@ -79,7 +97,8 @@ constexpr std::array<Table, 4> Tables{{
      "INSERT INTO units (id, record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
      " stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
     {"checks", 7,
-     "INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result) VALUES (?, ?, ?, ?, ?, ?, ?)"},
+     "INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result) VALUES (?, ?, ?, ?, ?, ?, "
+     "?)"},
     {"measurements", 8,
      "INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"
      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"},

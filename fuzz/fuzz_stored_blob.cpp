@@ -5,6 +5,7 @@
 //   mode & 3 == 2: the body, repeated to the data-file size plus (mode >> 2) - 32 bytes, packed
 //                  as the program packs it but stating the data-file size: only the exact size opens.
 //   mode & 3 == 3: the same, stating its true size.
+// Run with -malloc_limit_mb=16: opening never needs room for more than one data file.
 #include "FuzzApplication.h"
 #include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
@@ -21,7 +22,8 @@ QByteArray repeated(const QByteArray &body, qsizetype total) {
     if (body.isEmpty() || total == 0) return file;
     std::memcpy(file.data(), body.constData(), static_cast<size_t>(std::min(body.size(), total)));
     for (qsizetype filled = std::min(body.size(), total); filled < total; filled *= 2)
-        std::memcpy(file.data() + filled, file.constData(), static_cast<size_t>(std::min(filled, total - filled)));
+        std::memcpy(file.data() + filled, file.constData(),
+                    static_cast<size_t>(std::min(filled, total - filled)));
     return file;
 }
 
@@ -45,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const qsizetype delta = (mode >> 2) - 32;
     QByteArray blob;
     switch (mode & 3) {
-    case 0: blob = body; break;
-    case 1: blob = statedSize(DataFileSize) + body; break;
+    case 0:
+        blob = body;
+        break;
+    case 1:
+        blob = statedSize(DataFileSize) + body;
+        break;
     default:
         blob = qCompress(repeated(body, DataFileSize + delta), 1);
         if ((mode & 3) == 2) blob.replace(0, 4, statedSize(DataFileSize));

@@ -18,7 +18,8 @@ struct HistoryFilter {
 // Not told by an empty time: a row written with one would start the list over, forever.
 struct HistoryCursor {
     HistoryCursor() = default; // from the newest
-    HistoryCursor(QString recordedAt, qint64 id) : recordedAt(std::move(recordedAt)), id(id), fromNewest(false) {}
+    HistoryCursor(QString recordedAt, qint64 id)
+        : recordedAt(std::move(recordedAt)), id(id), fromNewest(false) {}
     QString recordedAt;
     qint64 id = 0;
     bool fromNewest = true;

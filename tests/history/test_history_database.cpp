@@ -328,9 +328,10 @@ TEST_F(SqliteFile, PagesEndOverRowsWithOddRecordedTimes) {
         ResultsDatabase db = ResultsDatabase::sqlite(path);
         QSqlQuery q(db.connection());
         for (const auto &[id, at] : c.rows) {
-            q.prepare("INSERT INTO units (id, record_uid, recorded_at, serial, vendor, model, code, rated_power,"
-                      " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, '', '', '', 0, '',"
-                      " '', '', 'PASS', x'')");
+            q.prepare(
+                "INSERT INTO units (id, record_uid, recorded_at, serial, vendor, model, code, rated_power,"
+                " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, '', '', '', 0, '',"
+                " '', '', 'PASS', x'')");
             for (const QVariant &v : {QVariant(id), QVariant(QString::number(id)), QVariant(at),
                                       QVariant(QStringLiteral("SN%1").arg(id))})
                 q.addBindValue(v);
