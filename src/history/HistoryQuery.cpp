@@ -35,6 +35,10 @@ QString startOfLocalDay(const QDate &day) {
 SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect) {
     QStringList parts;
     QVariantList values;
+    // SQLite keeps bytes in a text column as bytes, which sort after every text, so no text
+    // cursor pages past them. This program writes text: a row with bytes there is another
+    // writer's damage, left out of the list as a date range leaves it out already.
+    if (dialect == SqlDialect::Sqlite) parts << QStringLiteral("typeof(recorded_at) = 'text'");
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
         const QString pattern = likePattern(text);

@@ -34,6 +34,7 @@ struct SqlStatement {
 enum class SqlDialect { Sqlite, Postgres };
 
 // The WHERE part (without the word) for a filter; "1=1" when it lets everything through.
+// SQLite's also leaves out rows whose recorded time is not text.
 // Text matching ignores case the engine's way: SQLite's LIKE (ASCII letters), PostgreSQL's ILIKE.
 SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect);
 // One page of history rows, newest first (recorded time, then key), continuing after `after`.

@@ -312,16 +312,19 @@ TEST_F(Filled, PagesFollowEachOtherWithoutGapsOrRepeats) {
     }
 }
 
-// Rows another writer left with odd recorded times (the fuzzer's findings): paging still walks
-// each row once and ends.
+// Rows another writer left with odd recorded times (the fuzzer's findings): paging walks each
+// listed row once and ends; a time stored as bytes is left out.
 TEST_F(SqliteFile, PagesEndOverRowsWithOddRecordedTimes) {
+    const QVariant bytes = QByteArray("", 0); // empty, not null
     const struct {
         const char *why;
-        QList<std::pair<qint64, QString>> rows; // key, recorded_at
+        QList<std::pair<qint64, QVariant>> rows; // key, recorded_at
+        QStringList listed;
     } cases[] = {
-        {"an empty time ends a page", {{1, "2026-05-10T07:30:00.000Z"}, {2, ""}}},
-        {"only empty times", {{0, ""}, {5, ""}, {9, ""}}},
-        {"key 0 with an empty time", {{0, ""}}},
+        {"an empty time ends a page", {{1, "2026-05-10T07:30:00.000Z"}, {2, ""}}, {"SN1", "SN2"}},
+        {"only empty times", {{0, ""}, {5, ""}, {9, ""}}, {"SN9", "SN5", "SN0"}},
+        {"key 0 with an empty time", {{0, ""}}, {"SN0"}},
+        {"a time stored as bytes", {{3, bytes}, {6, "2024-03-05T10:11:12Z"}, {7, ""}}, {"SN6", "SN7"}},
     };
     for (const auto &c : cases) {
         QFile::remove(path);
@@ -332,13 +335,12 @@ TEST_F(SqliteFile, PagesEndOverRowsWithOddRecordedTimes) {
                 "INSERT INTO units (id, record_uid, recorded_at, serial, vendor, model, code, rated_power,"
                 " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, '', '', '', 0, '',"
                 " '', '', 'PASS', x'')");
-            for (const QVariant &v : {QVariant(id), QVariant(QString::number(id)), QVariant(at),
-                                      QVariant(QStringLiteral("SN%1").arg(id))})
+            for (const QVariant &v :
+                 {QVariant(id), QVariant(QString::number(id)), at, QVariant(QStringLiteral("SN%1").arg(id))})
                 q.addBindValue(v);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
-        const QStringList all = serials(db.page({}, {}, 100));
-        ASSERT_EQ(all.size(), c.rows.size()) << c.why;
+        EXPECT_EQ(serials(db.page({}, {}, 100)), c.listed) << c.why;
         for (int size : {1, 2}) {
             QStringList joined;
             HistoryCursor after;
@@ -348,8 +350,7 @@ TEST_F(SqliteFile, PagesEndOverRowsWithOddRecordedTimes) {
                 if (page.size() < size) break;
                 after = {page.back().recordedAt, page.back().id};
             }
-            EXPECT_EQ(joined.join(u' ').toStdString(), all.join(u' ').toStdString())
-                << c.why << ", page size " << size;
+            EXPECT_EQ(joined, c.listed) << c.why << ", page size " << size;
         }
     }
 }
