@@ -52,19 +52,6 @@ QString yieldSql(const QString &key, const QString &group) {
         .arg(key, group.isEmpty() ? QString() : QStringLiteral(", ") + group);
 }
 
-// The stated length is checked before inflating, so a damaged blob on a shared server cannot
-// make the floor allocate without bound.
-std::optional<QByteArray> inflated(const QByteArray &compressed) {
-    if (compressed.size() < 4) return std::nullopt;
-    const auto *b = reinterpret_cast<const uchar *>(compressed.constData());
-    const quint32 stated =
-        (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
-    if (stated != quint32(DataFileSize)) return std::nullopt;
-    QByteArray bytes = qUncompress(compressed);
-    if (bytes.size() != DataFileSize) return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
 std::vector<YieldCounts> FloorQueries::yields(YieldKey key, const DateRange &range) {
@@ -195,7 +182,7 @@ UnitHistory FloorQueries::unit(const QString &serial) {
 std::optional<StoredDataFile> FloorQueries::dataFile(qint64 id) {
     QSqlQuery q = run(db_, where_, QStringLiteral("SELECT serial, data FROM units WHERE id = ?"), {id});
     if (!q.next()) return std::nullopt;
-    const auto bytes = inflated(q.value(1).toByteArray());
+    const auto bytes = inflateDataFile(q.value(1).toByteArray());
     if (!bytes) return std::nullopt;
     return StoredDataFile{q.value(0).toString(), *bytes};
 }

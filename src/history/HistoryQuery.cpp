@@ -35,6 +35,10 @@ QString startOfLocalDay(const QDate &day) {
 SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect) {
     QStringList parts;
     QVariantList values;
+    // SQLite keeps bytes in a text column as bytes, which sort after every text, so no text
+    // cursor pages past them. This program writes text: a row with bytes there is another
+    // writer's damage, left out of the list as a date range leaves it out already.
+    if (dialect == SqlDialect::Sqlite) parts << QStringLiteral("typeof(recorded_at) = 'text'");
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
         const QString pattern = likePattern(text);
@@ -66,10 +70,11 @@ SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect) {
 SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
                          SqlDialect dialect) {
     SqlStatement where = historyWhere(filter, dialect);
-    if (!after.recordedAt.isEmpty()) {
+    if (!after.fromNewest) {
         // A row value, so both engines seek the index to the cursor rather than scan up to it.
         where.sql += QStringLiteral(" AND (recorded_at, id) < (?, ?)");
-        where.values << after.recordedAt << after.id;
+        // A null text would bind as NULL, before which no row comes.
+        where.values << (after.recordedAt.isNull() ? QStringLiteral("") : after.recordedAt) << after.id;
     }
     where.sql = QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict FROM units"
                                " WHERE %1 ORDER BY recorded_at DESC, id DESC LIMIT %2")

@@ -14,10 +14,15 @@ struct HistoryFilter {
     QDate from, to;  // local calendar days, both included; invalid: open
 };
 
-// Where a page of the newest-first list continues: after this row.
+// Where a page of the newest-first list continues: after this row, or from the newest.
+// Not told by an empty time: a row written with one would start the list over, forever.
 struct HistoryCursor {
-    QString recordedAt; // empty: from the newest
+    HistoryCursor() = default; // from the newest
+    HistoryCursor(QString recordedAt, qint64 id)
+        : recordedAt(std::move(recordedAt)), id(id), fromNewest(false) {}
+    QString recordedAt;
     qint64 id = 0;
+    bool fromNewest = true;
 };
 
 // SQL text with positional placeholders and the values to bind, in order.
@@ -29,6 +34,7 @@ struct SqlStatement {
 enum class SqlDialect { Sqlite, Postgres };
 
 // The WHERE part (without the word) for a filter; "1=1" when it lets everything through.
+// SQLite's also leaves out rows whose recorded time is not text.
 // Text matching ignores case the engine's way: SQLite's LIKE (ASCII letters), PostgreSQL's ILIKE.
 SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect);
 // One page of history rows, newest first (recorded time, then key), continuing after `after`.

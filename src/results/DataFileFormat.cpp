@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <bit>
 #include <cstring>
+#include <zlib.h>
 
 namespace korvane {
 
@@ -135,6 +136,25 @@ bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &ps
     whole.open(QIODevice::ReadOnly);
     LittleEndianReader reader(whole);
     return transfer(reader, store, psu);
+}
+
+} // namespace korvane
+
+namespace korvane {
+
+std::optional<QByteArray> inflateDataFile(const QByteArray &compressed) {
+    // Not qUncompress: it grows its buffer until the stream ends, so a blob that states the right
+    // size but inflates to a gigabyte takes a gigabyte and seconds from every stand that opens it.
+    if (compressed.size() < 4 || qFromBigEndian<quint32>(compressed.constData()) != DataFileSize)
+        return std::nullopt;
+    QByteArray bytes(DataFileSize, Qt::Uninitialized);
+    uLongf length = static_cast<uLongf>(bytes.size());
+    if (uncompress(reinterpret_cast<Bytef *>(bytes.data()), &length,
+                   reinterpret_cast<const Bytef *>(compressed.constData()) + 4,
+                   static_cast<uLong>(compressed.size() - 4)) != Z_OK ||
+        length != static_cast<uLongf>(DataFileSize))
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <optional>
 
 namespace korvane {
 
@@ -26,5 +27,10 @@ QByteArray serialiseDataFile(const TestResultStore &store, const PsuProperties &
 // Reads the whole layout, then replaces the store's arrays and the record. A device that cannot
 // supply it in full changes nothing and returns false. Bytes after the last block are ignored.
 bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &psu);
+
+// A stored data file back from its qCompress form (4-byte big-endian length, then a zlib stream):
+// nothing unless it states and holds exactly a whole data file. Never inflates past that size,
+// whatever the stream holds.
+std::optional<QByteArray> inflateDataFile(const QByteArray &compressed);
 
 } // namespace korvane

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -426,6 +427,49 @@ TEST_F(Filled, PagesFollowEachOtherWithoutGapsOrRepeats) {
     }
 }
 
+// Rows another writer left with odd recorded times (the fuzzer's findings): paging walks each
+// listed row once and ends; a time stored as bytes is left out.
+TEST_F(SqliteFile, PagesEndOverRowsWithOddRecordedTimes) {
+    const QVariant bytes = QByteArray("", 0); // empty, not null
+    const struct {
+        const char *why;
+        QList<std::pair<qint64, QVariant>> rows; // key, recorded_at
+        QStringList listed;
+    } cases[] = {
+        {"an empty time ends a page", {{1, "2026-05-10T07:30:00.000Z"}, {2, ""}}, {"SN1", "SN2"}},
+        {"only empty times", {{0, ""}, {5, ""}, {9, ""}}, {"SN9", "SN5", "SN0"}},
+        {"key 0 with an empty time", {{0, ""}}, {"SN0"}},
+        {"a time stored as bytes", {{3, bytes}, {6, "2024-03-05T10:11:12Z"}, {7, ""}}, {"SN6", "SN7"}},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        ResultsDatabase db = ResultsDatabase::sqlite(path);
+        QSqlQuery q(db.connection());
+        for (const auto &[id, at] : c.rows) {
+            q.prepare(
+                "INSERT INTO units (id, record_uid, recorded_at, serial, vendor, model, code, rated_power,"
+                " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, '', '', '', 0, '',"
+                " '', '', 'PASS', x'')");
+            for (const QVariant &v :
+                 {QVariant(id), QVariant(QString::number(id)), at, QVariant(QStringLiteral("SN%1").arg(id))})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        EXPECT_EQ(serials(db.page({}, {}, 100)), c.listed) << c.why;
+        for (int size : {1, 2}) {
+            QStringList joined;
+            HistoryCursor after;
+            for (int pages = 0; pages <= c.rows.size(); ++pages) {
+                const QList<HistoryRow> page = db.page({}, after, size);
+                joined += serials(page);
+                if (page.size() < size) break;
+                after = {page.back().recordedAt, page.back().id};
+            }
+            EXPECT_EQ(joined, c.listed) << c.why << ", page size " << size;
+        }
+    }
+}
+
 TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
     const QList<HistoryRow> rows = {{1, QStringLiteral("2026-05-10T07:30:00.000Z"), QStringLiteral("SN,1"),
                                      QStringLiteral("Ve\"n"), QStringLiteral("M\n2"), QStringLiteral("Kim"),
@@ -464,6 +508,12 @@ TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
         qToBigEndian(length, blob.data());
         return blob;
     };
+    // Packs other bytes but states a whole data file.
+    const auto statingOver = [&](const QByteArray &bytes) {
+        QByteArray blob = qCompress(bytes, 1);
+        qToBigEndian(quint32(file.size()), blob.data());
+        return blob;
+    };
     const struct {
         const char *why;
         QByteArray blob;
@@ -476,6 +526,10 @@ TEST(RestoreDataFile, TakesOnlyABlobThatStatesAndHoldsAWholeDataFile) {
         {"length only", good.left(4), false},
         {"cut short", good.left(3), false},
         {"another size", qCompress(QByteArray(1000, 'x')), false},
+        {"stream cut short", good.left(good.size() / 2), false},
+        {"holds a byte more than it states", statingOver(file + 'x'), false},
+        // Once inflated whole before the size was checked: 400 kB of such a blob took most of a gigabyte.
+        {"holds 24 MB", statingOver(QByteArray(24'000'000, '\0')), false},
     };
     for (const auto &c : cases) {
         auto store = std::make_unique<TestResultStore>();

@@ -1,5 +1,5 @@
 #pragma once
-// The rows fuzz_database_rows writes for an input, shared with the test that replays its findings:
+// Database rows from a compact input, the form a fuzzing finding about stored rows is kept in:
 // fields split at 0xFF bytes, the first byte of each saying what it holds (0 NULL, 1 integer,
 // 2 real, 3 blob, else text). Twelve fields make units row 1; after that each group's first field
 // picks checks (c), measurements (m) or runs (r) and the fields after it fill that row.

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QSysInfo>
-#include <QtEndian>
 
 namespace korvane {
 
@@ -53,13 +52,9 @@ UnitRecord ComposeUnitRecord(Program &program) {
 }
 
 bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {
-    // The stated length first: inflating a damaged blob on a shared server would otherwise make
-    // every stand that opens it allocate whatever the blob claims.
-    if (compressed.size() < 4 || qFromBigEndian<quint32>(compressed.constData()) != DataFileSize)
-        return false;
-    QByteArray bytes = qUncompress(compressed);
-    if (bytes.size() != DataFileSize) return false;
-    QBuffer buffer(&bytes);
+    std::optional<QByteArray> bytes = inflateDataFile(compressed);
+    if (!bytes) return false;
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     return readDataBlocks(buffer, store, psu); // takes all or nothing
 }
