@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, only when missing.
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev
+packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev
           libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format
           libqt6sql6-sqlite libqt6sql6-psql postgresql
           desktop-file-utils appstream dpkg-dev poppler-utils
