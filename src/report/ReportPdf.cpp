@@ -205,11 +205,22 @@ private:
         const int big = painter_.fontMetrics().height();
         setFont(10, false);
         const int small = painter_.fontMetrics().height();
-        const int top = box.top() + (box.height() - big - small) / 2;
+        // Why a unit is INCOMPLETE (an abort) belongs beside the word, not only in a row below.
+        const QString &reason = doc_.report.reason;
+        constexpr int ReasonFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        const int reasonWidth = box.width() - mm(4);
+        const int reasonHeight =
+            reason.isEmpty()
+                ? 0
+                : painter_.boundingRect(QRect(0, 0, reasonWidth, box.height()), ReasonFlags, reason).height();
+        const int top = box.top() + (box.height() - big - small - reasonHeight) / 2;
         setFont(points, true);
         painter_.drawText(QRect(box.left(), top, box.width(), big), Qt::AlignCenter, verdict);
         setFont(10, false);
         painter_.drawText(QRect(box.left(), top + big, box.width(), small), Qt::AlignCenter, summary());
+        if (reasonHeight > 0)
+            painter_.drawText(QRect(box.left() + mm(2), top + big + small, reasonWidth, reasonHeight),
+                              ReasonFlags, reason);
         painter_.restore();
     }
     QString summary() const {
@@ -227,7 +238,7 @@ private:
     }
     std::array<int, 5> columns() const {
         const int w = page_.width();
-        return {w * 9 / 100, w * 22 / 100, w * 23 / 100, w * 35 / 100, w * 11 / 100};
+        return {w * 11 / 100, w * 22 / 100, w * 22 / 100, w * 34 / 100, w * 11 / 100};
     }
     int rowHeight(const QStringList &cells) {
         const auto widths = columns();

@@ -132,6 +132,15 @@ TEST_F(FirstPage, PassedUnitSaysNoCheckFailed) {
     EXPECT_FALSE(page.contains("Failed checks"));
 }
 
+TEST_F(FirstPage, AnAbortedUnitSaysWhyBesideItsVerdict) {
+    runs.abortedAt(QStringLiteral("switching off"));
+    writeReportPdf(path("r.pdf"), document());
+    const QString page = pageText(path("r.pdf"), 1);
+    const qsizetype reason = page.indexOf("aborted by the operator at"); // it may wrap in the box
+    EXPECT_GE(reason, 0) << page.toStdString();
+    EXPECT_LT(reason, page.indexOf("1 of 2 points outside")) << page.toStdString();
+}
+
 // The store's copy is the report's: a store changed after the document was made does not show.
 TEST_F(FirstPage, GraphsKeepTheValuesTheyWereMadeWith) {
     const auto graphs = reportGraphs(*store, runs, settings, psu);
