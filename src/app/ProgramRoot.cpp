@@ -195,7 +195,11 @@ void ProgramRoot::bindSequence() {
             RunHandler(program_, [&] {
                 program_.controls.setStatusText(history_->recordUnit(ComposeUnitRecord(program_)));
             });
-        child<QLineEdit>(window_, names::ReportSN)->setFocus();
+        // Ready for the scanner. A serial left in the box (a unit the sequence did not finish) is
+        // selected: the next scan replaces it instead of running on after it; Enter tests it again.
+        auto *serial = child<QLineEdit>(window_, names::ReportSN);
+        serial->setFocus();
+        serial->selectAll();
     });
 }
 

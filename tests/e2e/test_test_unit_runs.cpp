@@ -100,6 +100,9 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
         EXPECT_TRUE(serial->hasFocus());
     } else {
         EXPECT_TRUE(stored.isEmpty());
+        // Still the unit's, selected: the next scan replaces it, Enter tests it again.
+        EXPECT_TRUE(serial->hasFocus());
+        EXPECT_EQ(serial->selectedText(), "SEQ-0001");
     }
     EXPECT_TRUE(b.label(names::statusPanel(1)).startsWith(QLatin1String(c.status)))
         << b.label(names::statusPanel(1)).toStdString();
