@@ -104,9 +104,11 @@ void UnitRuns::arrive(TestRun &run, int n, FieldMask fields) {
     touched();
 }
 
-void UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
+bool UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
                             FieldMask fields) {
-    if (n < 0 || n >= storePoints(test)) return;
+    // The stand's sweep goes on after an abort (there is no stop frame) with the PSU switched
+    // off: what it measures then is not this unit's test.
+    if (aborted() || n < 0 || n >= storePoints(test)) return false;
     std::optional<TestRun> &last = runs_[index(test)];
     const bool late = last && !last->fromFile && !sent_[index(test)] &&
                       (last->state == RunState::Interrupted || last->state == RunState::Stopped);
@@ -114,12 +116,13 @@ void UnitRuns::pointArrived(TestKind test, int n, int64_t nowMs, const TestParam
     // A point sent again replaces the one before; its fields count only as far as they converted.
     run.fields[static_cast<size_t>(n)] = 0;
     arrive(run, n, fields);
+    return true;
 }
 
 void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
     std::optional<TestRun> &run = runs_[index(test)];
     if (!run || run->fromFile) return;
-    const bool endsLate = how == RunState::Ended && !sent_[index(test)] &&
+    const bool endsLate = how == RunState::Ended && !sent_[index(test)] && !aborted() &&
                           (run->state == RunState::Interrupted || run->state == RunState::Stopped);
     if (!run->running() && !endsLate) return;
     run->state = how;

@@ -92,10 +92,11 @@ public:
     // The stand reported the start: a new run replaces the last one. `fallback` stands for the
     // parameters when no start command was seen.
     void testStarted(TestKind test, int64_t nowMs, const TestParameters &fallback);
-    // A point arrived with the fields in `fields`; the caller writes them into values() after.
-    // Without a running run it begins one, unless it is a late point of a run the program ended
-    // itself (the stand finishes its sweep regardless).
-    void pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
+    // A point arrived with the fields in `fields`; when it is taken (true) the caller writes them
+    // into values() after. Without a running run it begins one, unless it is a late point of a
+    // run the program ended itself (the stand finishes its sweep regardless). An aborted unit
+    // takes none.
+    bool pointArrived(TestKind test, int n, int64_t nowMs, const TestParameters &fallback,
                       FieldMask fields = AllFields);
     // The stand's end reply (Ended) or the program's own end (Interrupted, Stopped). The stand's
     // end also completes a run the program ended itself, as long as no new start went out.

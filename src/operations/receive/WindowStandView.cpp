@@ -122,13 +122,14 @@ void WindowStandView::testEnded(TestKind test) {
     TestEndReplied(p_, test);
 }
 
-// The point goes to the unit's run first (which may begin a new run), then its values into both
-// the store the graphs show and the run's own values.
+// The point goes to the unit's run first (which may begin a new run), then its values into the
+// store the graphs show and, when the unit took it, the run's own values.
 template <typename Write>
 void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
-    p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
+    const bool taken =
+        p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
     write(p_.state.store);
-    write(p_.state.unit.values());
+    if (taken) write(p_.state.unit.values());
 }
 
 void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
