@@ -1,9 +1,7 @@
 #include "operations/autotest/TestRuns.h"
 #include "core/ControlNames.h"
 
-#include "operations/graphs/RepaintGraphs.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -59,15 +57,6 @@ void enterRunning(Program &p, TestKind test) {
     showRunning(p.controls, test, true);
     p.state.tests.beginRun(test);
     updateWatch(p);
-}
-
-void repaint(Program &p, TestKind test) {
-    if (test == TestKind::Pfc) {
-        PaintPfcGraph(p);
-        PaintFanTempGraph(p);
-    } else {
-        RepaintGraphs(p, false);
-    }
 }
 
 void dropStart(Program &p, TestKind test, bool abandoned = false) {
@@ -136,9 +125,8 @@ void TestEndReplied(Program &p, TestKind test) {
     }
     // An end outside a run (after a stop, a start wait given up, a replay, or typed on the Debug
     // tab) still ends the unit's run and shows the buttons and the graphs as an end does.
-    p.state.unit.testEnded(test, RunState::Ended, QDateTime::currentMSecsSinceEpoch());
     showRunning(p.controls, test, false);
-    repaint(p, test);
+    UnitRunEnded(p.state.unit, test, RunState::Ended);
 }
 
 void StopTest(Program &p, TestKind test) {
@@ -150,7 +138,7 @@ void StopTest(Program &p, TestKind test) {
 void AbandonStart(Program &p, TestKind test) {
     if (p.state.tests.phase(test) != Phase::Starting) return;
     // What the stand still sends of that sweep lands in a stopped run, as after any stop.
-    p.state.unit.startAbandoned(test, QDateTime::currentMSecsSinceEpoch());
+    UnitStartAbandoned(p.state.unit, test);
     dropStart(p, test, true);
 }
 
@@ -190,9 +178,8 @@ void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) 
     showRunning(p.controls, test, false);
     updateWatch(p);
     if (!message.isEmpty()) p.controls.setStatusText(message);
-    p.state.unit.testEnded(test, unitRunState(reason), QDateTime::currentMSecsSinceEpoch());
+    UnitRunEnded(p.state.unit, test, unitRunState(reason));
     emit p.state.tests.ended(end);
-    repaint(p, test);
 }
 
 } // namespace korvane

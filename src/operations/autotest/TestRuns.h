@@ -29,7 +29,7 @@ void EndTestsOnDisconnect(Program &program);
 void TestWatchTick(Program &program);
 
 // The one place a run ends: the poll and the start button back, the stop button off, the
-// graphs drawn from what arrived, the message in the status bar, then RunningTests::ended.
+// message in the status bar, the unit's run ended (the graphs follow it), then RunningTests::ended.
 void EndTest(Program &program, TestKind test, TestEnd reason, const QString &message = {});
 
 // Status-bar texts.

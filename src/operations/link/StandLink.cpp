@@ -1,8 +1,7 @@
 #include "operations/link/StandLink.h"
 
 #include "core/ControlNames.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -27,13 +26,8 @@ void SendCommand(Program &program, QByteArrayView frame) {
     refuseWhileReplaying(program);
     program.port.write(frame.toByteArray());
     if (program.state.settings.LogSentFrames) WriteLogLine(program.state, "Sent: " + frame.toByteArray());
-    NoteStartSent(program, frame);
-}
-
-void NoteStartSent(Program &program, QByteArrayView frame) {
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
-    if (const auto start = parseStartCommand(frame))
-        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
+    UnitStartSent(program.state.unit, frame);
 }
 
 void PollTick(Program &program) {

@@ -6,8 +6,7 @@
 #include "operations/link/StandLink.h"
 #include "operations/measure/ChannelDisplay.h"
 #include "operations/sequence/TestUnit.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -15,10 +14,6 @@ namespace {
 
 QString number(int64_t v) {
     return QString::number(v);
-}
-
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -53,7 +48,7 @@ void WindowStandView::powerGoodOn(uint16_t ms, bool psuOn) {
         p_.state.psuRunSeconds = 0;
         p_.controls.setTimer(names::PSUOnTimer, 1000, true);
     }
-    p_.state.unit.powerGoodOn(ms);
+    UnitPowerGood(p_.state.unit, true, ms);
     p_.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(ms));
     SequencePowerGood(p_, true);
 }
@@ -62,7 +57,7 @@ void WindowStandView::powerGoodOff(uint16_t ms) {
     p_.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: OFF"));
     p_.controls.setFontColour(names::PSUStatusLabel, Black);
     p_.controls.setTimer(names::PSUOnTimer, 1000, false);
-    p_.state.unit.powerGoodOff(ms);
+    UnitPowerGood(p_.state.unit, false, ms);
     p_.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(ms));
     SequencePowerGood(p_, false);
 }
@@ -97,7 +92,7 @@ void WindowStandView::temperatures(const std::array<float, 4> &celsius) {
 void WindowStandView::mains(QByteArrayView volts, QByteArrayView amps, QByteArrayView hertz,
                             QByteArrayView watts) {
     p_.state.acPowerText = watts.toByteArray();
-    p_.state.unit.mainsSeen(volts);
+    UnitMainsSeen(p_.state.unit, volts);
     const auto show = [&](QLatin1StringView name, const char *caption, QByteArrayView field,
                           const char *unit) {
         p_.controls.setText(name, QLatin1String(caption) + QString::fromLatin1(field) + QLatin1String(unit));
@@ -114,7 +109,7 @@ void WindowStandView::testStarted(TestKind test) {
     // A late answer to a start the program gave up starts nothing, in the unit either.
     if (p_.state.tests.answersAbandonedStart(test)) return;
     // The unit's run first, so whoever hears of the start finds it.
-    p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
+    UnitRunStarted(p_.state, test);
     TestStartReplied(p_, test);
 }
 
@@ -126,8 +121,7 @@ void WindowStandView::testEnded(TestKind test) {
 // store the graphs show and, when the unit took it, the run's own values.
 template <typename Write>
 void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
-    const bool taken =
-        p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
+    const bool taken = UnitPointArrived(p_.state, test, n, fields);
     write(p_.state.store);
     if (taken) write(p_.state.unit.values());
 }
