@@ -111,8 +111,8 @@ void ProgramRoot::bindTestingPage() {
                                                             {names::bStopNoise, TestKind::Noise},
                                                             {names::bSTStop, TestKind::Stb}};
     for (const auto &[button, test] : stops)
-        onClick(button, [test](Program &p) { StopTest(p, test); });
-    onTimer(names::TestWatchTimer, TestWatchTick);
+        onClick(button, [test](Program &p) { StopTest(p.state, p.controls, test); });
+    onTimer(names::TestWatchTimer, [](Program &p) { TestWatchTick(p.state, p.controls); });
 
     for (const QLatin1StringView edit : {names::TRCEdit, names::TRIEdit})
         KeyFilter::install(child<QLineEdit>(window_, edit), KeyFilter::Digits);

@@ -39,7 +39,7 @@ struct Sequence : test::ProgramHarness {
             run([&] { AbortUnitClicked(program); });
         } else if (move.startsWith('+')) {
             now += move.mid(1).toLongLong();
-            run([&] { TestWatchTick(program); });
+            run([&] { TestWatchTick(*state, controls); });
             run([&] { SequenceTick(program); });
         } else {
             run([&] { ReceiveText(program, move); });
@@ -386,7 +386,7 @@ const RefusalCase Refusals[] = {
      "Scan or type the unit's serial number first"},
     {"not connected", [](Sequence &s) { s.state->link.StandConnected = false; },
      "Connect to the stand first"},
-    {"a test runs", [](Sequence &s) { s.run([&] { TestStartSent(s.program, TestKind::Noise); }); },
+    {"a test runs", [](Sequence &s) { s.run([&] { TestStartSent(*s.state, s.controls, TestKind::Noise); }); },
      "A test is running"},
 };
 

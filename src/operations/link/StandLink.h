@@ -10,9 +10,9 @@ namespace korvane {
 // operations/receive/, opening and closing in operations/connection/.
 
 // A replayed log plays the stand; an answer would reach a real one that never asked.
-void refuseWhileReplaying(const Program &program);
+void refuseWhileReplaying(const LinkState &link);
 // Connection controls, poll timer and status bar as the link state says.
-void ShowConnection(Program &program);
+void ShowConnection(const ProgramState &state, Controls &controls);
 // Writes one complete frame unchanged; a closed port disconnects and throws PortError.
 // Also logged as "Sent: <frame>" unless [General] LogSentFrames=0; a start command gives the
 // test's next run its parameters.

@@ -145,7 +145,7 @@ void LogReplay::finish(Outcome outcome) {
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;
     state.standText = savedStandText_;
-    ShowConnection(program_);
+    ShowConnection(program_.state, program_.controls);
     outcome_ = outcome;
     emit progressed(percent());
     emit finished();

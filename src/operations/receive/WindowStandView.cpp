@@ -110,11 +110,11 @@ void WindowStandView::testStarted(TestKind test) {
     if (p_.state.tests.answersAbandonedStart(test)) return;
     // The unit's run first, so whoever hears of the start finds it.
     UnitRunStarted(p_.state, test);
-    TestStartReplied(p_, test);
+    TestStartReplied(p_.state, p_.controls, test);
 }
 
 void WindowStandView::testEnded(TestKind test) {
-    TestEndReplied(p_, test);
+    TestEndReplied(p_.state, p_.controls, test);
 }
 
 // The point goes to the unit's run first (which may begin a new run), then its values into the
@@ -166,7 +166,7 @@ void WindowStandView::pfcPoint(int k, const PfcFields &fields) {
 }
 
 void WindowStandView::testPointArrived(TestKind test) {
-    TestPointArrived(p_, test);
+    TestPointArrived(p_.state, p_.controls, test);
 }
 
 // The window handles what is pending after every frame, so a long burst keeps it answering.

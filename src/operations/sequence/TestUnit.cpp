@@ -104,7 +104,7 @@ void runStep(Program &p) {
     }
     // A start button comes back on when its test ends; the sequence keeps it off.
     if (sequenceOf(p).active()) holdButtons(p, true);
-    ShowSequenceProgress(p);
+    ShowSequenceProgress(p.state, p.controls);
 }
 
 void nextStep(Program &p) {
@@ -137,9 +137,9 @@ std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, in
     return p;
 }
 
-void ShowSequenceProgress(Program &p) {
-    if (const auto progress = sequenceProgressOf(p.state, QDateTime::currentMSecsSinceEpoch()))
-        p.controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
+void ShowSequenceProgress(const ProgramState &state, Controls &controls) {
+    if (const auto progress = sequenceProgressOf(state, QDateTime::currentMSecsSinceEpoch()))
+        controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
 }
 
 QString switchUnansweredText(bool on) {
@@ -178,8 +178,8 @@ void AbortUnitClicked(Program &p) {
     // The stop's end is the abort's, not a test cut short.
     s.end();
     if (at.kind == Kind::Test) {
-        StopTest(p, at.test);
-        AbandonStart(p, at.test);
+        StopTest(p.state, p.controls, at.test);
+        AbandonStart(p.state, p.controls, at.test);
     }
     switchOff(p);
     p.state.unit.abortedAt(stepName(at));
@@ -222,7 +222,7 @@ void SequenceTick(Program &p) {
         giveUp(p, switchUnansweredText(on), on);
         return;
     }
-    ShowSequenceProgress(p);
+    ShowSequenceProgress(p.state, p.controls);
 }
 
 void BindSequence(Program &p) {
@@ -232,9 +232,9 @@ void BindSequence(Program &p) {
                      [&p](TestKind test) { RunHandler(p, [&] { SequenceTestNotStarted(p, test); }); });
     // The line follows the run as its points arrive, not only on the sequence's tick.
     QObject::connect(&p.state.tests, &RunningTests::started, &p.state.sequence,
-                     [&p] { ShowSequenceProgress(p); });
+                     [&p] { ShowSequenceProgress(p.state, p.controls); });
     QObject::connect(&p.state.tests, &RunningTests::pointArrived, &p.state.sequence,
-                     [&p] { ShowSequenceProgress(p); });
+                     [&p] { ShowSequenceProgress(p.state, p.controls); });
 }
 
 } // namespace korvane
