@@ -26,8 +26,9 @@ struct Unit : test::ProgramFixture {
         measure(5.01f);
     }
     void measure(float volts) {
-        if (UnitPointArrived(*state, TestKind::Stb, 0, AllFields))
-            state->unit.values().StbResults[0] = {volts, 1};
+        StorePoint(*state, TestKind::Stb, 0, AllFields, [&](TestResultStore &store) {
+            store.StbResults[0] = {volts, 1};
+        });
     }
     // What the box shows, as the operator left it.
     void type(const QString &serial) {

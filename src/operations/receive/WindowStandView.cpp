@@ -117,18 +117,9 @@ void WindowStandView::testEnded(TestKind test) {
     TestEndReplied(p_.state, p_.controls, test);
 }
 
-// The point goes to the unit's run first (which may begin a new run), then its values into the
-// store the graphs show and, when the unit took it, the run's own values.
-template <typename Write>
-void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
-    const bool taken = UnitPointArrived(p_.state, test, n, fields);
-    write(p_.state.store);
-    if (taken) write(p_.state.unit.values());
-}
-
 void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
     const int row = n / GridColumns, column = n % GridColumns;
-    storePoint(TestKind::Khx, n, channelsMask(int(channels.size())), [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Khx, n, channelsMask(int(channels.size())), [&](TestResultStore &store) {
         for (size_t k = 0; k < channels.size(); ++k)
             store.khx(static_cast<int>(k) + 1, row, column) = KhxPoint{channels[k].volts, channels[k].amps};
     });
@@ -136,14 +127,15 @@ void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
 
 void WindowStandView::noisePoint(int n, std::span<const uint16_t> millivolts) {
     const int row = n / GridColumns, column = n % GridColumns;
-    storePoint(TestKind::Noise, n, channelsMask(int(millivolts.size())), [&](TestResultStore &store) {
-        for (size_t k = 0; k < millivolts.size(); ++k)
-            store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
-    });
+    StorePoint(p_.state, TestKind::Noise, n, channelsMask(int(millivolts.size())),
+               [&](TestResultStore &store) {
+                   for (size_t k = 0; k < millivolts.size(); ++k)
+                       store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
+               });
 }
 
 void WindowStandView::stbPoint(int k, VoltsAmps point) {
-    storePoint(TestKind::Stb, k, AllFields, [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Stb, k, AllFields, [&](TestResultStore &store) {
         store.StbResults[static_cast<size_t>(k)] = StbPoint{point.volts, point.amps};
     });
 }
@@ -154,7 +146,7 @@ void WindowStandView::pfcPoint(int k, const PfcFields &fields) {
     if (fields.temperature) mask |= pfcField::Temperature;
     if (fields.fan1Rpm) mask |= pfcField::Fan1;
     if (fields.fan2Rpm) mask |= pfcField::Fan2;
-    storePoint(TestKind::Pfc, k, mask, [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Pfc, k, mask, [&](TestResultStore &store) {
         PfcPoint &pfc = store.PfcResults[static_cast<size_t>(k)];
         FanTempPoint &fan = store.FanTempResults[static_cast<size_t>(k)];
         pfc.PowerFactor = fields.powerFactor;

@@ -182,7 +182,7 @@ void AbortUnitClicked(Program &p) {
         AbandonStart(p.state, p.controls, at.test);
     }
     switchOff(p);
-    p.state.unit.abortedAt(stepName(at));
+    UnitAbortedAt(p.state.unit, stepName(at));
     finish(p, currentUnitReport(p.state).verdictLine(), false);
 }
 

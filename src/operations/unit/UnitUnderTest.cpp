@@ -111,6 +111,10 @@ void UnitStartAbandoned(UnitRuns &unit, TestKind test) {
     unit.startAbandoned(test, nowMs());
 }
 
+void UnitAbortedAt(UnitRuns &unit, const QString &step) {
+    unit.abortedAt(step);
+}
+
 void UnitPowerGood(UnitRuns &unit, bool on, uint16_t ms) {
     if (on)
         unit.powerGoodOn(ms);

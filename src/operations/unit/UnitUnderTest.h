@@ -35,13 +35,24 @@ UnitIdentity unitIdentityOf(const ProgramState &state);
 // Debug tab or a replayed log) gives the test's next run its parameters.
 void UnitStartSent(UnitRuns &unit, QByteArrayView frame);
 void UnitRunStarted(ProgramState &state, TestKind test);
-// True when the unit's run took the point: its values then go into the run's own store too.
+// A point with the fields in `fields` arrived: into the unit's run first (which may begin a new
+// run), then `write(store)` puts its values into the store the graphs show and, when the unit's
+// run took the point, into the run's own values.
 bool UnitPointArrived(ProgramState &state, TestKind test, int n, FieldMask fields);
+template <typename Write>
+void StorePoint(ProgramState &state, TestKind test, int n, FieldMask fields, Write write) {
+    const bool taken = UnitPointArrived(state, test, n, fields);
+    write(state.store);
+    if (taken) write(state.unit.values());
+}
 // The one end of a run, by the stand (Ended) or by the program (Interrupted, Stopped), also one
 // outside a run: then UnitRuns::runEnded.
 void UnitRunEnded(UnitRuns &unit, TestKind test, RunState how);
 // A start given up before the stand answered: the run counts as stopped, with no end to draw.
 void UnitStartAbandoned(UnitRuns &unit, TestKind test);
+// The operator cut the unit's testing short at `step`: it is not judged to its end, nor
+// recorded unless the operator asks.
+void UnitAbortedAt(UnitRuns &unit, const QString &step);
 // PWR_OK delay ("!TN", on) and off time ("!TF"), ms, and the mains voltage as reported ("!MVC").
 void UnitPowerGood(UnitRuns &unit, bool on, uint16_t ms);
 void UnitMainsSeen(UnitRuns &unit, QByteArrayView voltsText);
