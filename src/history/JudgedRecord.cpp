@@ -1,5 +1,6 @@
 #include "history/JudgedRecord.h"
 
+#include "history/BoundQuery.h"
 #include "unit/ParameterTable.h"
 #include "unit/UnitChecks.h"
 
@@ -81,13 +82,12 @@ std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &
     return runs_.insert(values);
 }
 
-std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &r) {
-    QSqlQuery m(db);
-    m.setForwardOnly(true);
-    m.prepare(QStringLiteral(
-        "SELECT test, name, value, low, high, unit FROM measurements WHERE unit_id = ? ORDER BY seq"));
-    m.addBindValue(unitId);
-    if (!m.exec()) return m.lastError();
+void loadJudged(QSqlDatabase &db, const QString &where, qint64 unitId, UnitRecord &r) {
+    QSqlQuery m = boundQuery(
+        db, where,
+        QStringLiteral(
+            "SELECT test, name, value, low, high, unit FROM measurements WHERE unit_id = ? ORDER BY seq"),
+        {unitId});
     while (m.next()) {
         const Measurement x{m.value(0).toString(),    m.value(1).toString(),    m.value(2).toDouble(),
                             optionalReal(m.value(3)), optionalReal(m.value(4)), m.value(5).toString()};
@@ -99,12 +99,10 @@ std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord 
         if (x.name == PwrOkDelayName) r.context.pwrOkOn.push_back(static_cast<uint16_t>(x.value));
         if (x.name == PwrOkOffName) r.context.pwrOkOff.push_back(static_cast<uint16_t>(x.value));
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT test, %1, mains_volts, ended FROM runs WHERE unit_id = ?")
-                  .arg(parameterColumns()));
-    q.addBindValue(unitId);
-    if (!q.exec()) return q.lastError();
+    QSqlQuery q = boundQuery(db, where,
+                             QStringLiteral("SELECT test, %1, mains_volts, ended FROM runs WHERE unit_id = ?")
+                                 .arg(parameterColumns()),
+                             {unitId});
     while (q.next()) {
         const std::optional<TestKind> test = testOfName(q.value(0).toString());
         if (!test) continue;
@@ -118,7 +116,6 @@ std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord 
     // Report order, whatever order the server returns them in.
     std::sort(r.context.runs.begin(), r.context.runs.end(),
               [](const RunContext &a, const RunContext &b) { return a.test < b.test; });
-    return std::nullopt;
 }
 
 } // namespace korvane

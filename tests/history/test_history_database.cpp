@@ -7,7 +7,6 @@
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
-#include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
 #include "support/FuzzedRows.h"
 #include "support/SchemaVersion1.h"

@@ -6,7 +6,6 @@
 #include "results/DataFileFormat.h"
 #include "unit/UnitChecks.h"
 
-#include <QBuffer>
 #include <QSysInfo>
 
 namespace korvane {
@@ -49,14 +48,6 @@ UnitRecord ComposeUnitRecord(Program &program) {
     for (const CheckRow &c : report.checks)
         checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});
     return unitRecordOf(program.state, program.state.settings.Operator, report.verdictText(), checks);
-}
-
-bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu) {
-    std::optional<QByteArray> bytes = inflateDataFile(compressed);
-    if (!bytes) return false;
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readDataBlocks(buffer, store, psu); // takes all or nothing
 }
 
 } // namespace korvane

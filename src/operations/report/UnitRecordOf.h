@@ -14,8 +14,5 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
 UnitRecord ComposeUnitRecord(Program &program);
 // The stand as the record names it: this computer and the stand's serial device.
 QString standText(const ProgramState &state);
-// A recorded data file back into the store and the PSU record, all or nothing: false (and
-// nothing changed) when it does not unpack to a whole data file.
-bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu);
 
 } // namespace korvane
