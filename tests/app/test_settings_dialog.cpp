@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
+#include "platform/QtColour.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsDescription.h"
 #include "support/ProgramFixture.h"

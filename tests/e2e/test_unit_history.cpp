@@ -2,9 +2,9 @@
 // file beside the program, and opened again from the History page; and a results file that
 // cannot take the record, which must leave the unit in memory ready to record again.
 #include "app/ProgramRoot.h"
+#include "app/window/HistoryModel.h"
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
-#include "history/HistoryModel.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
 #include "support/UnprivilegedFiles.h"

@@ -3,6 +3,7 @@
 #include "operations/graphs/GraphImageExport.h"
 #include "operations/graphs/GraphReadouts.h"
 #include "operations/graphs/RepaintGraphs.h"
+#include "platform/QtColour.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"

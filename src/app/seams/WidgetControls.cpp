@@ -1,4 +1,5 @@
 #include "app/seams/WidgetControls.h"
+#include "platform/QtColour.h"
 #include "platform/ResponsiveDelay.h"
 
 #include "app/widgets/GraphImageView.h"

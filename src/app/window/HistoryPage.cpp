@@ -1,7 +1,7 @@
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
 
-#include "history/HistoryModel.h"
+#include "app/window/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"

@@ -3,6 +3,7 @@
 #include "core/Channels.h"
 #include "core/Colour.h"
 #include "core/ControlNames.h"
+#include "platform/QtColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
