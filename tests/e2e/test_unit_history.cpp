@@ -35,9 +35,6 @@ const QByteArray UnitSettings = "[PSU]\nVendor=Acme\nModel=PX-500\nSN=HIST-0001\
 struct HistoryBench : korvane::test::WindowBench {
     HistoryBench() : WindowBench({"--seed", "11"}, UnitSettings) {}
 
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
     bool runStandbyTest() {
         click(names::bSTStart);
         return waitUntil(

@@ -1,3 +1,4 @@
+#include "app/widgets/FindControl.h"
 #include "app/widgets/LayoutHelpers.h"
 #include "app/window/LayoutAreas.h"
 #include "core/Channels.h"
@@ -41,7 +42,7 @@ void buildChannelColumn(QWidget *parent, int n) {
         label(box, r.name(n), QString::fromLatin1(r.text), QRect(3, y, ColumnWidth - 5, 15));
         y += 15;
     }
-    auto *verdict = box->findChild<QLabel *>(names::verdictLabel(n));
+    auto *verdict = child<QLabel>(*box, names::verdictLabel(n));
     setBold(verdict);
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::WindowText, toQColor(Green));
