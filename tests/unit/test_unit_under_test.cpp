@@ -1,7 +1,6 @@
 // The unit under test's operation: its identity from the moment it begins until the next unit,
 // its record composed from the records alone, and recording through the recorder.
 #include "core/ControlNames.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/settings/SettingsFile.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
