@@ -9,7 +9,7 @@ layer_of() {
     core) echo 0 ;;
     platform) echo 1 ;;
     link) echo 2 ;;
-    settings | measure | autotest | results | graphs | unit | report | analytics) echo 3 ;;
+    settings | measure | autotest | results | graphs | unit | plans | report | analytics) echo 3 ;;
     program) echo 4 ;;
     operations/*) echo 5 ;;
     history) echo 6 ;;

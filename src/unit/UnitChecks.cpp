@@ -283,6 +283,8 @@ UnitReport ComputeUnitReport(const UnitInput &in) {
     UnitReport report;
     for (TestKind test : AllTests) {
         const std::optional<TestRun> &run = in.runs.run(test);
+        // A test the unit is not asked for has nothing to report unless it measured something.
+        if (!in.settings.sequence.includes(test) && (!run || run->received == 0)) continue;
         report.checks.push_back(runRow(test, run));
         if (!run || run->received == 0) continue;
         switch (test) {

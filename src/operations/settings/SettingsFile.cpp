@@ -30,14 +30,6 @@ SettingFields transientFields(TransientSettings &tr) {
     return f;
 }
 
-// In box order, as ParameterRows.
-SettingFields autoTestFields(AutoTestLimits &a) {
-    SettingFields f;
-    for (const ParameterRow &row : ParameterRows)
-        f.push_back({QStringLiteral("ATS"), row.key, &(a.*row.setting)});
-    return f;
-}
-
 } // namespace
 
 QString settingsPath(const ProgramState &state) {
