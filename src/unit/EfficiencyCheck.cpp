@@ -16,15 +16,14 @@ PlusLevel requiredLevel(const UnitInput &in) {
 QString efficiencyLimit(MainsTable table, PlusLevel level, double minPowerFactor) {
     const auto need = plusRequirement(table, level);
     // Titanium asks at 10 % load too.
-    const QString loads = need[0] > 0 ? QStringLiteral("%1 / %2 / %3 / %4 % at 10 / 20 / 50 / 100 % load")
-                                            .arg(need[0])
-                                            .arg(need[1])
-                                            .arg(need[2])
-                                            .arg(need[3])
-                                      : QStringLiteral("%1 / %2 / %3 % at 20 / 50 / 100 % load")
-                                            .arg(need[1])
-                                            .arg(need[2])
-                                            .arg(need[3]);
+    const QString loads =
+        need[0] > 0
+            ? QStringLiteral("%1 / %2 / %3 / %4 % at 10 / 20 / 50 / 100 % load")
+                  .arg(need[0])
+                  .arg(need[1])
+                  .arg(need[2])
+                  .arg(need[3])
+            : QStringLiteral("%1 / %2 / %3 % at 20 / 50 / 100 % load").arg(need[1]).arg(need[2]).arg(need[3]);
     return QStringLiteral("%1, %2: %3; PF \u2265 %4 at 50 %")
         .arg(plusLevelName(level), mainsTableName(table), loads, FormatFixed(minPowerFactor, 7, 2));
 }

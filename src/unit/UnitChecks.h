@@ -1,6 +1,6 @@
 #pragma once
-#include "unit/PlusLevels.h"
 #include "settings/Settings.h"
+#include "unit/PlusLevels.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 
