@@ -56,7 +56,7 @@ void PrintTo(const IdentityCase &c, std::ostream *os) {
 
 const auto begun = [](Unit &u) {
     u.type("SN-1");
-    BeginUnit(*u.state, u.controls, QStringLiteral(" SN-1 "));
+    BeginUnit(*u.state, u.controls, QStringLiteral("SN-1"));
 };
 const auto emptied = [](Unit &u) {
     begun(u);
