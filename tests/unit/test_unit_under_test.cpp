@@ -3,7 +3,6 @@
 #include "core/ControlNames.h"
 #include "history/HistoryError.h"
 #include "history/HistoryService.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/settings/SettingsFile.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
