@@ -106,6 +106,12 @@ const std::vector<Step> &migrations() {
                          " reason TEXT NOT NULL)"),
           QStringLiteral("CREATE INDEX stand_outbox_latest ON stand_outbox (stand, id)")},
          2},
+        // 4: the test plan that judged each unit. Programs that know schema 2 or 3 record without
+        // it, and their units read as judged by the stand's own settings.
+        {{QStringLiteral("ALTER TABLE units ADD COLUMN plan_name TEXT NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE units ADD COLUMN plan_revision TEXT NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE units ADD COLUMN plan_fingerprint TEXT NOT NULL DEFAULT ''")},
+         2},
     };
     return steps;
 }

@@ -185,6 +185,33 @@ void applyPlan(const TestPlan &plan, PsuProperties &psu, Settings &settings) {
             readFieldText(value.text, *field, *field);
 }
 
+void restoreStandValues(const ActivePlan &active, PsuProperties &psu, Settings &settings) {
+    PsuProperties standPsu = active.standPsu;
+    Settings standSettings = active.standSettings;
+    const SettingFields stand = planFields(standPsu, standSettings);
+    const SettingFields fields = planFields(psu, settings);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (active.plan.holds(fields[i].section, fields[i].key))
+            readFieldText(fieldText(stand[i]), fields[i], fields[i]);
+}
+
+QString planTitle(const TestPlan &plan) {
+    return QStringLiteral("%1, revision %2").arg(plan.name, plan.revision);
+}
+
+QString planLine(const TestPlan &plan) {
+    return QStringLiteral("%1 (fingerprint %2)").arg(planTitle(plan), plan.shortFingerprint());
+}
+
+QString noPlanText() {
+    return QStringLiteral("none: the stand's own settings judge");
+}
+
+QString planHoldsText(const TestPlan &plan) {
+    return QStringLiteral("Test plan %1 holds the greyed values; change them in its file %2.")
+        .arg(planTitle(plan), QFileInfo(plan.path).fileName());
+}
+
 QByteArray canonicalPlanText(const TestPlan &plan) {
     QString text = QStringLiteral("[Plan]\nName=%1\nRevision=%2\nCodes=%3\nRequiredEfficiency=%4\n")
                        .arg(plan.name, plan.revision, plan.codes.join(QLatin1Char(',')),

@@ -60,6 +60,23 @@ PlanReading readPlan(const IniFile &ini);
 // The plan's values over the stand's own; what it leaves out stays as it was.
 void applyPlan(const TestPlan &plan, PsuProperties &psu, Settings &settings);
 
+// The plan the stand runs by, and the stand's own values of the keys it holds, which come back
+// when it is left and are what settings.ini keeps meanwhile.
+struct ActivePlan {
+    TestPlan plan;
+    PsuProperties standPsu;
+    Settings standSettings;
+};
+// The keys the plan holds back to the stand's own values.
+void restoreStandValues(const ActivePlan &active, PsuProperties &psu, Settings &settings);
+
+// "PX-500, revision B"; the Report page's line adds the short fingerprint.
+QString planTitle(const TestPlan &plan);
+QString planLine(const TestPlan &plan); // "PX-500, revision B (fingerprint 3f2a9c0d1b7e)"
+QString noPlanText();                   // the line without a plan
+// The settings dialog's note while a plan is active.
+QString planHoldsText(const TestPlan &plan);
+
 // The plan in one written form, whatever the file's comments, order, case of names or spelling
 // of numbers, so equal content has one fingerprint.
 QByteArray canonicalPlanText(const TestPlan &plan);

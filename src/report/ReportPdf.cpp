@@ -86,7 +86,7 @@ public:
             labelWidth = std::max(labelWidth, painter_.fontMetrics().horizontalAdvance(row.first));
         labelWidth += mm(3);
         const int valueWidth = page_.width() - boxWidth - mm(4) - labelWidth;
-        for (const auto &[label, value] : rows) {
+        const auto drawRow = [&](const QString &label, const QString &value, int width) {
             setFont(10, false);
             const int h = painter_.fontMetrics().height();
             setFont(10, true);
@@ -94,12 +94,17 @@ public:
             setFont(10, false);
             // An empty field says so rather than looking forgotten.
             const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
-            const QString shown = painter_.fontMetrics().elidedText(text, Qt::ElideRight, valueWidth);
-            painter_.drawText(QRect(labelWidth, y_, valueWidth, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            const QString shown = painter_.fontMetrics().elidedText(text, Qt::ElideRight, width);
+            painter_.drawText(QRect(labelWidth, y_, width, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
             y_ += h;
-        }
+        };
+        for (const auto &[label, value] : rows)
+            drawRow(label, value, valueWidth);
         verdictBox(QRect(page_.width() - boxWidth, top, boxWidth, y_ - top));
-        y_ += mm(6);
+        // Under the box, at full width: a fingerprint is long.
+        y_ += mm(1);
+        drawRow(QStringLiteral("Test plan:"), planMarkText(doc_.plan), page_.width() - labelWidth);
+        y_ += mm(5);
     }
 
     // Failed checks first, then those that did not run, then the passed ones, each in report order.
@@ -397,6 +402,12 @@ std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     }
     if (!first) return std::nullopt;
     return *last - *first;
+}
+
+QString planMarkText(const PlanMark &plan) {
+    if (plan.name.isEmpty()) return QStringLiteral("the stand's own settings");
+    return QStringLiteral("%1, revision %2, fingerprint %3")
+        .arg(plan.name, plan.revision, plan.fingerprint.left(12));
 }
 
 QString durationText(std::optional<int64_t> ms) {

@@ -175,7 +175,7 @@ TEST_F(SqliteFile, NewerSchemaIsRecordedIntoOnlyWhenItStaysCompatible) {
     } cases[] = {
         {CurrentSchemaVersion + 1, "3", CurrentSchemaVersion, true}, // an index or a table more
         {CurrentSchemaVersion + 1, "2", CurrentSchemaVersion, true},
-        {99, "4", CurrentSchemaVersion, false},                          // records differently
+        {99, "5", CurrentSchemaVersion, false},                          // records differently
         {CurrentSchemaVersion + 1, "NULL", CurrentSchemaVersion, false}, // says nothing: not readable
         {CurrentSchemaVersion, "2", 2, true},                            // this schema, an older program
         {CurrentSchemaVersion, "3", 2, false},

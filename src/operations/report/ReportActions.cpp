@@ -22,7 +22,7 @@ bool ratedPowerMissing(Program &program) {
 } // namespace
 
 UnitReport currentUnitReport(const ProgramState &state) {
-    return ComputeUnitReport({state.unit, state.settings, state.psu.Power});
+    return ComputeUnitReport(unitInputOf(state));
 }
 
 ReportDocument currentReportDocument(const ProgramState &s) {
@@ -36,6 +36,7 @@ ReportDocument currentReportDocument(const ProgramState &s) {
                             currentUnitReport(s),
                             reportGraphs(s.unit.values(), s.unit, s.settings, psu)};
     document.sequenceMs = sequenceDuration(s.unit);
+    document.plan = planMarkOf(s);
     return document;
 }
 
@@ -68,7 +69,7 @@ void ExportCsvClicked(Program &program) {
     const auto chosen = reportFileName(program, QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"));
     if (!chosen) return;
     const ProgramState &s = program.state;
-    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values()));
+    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values(), planMarkOf(s)));
 }
 
 } // namespace korvane

@@ -56,6 +56,17 @@ void BeginUnit(ProgramState &state, Controls &controls, const QString &serial) {
     state.unitIdentity = UnitIdentity{state.psu.SN, state.settings.Operator};
 }
 
+UnitInput unitInputOf(const ProgramState &state) {
+    return {state.unit, state.settings, state.psu.Power,
+            state.activePlan ? state.activePlan->plan.requiredEfficiency : std::nullopt};
+}
+
+PlanMark planMarkOf(const ProgramState &state) {
+    if (!state.activePlan) return {};
+    const TestPlan &plan = state.activePlan->plan;
+    return {plan.name, plan.revision, plan.fingerprint};
+}
+
 void NewUnitClicked(ProgramState &state, Controls &controls) {
     ClearUnit(state, controls);
     nameSerial(state, QString());
