@@ -1,9 +1,9 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
-#include "operations/receive/ReceiveText.h"
 #include "operations/report/ReportActions.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/sequence/TestUnit.h"
+#include "support/GridFrames.h"
 #include "support/ProgramHarness.h"
 #include "unit/UnitChecks.h"
 
@@ -39,7 +39,7 @@ struct Sequence : test::ProgramHarness {
             run([&] { TestWatchTick(program); });
             run([&] { SequenceTick(program); });
         } else {
-            run([&] { ReceiveText(program, move); });
+            receive(move);
         }
     }
     // The frames sent, by what they ask: "PN", "PF" or the name of the test started.
@@ -59,10 +59,7 @@ struct Sequence : test::ProgramHarness {
 };
 
 QByteArray gridPoint(const char *tag, const char *volts) {
-    QByteArray frame = QByteArray(tag) + ";5";
-    for (int c = 1; c <= ChannelCount; ++c)
-        frame += QByteArray(";") + volts + ";2";
-    return frame + ";#";
+    return korvane::test::gridFrame(tag, 5, [&](int) { return volts + QByteArray(";2"); });
 }
 
 SequenceSettings only(bool khx, bool pfc, bool noise, bool stb) {

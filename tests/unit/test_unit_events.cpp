@@ -1,6 +1,6 @@
 #include "operations/autotest/TestStarts.h"
 #include "operations/link/StandLink.h"
-#include "operations/receive/ReceiveText.h"
+#include "support/GridFrames.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,6 @@ namespace {
 // The unit's runs as the reply handler and the start buttons keep them.
 struct UnitEvents : ::testing::Test, ProgramFixture {
     UnitEvents() { port.opened = true; }
-    void receive(const QByteArray &chunk) {
-        run([&] { ReceiveText(program, chunk); });
-    }
     void boxes(const QStringList &texts) {
         for (int i = 0; i < texts.size(); ++i)
             controls.setText(QStringLiteral("ATEdit%1").arg(i + 1), texts[i]);
@@ -24,10 +21,9 @@ struct UnitEvents : ::testing::Test, ProgramFixture {
 };
 
 QByteArray gridPoint(const char *tag, int n, int channels) {
-    QByteArray frame = QByteArray(tag) + ";" + QByteArray::number(n) + ";";
-    for (int c = 0; c < channels; ++c)
-        frame += QByteArray(tag) == "!G" ? "12.0;1.0;" : "20;";
-    return frame + "#";
+    const QByteArray fields = QByteArray(tag) == "!G" ? "12.0;1.0" : "20";
+    return korvane::test::gridFrame(
+        tag, n, [&](int) { return fields; }, channels);
 }
 
 TEST_F(UnitEvents, ARunTakesTheParametersOfTheStartSentAndThePointsStored) {
