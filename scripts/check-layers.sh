@@ -60,7 +60,8 @@ edges=$(
   {
     printf '%s\n' "${files[@]}"
     echo
-    grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' "${files[@]}" || true
+    [ ${#files[@]} -eq 0 ] ||
+      grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' "${files[@]}" || true
   } | awk '
     function normal(path,   parts, n, i, out, k) {
       n = split(path, parts, "/"); k = 0
@@ -102,11 +103,10 @@ folder_edges=$(awk '{ print $1, $2 }' <<<"$edges" | sort -u)
 circles=$(tsort <<<"$folder_edges" 2>&1 >/dev/null | sed 's/^tsort: //') || true
 report_circle() {
   echo "folders include each other in a circle:"
-  local from
-  for from in $(printf '%s\n' "${circle[@]}" | sort); do
-    echo "  $from includes $(awk -v f="$from" -v members=" ${circle[*]} " \
-      '$1 == f && index(members, " " $2 " ") { print $2 }' <<<"$folder_edges" | paste -sd ' ')"
-  done
+  awk -v members=" ${circle[*]} " 'index(members, " " $1 " ") && index(members, " " $2 " ") {
+      files[$1 " includes " $2] = files[$1 " includes " $2] " " $3
+    }
+    END { for (edge in files) print "  " edge ":" files[edge] }' <<<"$edges" | sort
 }
 circle=()
 while read -r line; do
