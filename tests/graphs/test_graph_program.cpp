@@ -5,6 +5,7 @@
 #include "operations/graphs/GraphReadouts.h"
 #include "operations/graphs/RepaintGraphs.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "platform/QtColour.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"

@@ -40,7 +40,7 @@ ReportDocument currentReportDocument(const ProgramState &s) {
 }
 
 QString reportBaseName(const ProgramState &state) {
-    QString name = unitIdentityOf(state).serial;
+    QString name = unitIdentityOf(state).serial.trimmed();
     for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
         name.replace(bad, QLatin1Char('_'));
     return name.isEmpty() ? QStringLiteral("unit") : name;

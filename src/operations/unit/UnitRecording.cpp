@@ -35,7 +35,7 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     PsuProperties psu = state.psu;
     psu.SN = unitIdentityOf(state).serial;
     UnitRecord r;
-    r.serial = psu.SN;
+    r.serial = psu.SN.trimmed();
     r.vendor = psu.Vendor;
     r.model = psu.Model;
     r.code = psu.Code;

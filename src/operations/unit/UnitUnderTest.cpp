@@ -52,7 +52,7 @@ void ClearUnit(ProgramState &state, Controls &controls) {
 void BeginUnit(ProgramState &state, Controls &controls, const QString &serial) {
     ClearUnit(state, controls);
     nameSerial(state, serial);
-    state.unitIdentity = UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator};
+    state.unitIdentity = UnitIdentity{state.psu.SN, state.settings.Operator};
 }
 
 void NewUnitClicked(ProgramState &state, Controls &controls) {
@@ -68,7 +68,7 @@ void TakeLoadedRuns(ProgramState &state, const UnitContext &recorded) {
 void ReportSerialNumberEdited(ProgramState &state, const QString &text) {
     // The operator corrects the name of the unit on the page, also one Test Unit began; a box
     // emptied for the next scan and left again renames nothing.
-    if (nameSerial(state, text) && state.unitIdentity) state.unitIdentity->serial = state.psu.SN.trimmed();
+    if (nameSerial(state, text) && state.unitIdentity) state.unitIdentity->serial = state.psu.SN;
 }
 
 void ReportOperatorEdited(ProgramState &state, const QString &text) {
@@ -86,7 +86,7 @@ void EmptySerialForNextUnit(ProgramState &state, Controls &controls) {
 }
 
 UnitIdentity unitIdentityOf(const ProgramState &state) {
-    return state.unitIdentity.value_or(UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator});
+    return state.unitIdentity.value_or(UnitIdentity{state.psu.SN, state.settings.Operator});
 }
 
 void UnitStartSent(UnitRuns &unit, QByteArrayView frame) {

@@ -28,7 +28,8 @@ void ReportSerialNumberEdited(ProgramState &state, const QString &text);
 void ReportOperatorEdited(ProgramState &state, const QString &text);
 // After a unit is done the box waits for the next scan; the unit keeps its serial number.
 void EmptySerialForNextUnit(ProgramState &state, Controls &controls);
-// Who the unit is: as kept when it began, else as the boxes name it now.
+// Who the unit is: as kept when it began, else as the boxes name it now. The serial number is as
+// the PSU record holds it (and the data file writes it); records and file names trim it.
 UnitIdentity unitIdentityOf(const ProgramState &state);
 
 // What the stand reports of a run, into the unit's runs. A start frame sent (from its button, the
