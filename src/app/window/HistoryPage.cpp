@@ -3,6 +3,7 @@
 
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
+#include "operations/link/StandLink.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "platform/SaveName.h"
@@ -254,6 +255,7 @@ QString HistoryPage::recordUnit(const UnitRecord &record) {
                                        .arg(record.serial)))
         return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
     service_->record(record);
+    LogUnitRecorded(program_.state, {record.verdict, record.serial});
     recordedFingerprint_ = fingerprint;
     if (!active_.isPostgres()) model_->reload();
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
@@ -314,6 +316,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_, record.context);
+        LogUnitBegins(s, {UnitStart::History, record.serial});
         recordedFingerprint_ = unitFingerprint();
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);

@@ -2,6 +2,7 @@
 #include "core/ControlNames.h"
 
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/link/StandLink.h"
 
 #include <QDateTime>
 
@@ -136,7 +137,7 @@ void TestEndReplied(Program &p, TestKind test) {
     }
     // An end outside a run (after a stop, a start wait given up, a replay, or typed on the Debug
     // tab) still ends the unit's run and shows the buttons and the graphs as an end does.
-    p.state.unit.testEnded(test, RunState::Ended, QDateTime::currentMSecsSinceEpoch());
+    p.state.unit.testEnded(test, RunState::Ended, UnitClockMs(p.state));
     showRunning(p.controls, test, false);
     repaint(p, test);
 }
@@ -150,7 +151,7 @@ void StopTest(Program &p, TestKind test) {
 void AbandonStart(Program &p, TestKind test) {
     if (p.state.tests.phase(test) != Phase::Starting) return;
     // What the stand still sends of that sweep lands in a stopped run, as after any stop.
-    p.state.unit.startAbandoned(test, QDateTime::currentMSecsSinceEpoch());
+    p.state.unit.startAbandoned(test, UnitClockMs(p.state));
     dropStart(p, test, true);
 }
 
@@ -190,7 +191,7 @@ void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) 
     showRunning(p.controls, test, false);
     updateWatch(p);
     if (!message.isEmpty()) p.controls.setStatusText(message);
-    p.state.unit.testEnded(test, unitRunState(reason), QDateTime::currentMSecsSinceEpoch());
+    p.state.unit.testEnded(test, unitRunState(reason), UnitClockMs(p.state));
     emit p.state.tests.ended(end);
     repaint(p, test);
 }

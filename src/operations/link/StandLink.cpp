@@ -33,13 +33,18 @@ void SendCommand(Program &program, QByteArrayView frame) {
 void NoteStartSent(Program &program, QByteArrayView frame) {
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
     if (const auto start = parseStartCommand(frame))
-        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
+        program.state.unit.startSent(start->first, start->second, UnitClockMs(program.state));
 }
 
 void PollTick(Program &program) {
     const ProgramState &s = program.state;
     // Never during a replay either: a replay runs only with the port closed.
     if (s.link.PortOpen && s.link.StandConnected && !s.tests.KhxRunning()) SendCommand(program, "!GV;#");
+}
+
+int64_t UnitClockMs(const ProgramState &state) {
+    if (state.link.Replaying && state.link.ReplayTimeMs > 0) return state.link.ReplayTimeMs;
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 void OpenLog(Program &program) {
@@ -51,6 +56,14 @@ void OpenLog(Program &program) {
 void WriteLogLine(ProgramState &state, const QByteArray &text) {
     // This run's log records the stand; a replayed log is already on disk.
     if (state.settings.WriteLog && !state.link.Replaying) state.log.writeLine(text);
+}
+
+void LogUnitBegins(ProgramState &state, const UnitBegins &entry) {
+    if (state.settings.LogUnitEntries) WriteLogLine(state, unitBeginsEntry(entry));
+}
+
+void LogUnitRecorded(ProgramState &state, const UnitRecorded &entry) {
+    if (state.settings.LogUnitEntries) WriteLogLine(state, unitRecordedEntry(entry));
 }
 
 } // namespace korvane

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/UnitEntries.h"
 #include "program/Program.h"
 
 #include <QByteArrayView>
@@ -22,8 +23,15 @@ void NoteStartSent(Program &program, QByteArrayView frame);
 // GVTimer tick: "!GV;#" while connected and no cross-load test runs.
 void PollTick(Program &program);
 
+// Now for the unit's runs, ms since the epoch: in a replay, when the log says it happened, so a
+// re-judged report tells when the unit was tested.
+int64_t UnitClockMs(const ProgramState &state);
+
 // Traffic log, in the program folder's "log" folder.
 void OpenLog(Program &program);
 void WriteLogLine(ProgramState &state, const QByteArray &text);
+// Where a unit's testing begins and where it was recorded, unless [General] LogUnitEntries=0.
+void LogUnitBegins(ProgramState &state, const UnitBegins &entry);
+void LogUnitRecorded(ProgramState &state, const UnitRecorded &entry);
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "operations/receive/LogReplay.h"
 
+#include "core/ControlNames.h"
+#include "operations/graphs/RepaintGraphs.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
 
@@ -33,6 +35,9 @@ bool LogReplay::start(const QString &path, ReplayPace pace) {
     refuseReplay(program_);
     error_.clear();
     chunks_ = 0;
+    unitEntries_ = 0;
+    warnedSwitching_ = warnedRuns_ = false;
+    warnings_.clear();
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly)) {
         error_ = QStringLiteral("cannot be opened: ") + file_.errorString();
@@ -110,13 +115,24 @@ void LogReplay::batch() {
             break;
         }
         const ReceivedChunk chunk = *std::exchange(next_, std::nullopt);
-        if (chunk.sent) {
+        program_.state.link.ReplayTimeMs = chunk.time.toMSecsSinceEpoch();
+        switch (chunk.entry) {
+        case LogEntry::Sent:
             // Nothing goes to the port; a start frame gives the run its parameters as it did then.
             NoteStartSent(program_, chunk.bytes);
             continue;
+        case LogEntry::UnitBegins:
+            beginUnit(chunk);
+            continue;
+        case LogEntry::UnitRecorded:
+            emit unitRecorded(*parseUnitRecorded(chunk.bytes), chunk.time);
+            continue;
+        default:
+            break;
         }
         RunHandler(program_, [&] { ReceiveText(program_, chunk.bytes); });
         ++chunks_;
+        if (unitEntries_ == 0) noticeOneUnitTooMany();
         if (spent.elapsed() >= BatchMs) {
             timer_.start(0);
             break;
@@ -124,6 +140,40 @@ void LogReplay::batch() {
     }
     inBatch_ = false;
     emit progressed(percent());
+}
+
+void LogReplay::beginUnit(const ReceivedChunk &chunk) {
+    const UnitBegins entry = *parseUnitBegins(chunk.bytes);
+    ++unitEntries_;
+    emit unitEnds();
+    // What the operator's press did then, without writing the serial number into this run's settings.
+    ClearResultsAndGraphs(program_);
+    program_.state.psu.SN = entry.serial;
+    program_.controls.setText(names::ReportSN, entry.serial);
+    emit unitBegins(entry, chunk.time);
+}
+
+void LogReplay::warn(const QString &text) {
+    warnings_ << text;
+    emit warned(text);
+}
+
+// A log written before units were marked in it may hold a shift: say when it looks like more
+// than one unit, since they are judged together.
+void LogReplay::noticeOneUnitTooMany() {
+    const UnitRuns &unit = program_.state.unit;
+    if (!warnedSwitching_ && unit.pwrOkOnReports().size() >= 2) {
+        warnedSwitching_ = true;
+        warn(QStringLiteral("the log marks no units and the PSU was switched on more than once: "
+                            "everything in it is judged as one unit"));
+    }
+    for (const TestKind test : AllTests)
+        if (!warnedRuns_ && unit.completeRuns(test) >= 2) {
+            warnedRuns_ = true;
+            warn(QStringLiteral("the log marks no units and the %1 test ran to its end more than once: "
+                                "everything in it is judged as one unit")
+                     .arg(testName(test)));
+        }
 }
 
 void LogReplay::finish(Outcome outcome) {
@@ -135,11 +185,14 @@ void LogReplay::finish(Outcome outcome) {
         error_ = reader_->linesRead() == 0 ? QStringLiteral("the log is empty")
                                            : QStringLiteral("the log holds no received text");
     }
+    // The last unit is whole now, and still the program's, the stand's greeting included.
+    if (outcome == Outcome::Done) emit unitEnds();
     reader_.reset();
     next_.reset();
     file_.close();
     ProgramState &state = program_.state;
     LinkState &link = state.link;
+    link.ReplayTimeMs = 0;
     link.StandConnected = savedLink_.StandConnected;
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;

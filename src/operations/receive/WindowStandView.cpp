@@ -17,10 +17,6 @@ QString number(int64_t v) {
     return QString::number(v);
 }
 
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 } // namespace
 
 void WindowStandView::standConnected(QByteArrayView greeting) {
@@ -36,6 +32,7 @@ void WindowStandView::standConnected(QByteArrayView greeting) {
 }
 
 void WindowStandView::standError(QByteArrayView code) {
+    p_.state.unit.standErrorSeen(code);
     p_.controls.setText(names::standErrorLabel, code == "0"
                                                     ? QStringLiteral("No errors")
                                                     : QStringLiteral("Error #") + QString::fromLatin1(code));
@@ -114,7 +111,7 @@ void WindowStandView::testStarted(TestKind test) {
     // A late answer to a start the program gave up starts nothing, in the unit either.
     if (p_.state.tests.answersAbandonedStart(test)) return;
     // The unit's run first, so whoever hears of the start finds it.
-    p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
+    p_.state.unit.testStarted(test, UnitClockMs(p_.state), parametersOf(p_.state.settings.autoTest));
     TestStartReplied(p_, test);
 }
 
@@ -126,8 +123,8 @@ void WindowStandView::testEnded(TestKind test) {
 // store the graphs show and, when the unit took it, the run's own values.
 template <typename Write>
 void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
-    const bool taken =
-        p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
+    const bool taken = p_.state.unit.pointArrived(test, n, UnitClockMs(p_.state),
+                                                  parametersOf(p_.state.settings.autoTest), fields);
     write(p_.state.store);
     if (taken) write(p_.state.unit.values());
 }

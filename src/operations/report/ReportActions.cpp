@@ -1,6 +1,7 @@
 #include "operations/report/ReportActions.h"
 
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/link/StandLink.h"
 #include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
 #include "platform/SaveName.h"
@@ -41,6 +42,8 @@ ReportDocument currentReportDocument(const ProgramState &s) {
                             currentUnitReport(s),
                             reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
     document.sequenceMs = sequenceDuration(s.unit);
+    if (const auto started = firstRunStart(s.unit))
+        document.testedAt = QDateTime::fromMSecsSinceEpoch(*started);
     return document;
 }
 
@@ -87,6 +90,7 @@ void ReportSerialNumberEdited(Program &program, const QString &text) {
 void NewUnitClicked(Program &program) {
     ClearResultsAndGraphs(program);
     ReportSerialNumberEdited(program, QString());
+    LogUnitBegins(program.state, {UnitStart::NewUnit, QString()});
 }
 
 void ReportOperatorEdited(Program &program, const QString &text) {

@@ -1,6 +1,7 @@
 #include "operations/results/DataFile.h"
 
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/link/StandLink.h"
 #include "platform/SaveFile.h"
 #include "platform/SaveName.h"
 
@@ -52,6 +53,7 @@ void LoadDataFile(Program &program) {
         return;
     }
     TakeLoadedUnit(program);
+    LogUnitBegins(s, {UnitStart::LoadData, s.psu.SN});
 }
 
 void TakeLoadedUnit(Program &program, const UnitContext &recorded) {

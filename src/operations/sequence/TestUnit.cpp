@@ -4,6 +4,7 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/autotest/TestStarts.h"
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/link/StandLink.h"
 #include "operations/measure/PsuPower.h"
 #include "operations/report/ReportActions.h"
 #include "unit/UnitChecks.h"
@@ -162,6 +163,7 @@ void TestUnitClicked(Program &p) {
     // A new unit: nothing of the last one's runs or switching may judge this one.
     ClearResultsAndGraphs(p);
     ReportSerialNumberEdited(p, serial);
+    LogUnitBegins(p.state, {UnitStart::TestUnit, serial});
     s.begin(sequenceSteps(p.state.settings.sequence), now(p));
     runStep(p);
 }
