@@ -124,7 +124,8 @@ void efficiencyRow(const UnitInput &in, const TestRun &run, const TestResultStor
         return;
     }
     // Each step's load follows from the step count: a guess would read efficiency at wrong loads.
-    if (!run.parametersKnown && !run.stepsFromData && !run.fromFile && run.state != RunState::Ended) {
+    // Without the start frame only the stand's end says how many steps the sweep had.
+    if (!run.parametersKnown && !run.fromFile && run.state != RunState::Ended) {
         row.measured = QStringLiteral("the load of each step is not known: the start was not seen and the "
                                       "stand did not end the sweep");
         report.checks.push_back(row);
