@@ -86,6 +86,8 @@ TEST(CommandLine, ReplayTakesALogAndADataFile) {
          "",
          "--settings needs a file name"},
         {{"--replay"}, CommandLine::Error, "", "", "--replay needs a file name"},
+        {{"--replay", "a.txt", "--unit"}, CommandLine::Error, "a.txt", "", "--unit needs a serial number"},
+        {{"--unit", "SN-1"}, CommandLine::Error, "", "", "--unit needs --replay"},
         {{"--replay", "a.txt", "b.txt"}, CommandLine::Error, "a.txt", "", "unknown argument \"b.txt\""},
     };
     for (const auto &row : rows) {

@@ -4,6 +4,7 @@
 #include "operations/receive/LogReplay.h"
 #include "operations/report/ReportActions.h"
 #include "operations/settings/SettingsFile.h"
+#include "unit/UnitChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,22 +30,25 @@ QString timeText(const QDateTime &time) {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-void listChecks(const UnitReport &report, QStringList &out) {
-    for (const CheckRow &row : report.checks) {
-        const bool says = row.result == CheckResult::Fail ||
-                          (row.result == CheckResult::NotRun && report.verdict == UnitVerdict::Incomplete);
-        if (says)
+// A failing row always; one that did not run when it is why the unit is INCOMPLETE (switching
+// times only where the floor requires them).
+bool tells(const CheckRow &row, const UnitReport &report, bool requireSwitching) {
+    if (row.result == CheckResult::Fail) return true;
+    return row.result == CheckResult::NotRun && report.verdict == UnitVerdict::Incomplete &&
+           (requireSwitching || row.test != PsuTestName);
+}
+
+void listChecks(const UnitReport &report, bool requireSwitching, QStringList &out) {
+    for (const CheckRow &row : report.checks)
+        if (tells(row, report, requireSwitching))
             out << QStringLiteral("%1 %2 %3: %4").arg(row.resultText(), row.test, row.name, row.measured);
-    }
 }
 
 // The checks that made the verdict, named on the unit's one line.
-QString deciding(const UnitReport &report) {
+QString deciding(const UnitReport &report, bool requireSwitching) {
     QStringList names;
-    const CheckResult made = report.verdict == UnitVerdict::Fail ? CheckResult::Fail : CheckResult::NotRun;
-    if (report.verdict != UnitVerdict::Pass)
-        for (const CheckRow &row : report.checks)
-            if (row.result == made) names << row.test + QLatin1Char(' ') + row.name;
+    for (const CheckRow &row : report.checks)
+        if (tells(row, report, requireSwitching)) names << row.test + QLatin1Char(' ') + row.name;
     return names.isEmpty() ? QString()
                            : QStringLiteral(" (") + names.join(QStringLiteral("; ")) + QLatin1Char(')');
 }
@@ -99,17 +103,18 @@ void ReplayUnits::unitEnds() {
                                      : QStringLiteral("the settings ") + QFileInfo(line_.settings).fileName(),
                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     const UnitReport &report = document.report;
+    const bool requireSwitching = state_.settings.verdicts.RequireSwitching;
     if (marked_) {
         const QString serial = serial_.isEmpty() ? QStringLiteral("without serial number") : serial_;
         const QString tested = document.testedAt ? timeText(*document.testedAt) : timeText(begun_);
         QString line = QStringLiteral("Unit %1, tested %2: %3%4")
-                           .arg(serial, tested, report.verdictLine(), deciding(report));
+                           .arg(serial, tested, report.verdictLine(), deciding(report, requireSwitching));
         if (!recordedVerdict_.isEmpty()) line += QStringLiteral("; recorded then as ") + recordedVerdict_;
         printed_ << line;
     } else {
         printed_ << QStringLiteral("Verdict: ") + report.verdictLine();
     }
-    listChecks(report, printed_);
+    listChecks(report, requireSwitching, printed_);
 
     const bool folders = isFolder(line_.report) || isFolder(line_.csv);
     std::vector<CsvFile> csv;
