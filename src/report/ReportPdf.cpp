@@ -8,6 +8,7 @@
 #include "unit/TestParameters.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -420,6 +421,14 @@ std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     });
     if (!first || !known) return std::nullopt;
     return *last - *first;
+}
+
+QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when) {
+    return QStringLiteral("from the traffic log %1 with %2, on %3")
+        .arg(QFileInfo(log).fileName(),
+             settings.isEmpty() ? QStringLiteral("the default settings")
+                                : QStringLiteral("the settings ") + QFileInfo(settings).fileName(),
+             when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 std::optional<int64_t> firstRunStart(const UnitRuns &runs) {

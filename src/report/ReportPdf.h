@@ -57,6 +57,10 @@ void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph
 // From the first run's start to the last run's end; none while a run is going, without runs, or
 // when the runs were read from a data file, which keeps no times.
 std::optional<int64_t> sequenceDuration(const UnitRuns &runs);
+// "from the traffic log LOG with the settings INI, on 2026-12-15 10:30"; without INI, "with the
+// default settings". File names only: a report travels without the folders.
+QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when);
+
 // When the unit's first run started (ms since the epoch); none without runs or for runs read from
 // a data file.
 std::optional<int64_t> firstRunStart(const UnitRuns &runs);

@@ -1,5 +1,6 @@
 // Field logs re-judged unit by unit: small logs as the program writes them, replayed through the
 // receive path, and the report of each unit the log holds, taken when the replay hands it over.
+#include "operations/graphs/RepaintGraphs.h"
 #include "operations/receive/LogReplay.h"
 #include "operations/report/ReportActions.h"
 #include "support/ProgramFixture.h"
@@ -259,6 +260,31 @@ TEST(FieldLogs, AnOldLogIsOneUnitAndTheReplaySaysWhenItHoldsMore) {
         EXPECT_EQ(r.units.size(), 1u) << c.why;
         EXPECT_EQ(r.replay.warnings(), c.warnings) << c.why;
     }
+}
+
+// Saved after a replay, the report says when the unit was tested (the log's time, not now), on
+// which stand, and that it was judged again from the log.
+TEST(FieldLogs, AReplayedUnitsReportSaysWhereItsNumbersCameFrom) {
+    Replayed r;
+    // The command line writes the report while the log plays, the window after it.
+    QString standWhilePlaying;
+    QObject::connect(&r.replay, &LogReplay::unitEnds,
+                     [&] { standWhilePlaying = currentReportDocument(*r.state).standText; });
+    LogText log;
+    log.received("!REP;Stand 4;#").unit("SN-H");
+    r.play(stbRun(log).bytes());
+    EXPECT_EQ(standWhilePlaying, "Stand 4");
+    const ReportDocument document = currentReportDocument(*r.state);
+    EXPECT_EQ(document.testedAt, QDateTime(QDate(2026, 12, 15), QTime(6, 0, 2)));
+    EXPECT_EQ(document.sequenceMs, 1000);
+    EXPECT_EQ(document.standText, "Stand 4");
+    EXPECT_EQ(document.psu.SN, "SN-H");
+    EXPECT_TRUE(
+        document.rejudged.startsWith("from the traffic log field.txt with the settings settings.ini, on "))
+        << document.rejudged.toStdString();
+    // A unit tested afresh is not re-judged.
+    ClearResultsAndGraphs(r.program);
+    EXPECT_TRUE(currentReportDocument(*r.state).rejudged.isEmpty());
 }
 
 } // namespace

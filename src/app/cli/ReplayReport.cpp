@@ -96,12 +96,7 @@ void ReplayUnits::unitEnds() {
     if (!line_.unit.isEmpty() && serial_ != line_.unit) return;
     ++judged_;
     ReportDocument document = currentReportDocument(state_);
-    document.rejudged = QStringLiteral("from the traffic log %1 with %2, on %3")
-                            .arg(QFileInfo(line_.replay).fileName(),
-                                 line_.settings.isEmpty()
-                                     ? QStringLiteral("the default settings")
-                                     : QStringLiteral("the settings ") + QFileInfo(line_.settings).fileName(),
-                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    document.rejudged = rejudgedText(line_.replay, line_.settings, QDateTime::currentDateTime());
     const UnitReport &report = document.report;
     const bool requireSwitching = state_.settings.verdicts.RequireSwitching;
     if (marked_) {

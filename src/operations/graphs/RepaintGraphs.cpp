@@ -166,6 +166,8 @@ void ClearResultsAndGraphs(Program &program) {
     }
     ClearResults(program.state.store);
     program.state.unit.clear();
+    program.state.replayedLog.clear();
+    program.state.replayedStand.clear();
 }
 
 } // namespace korvane

@@ -51,8 +51,11 @@ bool LogReplay::start(const QString &path, ReplayPace pace) {
     LinkState &link = program_.state.link;
     savedLink_ = link;
     savedStandText_ = program_.state.standText;
+    // Only the log's own greeting names its stand.
+    program_.state.standText.clear();
     // The log's first chunk starts its own frames.
     link.RxPending.clear();
+    program_.state.replayedLog = path;
     link.Replaying = true;
     outcome_ = Outcome::Running;
     cancelRequested_ = false;
@@ -148,6 +151,7 @@ void LogReplay::beginUnit(const ReceivedChunk &chunk) {
     emit unitEnds();
     // What the operator's press did then, without writing the serial number into this run's settings.
     ClearResultsAndGraphs(program_);
+    program_.state.replayedLog = file_.fileName();
     program_.state.psu.SN = entry.serial;
     program_.controls.setText(names::ReportSN, entry.serial);
     emit unitBegins(entry, chunk.time);
@@ -193,6 +197,8 @@ void LogReplay::finish(Outcome outcome) {
     ProgramState &state = program_.state;
     LinkState &link = state.link;
     link.ReplayTimeMs = 0;
+    // The link is this program's again; the report still names the stand of the log.
+    state.replayedStand = state.standText;
     link.StandConnected = savedLink_.StandConnected;
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;

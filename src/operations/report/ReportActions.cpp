@@ -44,6 +44,11 @@ ReportDocument currentReportDocument(const ProgramState &s) {
     document.sequenceMs = sequenceDuration(s.unit);
     if (const auto started = firstRunStart(s.unit))
         document.testedAt = QDateTime::fromMSecsSinceEpoch(*started);
+    if (!s.replayedLog.isEmpty()) {
+        document.rejudged = rejudgedText(s.replayedLog, settingsPath(s), QDateTime::currentDateTime());
+        // While the log plays, its greeting is the program's stand text; after, it is kept aside.
+        document.standText = QString::fromLatin1(s.link.Replaying ? s.standText : s.replayedStand);
+    }
     return document;
 }
 

@@ -58,6 +58,8 @@ void LoadDataFile(Program &program) {
 
 void TakeLoadedUnit(Program &program, const UnitContext &recorded) {
     ProgramState &s = program.state;
+    s.replayedLog.clear();
+    s.replayedStand.clear();
     s.unit.loadFrom(s.store, recorded, parametersOf(s.settings.autoTest),
                     QDateTime::currentMSecsSinceEpoch());
     RepaintGraphs(program, false);
