@@ -5,7 +5,9 @@
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphImages.h"
 #include "graphs/GridGraphs.h"
+#include "platform/QtColour.h"
 #include "unit/TestParameters.h"
+#include "unit/VerdictColours.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -32,10 +34,9 @@ bool railHasData(const TestRun &run, const TestResultStore &store, int channel, 
 
 // --- Layout ------------------------------------------------------------------------------
 
-// Colours that stay apart in grey-scale print: the failed verdict is a dark solid box, the passed
-// one an outline, failed rows a light shade with the result in bold.
-const QColor Green(0, 128, 0), Red(192, 0, 0), Grey(128, 128, 128), FailRow(255, 225, 225),
-    HeadRow(230, 230, 230);
+// In grey-scale print the failed verdict is a dark solid box, the passed one an outline, failed
+// rows a light shade with the result in bold.
+const QColor Grey(128, 128, 128), HeadRow(230, 230, 230);
 
 int rank(CheckResult r) {
     return r == CheckResult::Fail ? 0 : r == CheckResult::NotRun ? 1 : 2;
@@ -198,7 +199,7 @@ private:
     }
     void verdictBox(const QRect &box) {
         const UnitVerdict v = doc_.report.verdict;
-        const QColor colour = v == UnitVerdict::Pass ? Green : v == UnitVerdict::Fail ? Red : Grey;
+        const QColor colour = toQColor(verdictColour(v));
         painter_.save();
         if (v == UnitVerdict::Fail) {
             painter_.fillRect(box, colour);
@@ -277,7 +278,7 @@ private:
             tableHeader();
             setFont(9, false);
         }
-        cells(texts, failed ? FailRow : QColor(Qt::white), failed);
+        cells(texts, failed ? toQColor(FailedRowColour) : QColor(Qt::white), failed);
     }
     void cells(const QStringList &texts, const QColor &background, bool boldResult) {
         const int h = rowHeight(texts);

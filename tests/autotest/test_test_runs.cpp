@@ -4,6 +4,7 @@
 #include "operations/connection/Connection.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,7 @@ void PrintTo(const TestWire &w, std::ostream *os) {
 // of the running-test record written down.
 struct Runs : test::ProgramHarness {
     Runs() {
-        const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
-        for (int i = 0; i < 7; ++i)
-            controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        test::typeParameters(controls, test::TypicalParameters);
         for (const TestWire &w : Wires) {
             controls.enabled[QLatin1String(w.startButton)] = true;
             controls.enabled[QLatin1String(w.stopButton)] = false;
@@ -72,7 +71,7 @@ struct Runs : test::ProgramHarness {
     }
     void after(int64_t ms) {
         now += ms;
-        run([&] { TestWatchTick(program); });
+        run([&] { TestWatchTick(*state, controls); });
     }
     bool enabled(const QString &name) const { return controls.enabled.value(name); }
     bool polls() {
@@ -142,7 +141,7 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
         r.after(1);
         break;
     case Ending::StopButton:
-        r.run([&] { StopTest(r.program, w.test); });
+        r.run([&] { StopTest(*r.state, r.controls, w.test); });
         break;
     }
 
@@ -209,7 +208,7 @@ TEST(RunEnds, DisconnectEndsEveryRunInOneMessage) {
 TEST(RunEnds, PointsAfterAStopAreStored) {
     Runs r;
     r.runWithPoints(wireOf(TestKind::Stb));
-    r.run([&] { StopTest(r.program, TestKind::Stb); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Stb); });
     r.receive("!S;7;4.98;2.5;#");
     EXPECT_FLOAT_EQ(r.state->store.StbResults[7].Voltage, 4.98f);
     EXPECT_EQ(r.state->tests.points(TestKind::Stb), 2);
@@ -217,9 +216,9 @@ TEST(RunEnds, PointsAfterAStopAreStored) {
 
 TEST(RunEnds, StopOutsideARunDoesNothing) {
     Runs r;
-    r.run([&] { StopTest(r.program, TestKind::Khx); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Khx); });
     r.run([&] { StartKhx(r.program); });
-    r.run([&] { StopTest(r.program, TestKind::Khx); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Khx); });
     EXPECT_EQ(r.state->tests.phase(TestKind::Khx), Phase::Starting);
     EXPECT_TRUE(r.ended.empty());
     EXPECT_TRUE(r.controls.statusText.isEmpty());

@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,27 +69,27 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                                                            << "7",
                                  UnitSettings);
     ASSERT_TRUE(b.connect());
-    auto *serial = b.main->window().findChild<QLineEdit *>(names::ReportSN);
+    auto *serial = b.find<QLineEdit>(names::ReportSN);
     serial->setFocus();
     QTest::keyClicks(serial, "SEQ-0001");
     QTest::keyClick(serial, Qt::Key_Return);
     ASSERT_TRUE(b.state->sequence.active()) << b.label(names::statusPanel(1)).toStdString();
     // What would pull the stand away is held, the menu's actions included, and given back after.
     const auto held = [&] {
-        return !b.main->window().findChild<QAction *>(names::mSettings)->isEnabled() &&
-               !b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled() &&
-               b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
+        return !b.find<QAction>(names::mSettings)->isEnabled() &&
+               !b.find<QAbstractButton>(names::bNewUnit)->isEnabled() &&
+               b.find<QAbstractButton>(names::bAbortUnit)->isEnabled();
     };
     EXPECT_TRUE(held());
     // The bar under the Auto-testing box follows the whole sequence from the press on.
-    auto *bar = b.main->window().findChild<QProgressBar *>(names::TestProgress);
+    auto *bar = b.find<QProgressBar>(names::TestProgress);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_TRUE(bar->format().startsWith("Step 1 of 6: switching on; unit 0:00 elapsed"))
         << bar->format().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
-    EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());
-    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled());
-    EXPECT_FALSE(b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled());
+    EXPECT_TRUE(b.find<QAction>(names::mSettings)->isEnabled());
+    EXPECT_TRUE(b.find<QAbstractButton>(names::bNewUnit)->isEnabled());
+    EXPECT_FALSE(b.find<QAbstractButton>(names::bAbortUnit)->isEnabled());
 
     const QList<Stored> stored = storedUnits(b.folder.filePath("results.sqlite"));
     if (c.verdict) {
@@ -98,6 +100,19 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                   QStringList({"PWR_OK delay|PASS", "PWR_OK off time after switch-off|PASS"}));
         EXPECT_TRUE(serial->text().isEmpty());
         EXPECT_TRUE(serial->hasFocus());
+        // The box waits for the next scan, but the Report page's unit keeps its serial number:
+        // its report is named by it and says it.
+        const QString pdf = b.folder.filePath("unit.pdf");
+        b.prompts.fileNames = {pdf};
+        b.click(names::bSaveReport);
+        ASSERT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
+        ASSERT_FALSE(b.prompts.fileDialogs.isEmpty());
+        EXPECT_TRUE(b.prompts.fileDialogs.back().endsWith(" SEQ-0001.pdf")) << b.prompts.fileDialogs.back();
+        QProcess text;
+        text.start("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+        const QString firstPage = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(firstPage.contains(QRegularExpression("Serial number: +SEQ-0001"))) << firstPage;
     } else {
         EXPECT_TRUE(stored.isEmpty());
         // Still the unit's, selected: the next scan replaces it, Enter tests it again.

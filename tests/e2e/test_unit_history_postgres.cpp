@@ -7,7 +7,7 @@
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
-#include "operations/report/UnitRecordOf.h"
+#include "operations/unit/UnitRecording.h"
 #include "results/DataFileFormat.h"
 #include "support/ProgramWindow.h"
 #include "support/UnitRecords.h"
@@ -50,7 +50,7 @@ TEST(UnitHistoryPostgres, RecordMadeWhileTheServerIsDownArrivesOnceWhenItIsBack)
     ASSERT_TRUE(PostgresDatabase::control("stop"));
     b.click(names::bRecordUnit);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
-    auto *waiting = b.main->window().findChild<QLabel *>(names::HistoryWaiting);
+    auto *waiting = b.find<QLabel>(names::HistoryWaiting);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), "1 unit record waiting for the database");
     ASSERT_TRUE(waitUntil([&] { return waiting->toolTip().contains("cannot be reached"); }))
@@ -88,7 +88,7 @@ TEST(UnitHistoryPostgres, RefusedUnitIsShownAndExportedWhileTheNextArrives) {
     });
     for (const char *serial : {"SCRAP-1", "GOOD-1"}) {
         w.state->psu.SN = serial;
-        w.main->history().recordUnit(unitRecordOf(*w.state, "Kim", "PASS", {}));
+        RecordUnit(w.main->program(), unitRecordOf(*w.state, "Kim", "PASS", {}));
     }
     auto *refused = w.find<QLabel>(names::HistoryRefused);
     ASSERT_TRUE(

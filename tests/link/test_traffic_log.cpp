@@ -1,5 +1,6 @@
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>

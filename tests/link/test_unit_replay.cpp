@@ -1,8 +1,8 @@
 // Field logs re-judged unit by unit: small logs as the program writes them, replayed through the
 // receive path, and the report of each unit the log holds, taken when the replay hands it over.
-#include "operations/graphs/RepaintGraphs.h"
 #include "operations/receive/LogReplay.h"
 #include "operations/report/ReportActions.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "support/ProgramFixture.h"
 #include "support/StandSimProcess.h"
 
@@ -283,7 +283,7 @@ TEST(FieldLogs, AReplayedUnitsReportSaysWhereItsNumbersCameFrom) {
         document.rejudged.startsWith("from the traffic log field.txt with the settings settings.ini, on "))
         << document.rejudged.toStdString();
     // A unit tested afresh is not re-judged.
-    ClearResultsAndGraphs(r.program);
+    ClearUnit(*r.state, r.controls);
     EXPECT_TRUE(currentReportDocument(*r.state).rejudged.isEmpty());
 }
 

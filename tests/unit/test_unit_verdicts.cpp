@@ -1,5 +1,6 @@
 #include "unit/PlusLevels.h"
 #include "unit/UnitChecks.h"
+#include "unit/VerdictColours.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,16 @@ TEST(UnitTexts, RatedPowerIsWattsOrNotSet) {
         {0, "not set"}, {1, "1 W"}, {550, "550 W"}, {65535, "65535 W"}};
     for (const auto &[watts, text] : cases)
         EXPECT_EQ(ratedPowerText(watts), text) << watts;
+}
+
+// A stored verdict shows in the colour of the judged one; a text no stand writes is not complete.
+TEST(VerdictColours, AStoredVerdictTakesTheColourOfTheJudgedOne) {
+    for (UnitVerdict v : {UnitVerdict::Pass, UnitVerdict::Fail, UnitVerdict::Incomplete})
+        EXPECT_EQ(verdictColour(unitVerdictText(v)), verdictColour(v)) << unitVerdictText(v);
+    EXPECT_NE(verdictColour(UnitVerdict::Pass), verdictColour(UnitVerdict::Fail));
+    EXPECT_NE(verdictColour(UnitVerdict::Fail), verdictColour(UnitVerdict::Incomplete));
+    for (const char *text : {"", "pass", "FAILED"})
+        EXPECT_EQ(verdictColour(QString::fromLatin1(text)), verdictColour(UnitVerdict::Incomplete)) << text;
 }
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "app/window/HistoryPage.h"
+#include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 
-#include "history/HistoryModel.h"
+#include "app/window/HistoryModel.h"
 #include "history/HistoryService.h"
-#include "operations/link/StandLink.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
+#include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
 #include "results/DataFileFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,8 +147,8 @@ QString waitingText(int waiting) {
 
 HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &pages)
     : program_(program), window_(window), pages_(pages), page_(buildPage()),
-      table_(page_->findChild<QTableView *>(names::HistoryTable)),
-      problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
+      table_(child<QTableView>(*page_, names::HistoryTable)),
+      problem_(child<QLabel>(*page_, names::HistoryProblem)),
       waiting_(named(new QLabel, names::HistoryWaiting)), refused_(named(new QLabel, names::HistoryRefused)),
       typing_(new QTimer(this)) {
     pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
@@ -162,28 +162,22 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     typing_->setSingleShot(true);
     typing_->setInterval(250);
     connect(typing_, &QTimer::timeout, this, &HistoryPage::applyFilter);
-    connect(page_->findChild<QLineEdit *>(names::HistoryFilter), &QLineEdit::textChanged, typing_,
+    connect(child<QLineEdit>(*page_, names::HistoryFilter), &QLineEdit::textChanged, typing_,
             qOverload<>(&QTimer::start));
-    connect(page_->findChild<QComboBox *>(names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
+    connect(child<QComboBox>(*page_, names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
             &HistoryPage::applyFilter);
-    connect(page_->findChild<QCheckBox *>(names::HistoryDateRange), &QCheckBox::toggled, this,
+    connect(child<QCheckBox>(*page_, names::HistoryDateRange), &QCheckBox::toggled, this,
             &HistoryPage::applyFilter);
     for (const QLatin1StringView name : {names::HistoryFrom, names::HistoryTo})
-        connect(page_->findChild<QDateEdit *>(name), &QDateEdit::dateChanged, this,
-                &HistoryPage::applyFilter);
-    connect(page_->findChild<QPushButton *>(names::bHistoryOpen), &QPushButton::clicked, this,
+        connect(child<QDateEdit>(*page_, name), &QDateEdit::dateChanged, this, &HistoryPage::applyFilter);
+    connect(child<QPushButton>(*page_, names::bHistoryOpen), &QPushButton::clicked, this,
             &HistoryPage::openSelected);
     connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
-    connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
+    connect(child<QPushButton>(*page_, names::bHistoryExport), &QPushButton::clicked, this,
             &HistoryPage::exportList);
-    connect(page_->findChild<QPushButton *>(names::bHistoryExportRefused), &QPushButton::clicked, this,
+    connect(child<QPushButton>(*page_, names::bHistoryExportRefused), &QPushButton::clicked, this,
             &HistoryPage::exportRefused);
     // The list is read when the page is first shown, not at start-up.
-    if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
-        connect(record, &QPushButton::clicked, this, [this] {
-            RunHandler(program_,
-                       [this] { program_.controls.setStatusText(recordUnit(ComposeUnitRecord(program_))); });
-        });
     connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_.widget(index) == page_ && model_->rowCount() == 0 && !model_->loading()) model_->reload();
     });
@@ -199,7 +193,7 @@ void HistoryPage::startService() {
     model_.reset();
     service_.reset();
     active_ = program_.state.settings.database;
-    recordedFingerprint_.clear(); // another database has not seen the unit
+    ForgetUnitRecorded(program_.state); // another database has not seen the unit
     // A send under way held by the server is left to finish alone rather than freeze the window;
     // an idle worker ends well within the half second.
     service_ = std::make_unique<HistoryService>(active_, program_.state.basePath, 5000, 500);
@@ -228,37 +222,21 @@ void HistoryPage::settingsApplied() {
 
 void HistoryPage::applyFilter() {
     HistoryFilter filter;
-    filter.text = page_->findChild<QLineEdit *>(names::HistoryFilter)->text();
-    const int verdict = page_->findChild<QComboBox *>(names::HistoryVerdict)->currentIndex();
+    filter.text = child<QLineEdit>(*page_, names::HistoryFilter)->text();
+    const int verdict = child<QComboBox>(*page_, names::HistoryVerdict)->currentIndex();
     if (verdict > 0) filter.verdict = QLatin1String(VerdictChoices[verdict]);
-    if (page_->findChild<QCheckBox *>(names::HistoryDateRange)->isChecked()) {
-        filter.from = page_->findChild<QDateEdit *>(names::HistoryFrom)->date();
-        filter.to = page_->findChild<QDateEdit *>(names::HistoryTo)->date();
+    if (child<QCheckBox>(*page_, names::HistoryDateRange)->isChecked()) {
+        filter.from = child<QDateEdit>(*page_, names::HistoryFrom)->date();
+        filter.to = child<QDateEdit>(*page_, names::HistoryTo)->date();
     }
     typing_->stop();
     model_->setFilter(filter);
 }
 
-QByteArray HistoryPage::unitFingerprint() const {
-    const ProgramState &s = program_.state;
-    return QCryptographicHash::hash(serialiseDataFile(s.store, s.psu) + s.psu.SN.trimmed().toUtf8(),
-                                    QCryptographicHash::Sha256);
-}
-
-QString HistoryPage::recordUnit(const UnitRecord &record) {
-    // A double click, or a unit opened from the list, would otherwise become a second record.
-    const QByteArray fingerprint = unitFingerprint();
-    if (fingerprint == recordedFingerprint_ &&
-        !program_.prompts.question(QStringLiteral("Record Unit"),
-                                   QStringLiteral("Unit %1 with these results is already recorded. "
-                                                  "Record it again as a new record?")
-                                       .arg(record.serial)))
-        return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
-    service_->record(record);
-    LogUnitRecorded(program_.state, {record.verdict, record.serial});
-    recordedFingerprint_ = fingerprint;
+qint64 HistoryPage::record(UnitRecord record) {
+    const qint64 id = service_->record(std::move(record));
     if (!active_.isPostgres()) model_->reload();
-    return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
+    return id;
 }
 
 QString HistoryPage::quitWarning() const {
@@ -280,7 +258,7 @@ void HistoryPage::showWaiting(int waiting, const QString &problem) {
 void HistoryPage::showRefused(int refused, const QString &reason) {
     refused_->setText(refusedText(refused, reason));
     refused_->setVisible(refused > 0);
-    page_->findChild<QPushButton *>(names::bHistoryExportRefused)->setVisible(refused > 0);
+    child<QPushButton>(*page_, names::bHistoryExportRefused)->setVisible(refused > 0);
 }
 
 void HistoryPage::exportRefused() {
@@ -317,7 +295,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
         }
         TakeLoadedUnit(program_, record.context);
         LogUnitBegins(s, {UnitStart::History, record.serial});
-        recordedFingerprint_ = unitFingerprint();
+        UnitRecordOpened(s, record);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });

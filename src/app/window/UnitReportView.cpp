@@ -4,7 +4,10 @@
 
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
+#include "operations/unit/UnitUnderTest.h"
+#include "platform/QtColour.h"
 #include "unit/RunProgress.h"
+#include "unit/VerdictColours.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -24,20 +27,14 @@ namespace {
 constexpr int RedrawMs = 250;
 constexpr int ClockMs = 1000; // the bar's times are whole seconds
 
-QColor verdictColour(UnitVerdict v) {
-    return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
-           : v == UnitVerdict::Fail ? QColor(200, 0, 0)
-                                    : QColor(128, 128, 128);
-}
-
 // A failed check's row is shaded; its result cell also says so in bold red.
 void markFailed(QTableWidgetItem &item, bool resultCell) {
-    item.setBackground(QColor(255, 215, 215));
+    item.setBackground(toQColor(FailedRowColour));
     if (!resultCell) return;
     QFont f = item.font();
     f.setBold(true);
     item.setFont(f);
-    item.setForeground(QColor(200, 0, 0));
+    item.setForeground(toQColor(verdictColour(UnitVerdict::Fail)));
 }
 
 } // namespace
@@ -59,7 +56,7 @@ void UnitReportView::bind() {
     auto *op = child<QLineEdit>(window_, names::ReportOperator);
     const auto run = [this](auto action) { RunHandler(program_, action); };
     connect(sn, &QLineEdit::editingFinished, this,
-            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
+            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_.state, sn->text()); }); });
     // A barcode scanner ends with Enter: a scanned unit is tested at once; an empty box moves on.
     connect(sn, &QLineEdit::returnPressed, this, [this, sn, op, run] {
         if (sn->text().trimmed().isEmpty())
@@ -68,13 +65,13 @@ void UnitReportView::bind() {
             run([&] { TestUnitClicked(program_); });
     });
     connect(op, &QLineEdit::editingFinished, this,
-            [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
+            [this, op, run] { run([&] { ReportOperatorEdited(program_.state, op->text()); }); });
     // Text put in without focus (a screen reader, a script) ends no editing: take it as it comes.
     connect(sn, &QLineEdit::textChanged, this, [this, sn, run] {
-        if (!sn->hasFocus()) run([&] { ReportSerialNumberEdited(program_, sn->text()); });
+        if (!sn->hasFocus()) run([&] { ReportSerialNumberEdited(program_.state, sn->text()); });
     });
     connect(op, &QLineEdit::textChanged, this, [this, op, run] {
-        if (!op->hasFocus()) run([&] { ReportOperatorEdited(program_, op->text()); });
+        if (!op->hasFocus()) run([&] { ReportOperatorEdited(program_.state, op->text()); });
     });
     connect(child<QAbstractButton>(window_, names::bSaveReport), &QAbstractButton::clicked, this,
             [this, run] { run([&] { SaveReportClicked(program_); }); });
@@ -82,7 +79,7 @@ void UnitReportView::bind() {
             [this, run] { run([&] { ExportCsvClicked(program_); }); });
     connect(child<QAbstractButton>(window_, names::bNewUnit), &QAbstractButton::clicked, this,
             [this, sn, run] {
-                run([&] { NewUnitClicked(program_); });
+                run([&] { NewUnitClicked(program_.state, program_.controls); });
                 sn->clear();
                 sn->setFocus();
                 refresh(true);
@@ -177,7 +174,7 @@ void UnitReportView::showVerdict(const UnitReport &report) {
                              .arg(report.verdictText(), report.reason.toHtmlEscaped()));
     verdict->setToolTip(report.verdictLine());
     QPalette palette = verdict->palette();
-    palette.setColor(QPalette::Window, verdictColour(report.verdict));
+    palette.setColor(QPalette::Window, toQColor(verdictColour(report.verdict)));
     palette.setColor(QPalette::WindowText, Qt::white);
     verdict->setPalette(palette);
 }

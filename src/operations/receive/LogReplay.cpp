@@ -1,9 +1,9 @@
 #include "operations/receive/LogReplay.h"
 
 #include "core/ControlNames.h"
-#include "operations/graphs/RepaintGraphs.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -122,7 +122,7 @@ void LogReplay::batch() {
         switch (chunk.entry) {
         case LogEntry::Sent:
             // Nothing goes to the port; a start frame gives the run its parameters as it did then.
-            NoteStartSent(program_, chunk.bytes);
+            UnitStartSent(program_.state, chunk.bytes);
             continue;
         case LogEntry::UnitBegins:
             beginUnit(chunk);
@@ -150,9 +150,11 @@ void LogReplay::beginUnit(const ReceivedChunk &chunk) {
     ++unitEntries_;
     emit unitEnds();
     // What the operator's press did then, without writing the serial number into this run's settings.
-    ClearResultsAndGraphs(program_);
-    program_.state.replayedLog = file_.fileName();
-    program_.state.psu.SN = entry.serial;
+    ProgramState &state = program_.state;
+    ClearUnit(state, program_.controls);
+    state.replayedLog = file_.fileName();
+    state.psu.SN = entry.serial;
+    state.unitIdentity = UnitIdentity{entry.serial, state.settings.Operator};
     program_.controls.setText(names::ReportSN, entry.serial);
     emit unitBegins(entry, chunk.time);
 }
@@ -203,7 +205,7 @@ void LogReplay::finish(Outcome outcome) {
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;
     state.standText = savedStandText_;
-    ShowConnection(program_);
+    ShowConnection(program_.state, program_.controls);
     outcome_ = outcome;
     emit progressed(percent());
     emit finished();

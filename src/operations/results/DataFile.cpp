@@ -1,11 +1,10 @@
 #include "operations/results/DataFile.h"
 
 #include "operations/graphs/RepaintGraphs.h"
-#include "operations/link/StandLink.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveFile.h"
 #include "platform/SaveName.h"
 
-#include <QDateTime>
 #include <QFile>
 
 namespace korvane {
@@ -57,11 +56,7 @@ void LoadDataFile(Program &program) {
 }
 
 void TakeLoadedUnit(Program &program, const UnitContext &recorded) {
-    ProgramState &s = program.state;
-    s.replayedLog.clear();
-    s.replayedStand.clear();
-    s.unit.loadFrom(s.store, recorded, parametersOf(s.settings.autoTest),
-                    QDateTime::currentMSecsSinceEpoch());
+    TakeLoadedRuns(program.state, recorded);
     RepaintGraphs(program, false);
 }
 
