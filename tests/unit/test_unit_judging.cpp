@@ -257,10 +257,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "PFC|Efficiency and 80 PLUS level", R::Pass, "level 80 PLUS"},
         JudgingCase{"a file without its context says which parameters it assumed",
                     [](Judging &j) {
+                        j.boxes(1500, 200);
+                        j.load(pfcFile);
+                    },
+                    "PFC|Run", R::Pass, "start not seen, assumed from the settings: 200 steps, total 1500 W"},
+        JudgingCase{"a file's steps beyond the settings' count are the run's: the data show them",
+                    [](Judging &j) {
                         j.boxes(1500, 40);
                         j.load(pfcFile);
                     },
-                    "PFC|Run", R::Pass, "start not seen, assumed from the settings: 40 steps, total 1500 W"},
+                    "PFC|Run", R::Pass,
+                    "200 of 200 points, from a file; start not seen: 200 steps from the points that arrived, "
+                    "total 1500 W assumed from the settings"},
         JudgingCase{"a sweep longer than the results hold is refused at the start",
                     [](Judging &j) {
                         j.boxes(1500, 250);
