@@ -23,7 +23,7 @@ struct Unit : test::ProgramFixture {
     Unit() {
         program.recorder = &recorded;
         ReportOperatorEdited(*state, QStringLiteral("Kim"));
-        UnitStartSent(state->unit, "!STS;0025;0200;#");
+        UnitStartSent(*state, "!STS;0025;0200;#");
         measure(5.01f);
     }
     void measure(float volts) {
@@ -204,7 +204,7 @@ TEST(UnitRecording, TheResultsFileHoldsTheUnitAsItKeptItsIdentity) {
     HistoryService service(sqlite, u.state->basePath, 5000, 500);
     u.program.recorder = &service;
     emptied(u);
-    UnitStartSent(u.state->unit, "!STS;0025;0200;#");
+    UnitStartSent(*u.state, "!STS;0025;0200;#");
     u.measure(5.02f);
     const UnitRecord composed = ComposeUnitRecord(*u.state);
     RecordUnit(u.program);
@@ -226,13 +226,13 @@ TEST(UnitRuns, EveryEndOfARunIsSignalledOnceAndAGivenUpStartIsNot) {
     Unit u;
     QList<TestKind> ended;
     QObject::connect(&u.state->unit, &UnitRuns::runEnded, [&](TestKind test) { ended << test; });
-    UnitRunEnded(u.state->unit, TestKind::Stb, RunState::Ended);
-    UnitRunEnded(u.state->unit, TestKind::Khx, RunState::Ended); // outside a run
+    UnitRunEnded(*u.state, TestKind::Stb, RunState::Ended);
+    UnitRunEnded(*u.state, TestKind::Khx, RunState::Ended); // outside a run
     EXPECT_EQ(ended, QList<TestKind>({TestKind::Stb, TestKind::Khx}));
     EXPECT_EQ(u.state->unit.run(TestKind::Stb)->state, RunState::Ended);
 
-    UnitStartSent(u.state->unit, "!STS;0025;0200;#");
-    UnitStartAbandoned(u.state->unit, TestKind::Stb);
+    UnitStartSent(*u.state, "!STS;0025;0200;#");
+    UnitStartAbandoned(*u.state, TestKind::Stb);
     EXPECT_EQ(ended.size(), 2);
     EXPECT_EQ(u.state->unit.run(TestKind::Stb)->state, RunState::Stopped);
 }

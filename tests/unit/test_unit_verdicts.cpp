@@ -189,9 +189,12 @@ TEST_F(Verdicts, ThePlanJudgesAndOnlyWhatItChangesChangesTheRows) {
     for (qsizetype i = 0; i < underA.size(); ++i)
         if (underA[i] != underB[i]) changed << underB[i];
     EXPECT_EQ(changed, (QStringList{"PFC|Efficiency and 80 PLUS level|FAIL", "PSU|PWR_OK delay|FAIL"}));
-    EXPECT_EQ(find("Efficiency and 80 PLUS level").limit,
-              QString::fromUtf8("80 PLUS Gold, 230 V EU internal: 90 / 92 / 89 % at 20 / 50 / 100 % load; "
-                                "PF \u2265 0.90 at 50 %"));
+    EXPECT_EQ(
+        find("Efficiency and 80 PLUS level").limit,
+        QString::fromUtf8(
+            "80 PLUS Gold, 230 V EU internal (mains 230.4 V measured): 90 / 92 / 89 % at 20 / 50 / 100 % "
+            "load; "
+            "PF \u2265 0.90 at 50 %"));
 }
 
 struct GridCase {
@@ -361,8 +364,8 @@ TEST_F(Verdicts, EfficiencyIsReadBetweenTheStepsAtEachLoadPoint) {
     EXPECT_TRUE(r.measured.endsWith("; level 80 PLUS Gold")) << r.measured.toStdString();
     EXPECT_EQ(r.result, CheckResult::Pass);
     EXPECT_EQ(r.limit,
-              QString::fromUtf8("80 PLUS, 230 V EU internal: 82 / 85 / 82 % at 20 / 50 / 100 % load; "
-                                "PF \u2265 0.90 at 50 %"));
+              QString::fromUtf8("80 PLUS, 230 V EU internal (mains 230.4 V measured): 82 / 85 / 82 % at 20 / "
+                                "50 / 100 % load; PF \u2265 0.90 at 50 %"));
 }
 
 TEST_F(Verdicts, EfficiencyFailsBelowTheLowestLevelOrTheMinimumPowerFactor) {
@@ -371,11 +374,14 @@ TEST_F(Verdicts, EfficiencyFailsBelowTheLowestLevelOrTheMinimumPowerFactor) {
     CheckRow r = find("Efficiency and 80 PLUS level");
     EXPECT_EQ(r.result, CheckResult::Pass);
     EXPECT_TRUE(r.measured.endsWith("level 80 PLUS"));
+    // Each case its own unit: within one, every run counts.
+    runs.clear();
     mains = "230.0"; // the same unit misses 82 % on 230 V
     runPfc([](int) { return 80; }, [](int) { return 90; });
     r = find("Efficiency and 80 PLUS level");
     EXPECT_EQ(r.result, CheckResult::Fail);
     EXPECT_TRUE(r.measured.endsWith("level none"));
+    runs.clear();
     mains = "115.0";
     runPfc([](int) { return 80; }, [](int) { return 90; });
     settings.verdicts.MinPowerFactor = 0.91f;
@@ -389,9 +395,11 @@ TEST_F(Verdicts, ARunThatDidNotReachFullRatedLoadLeavesEfficiencyOpen) {
     EXPECT_TRUE(r.measured.contains(QString::fromUtf8("100 %: \u2013"))) << r.measured.toStdString();
     EXPECT_TRUE(r.measured.endsWith("the run did not reach every load point"));
     // A point already measured below the lowest level fails regardless.
+    runs.clear();
     runPfc([](int) { return 70; }, [](int) { return 95; }, 200, 400);
     EXPECT_EQ(find("Efficiency and 80 PLUS level").result, CheckResult::Fail);
     // A run started without a total power has no load scale: that is the reason given.
+    runs.clear();
     runPfc([](int) { return 90; }, [](int) { return 95; }, 200, 0);
     EXPECT_TRUE(find("Efficiency and 80 PLUS level").measured.endsWith("the run's total power is 0"));
 }

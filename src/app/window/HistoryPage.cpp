@@ -6,6 +6,7 @@
 #include "history/HistoryService.h"
 #include "operations/results/DataFile.h"
 #include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
 #include "results/DataFileFormat.h"
 
@@ -293,6 +294,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_, record.context);
+        LogUnitBegins(s, {UnitStart::History, record.serial});
         UnitRecordOpened(s, record);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);

@@ -47,7 +47,8 @@ bool PlanCodeScanned(ProgramState &state, Controls &controls, const QString &tex
     const TestPlan *plan = state.plans.planForCode(text);
     if (!plan || !SelectPlan(state, controls, plan)) return plan != nullptr;
     controls.setText(names::ReportSN, QString());
-    controls.setStatusText(QStringLiteral("Test plan %1: scan the unit's serial number").arg(planTitle(*plan)));
+    controls.setStatusText(
+        QStringLiteral("Test plan %1: scan the unit's serial number").arg(planTitle(*plan)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "operations/report/ReportActions.h"
 
+#include "operations/settings/SettingsFile.h"
 #include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
 #include "report/ReportCsv.h"
@@ -37,6 +38,13 @@ ReportDocument currentReportDocument(const ProgramState &s) {
                             reportGraphs(s.unit.values(), s.unit, s.settings, psu)};
     document.sequenceMs = sequenceDuration(s.unit);
     document.plan = planMarkOf(s);
+    if (const auto started = firstRunStart(s.unit))
+        document.testedAt = QDateTime::fromMSecsSinceEpoch(*started);
+    if (!s.replayedLog.isEmpty()) {
+        document.rejudged = rejudgedText(s.replayedLog, settingsPath(s), QDateTime::currentDateTime());
+        // While the log plays, its greeting is the program's stand text; after, it is kept aside.
+        document.standText = QString::fromLatin1(s.link.Replaying ? s.standText : s.replayedStand);
+    }
     return document;
 }
 

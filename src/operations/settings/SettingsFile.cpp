@@ -32,10 +32,6 @@ SettingFields transientFields(TransientSettings &tr) {
 
 } // namespace
 
-QString settingsPath(const ProgramState &state) {
-    return state.basePath + QStringLiteral("settings.ini");
-}
-
 QString unreadableSettingsText(const QString &path) {
     return QStringLiteral("Unable to read %1. The program runs with default settings and does not "
                           "write over that file.")

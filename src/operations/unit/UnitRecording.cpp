@@ -78,6 +78,7 @@ QString RecordUnit(Program &program, const UnitRecord &record) {
         !program.prompts.question(QStringLiteral("Record Unit"), alreadyRecordedQuestion(record.serial)))
         return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
     program.recorder->record(record);
+    LogUnitRecorded(s, {record.verdict, record.serial});
     s.unitRecordedAs = fingerprint;
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
 }
