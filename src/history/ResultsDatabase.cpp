@@ -275,14 +275,22 @@ bool ResultsDatabase::report(const OutboxReport &r) {
 QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const HistoryCursor &after, int limit) {
     const SqlStatement statement =
         historyPage(filter, after, limit,
-                    db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite);
+                    db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite,
+                    schema_ >= PlanSchemaVersion);
     QSqlQuery q = boundQuery(db_, where_, statement.sql, statement.values);
     QList<HistoryRow> rows;
     rows.reserve(limit);
-    while (q.next())
+    while (q.next()) {
         rows.append({q.value(0).toLongLong(), storedText(q.value(1)), storedText(q.value(2)),
                      storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5)),
                      storedText(q.value(6))});
+        if (schema_ >= PlanSchemaVersion) {
+            HistoryRow &r = rows.back();
+            r.planName = storedText(q.value(7));
+            r.planRevision = storedText(q.value(8));
+            r.planFingerprint = storedText(q.value(9));
+        }
+    }
     return rows;
 }
 

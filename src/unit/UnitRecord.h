@@ -44,6 +44,7 @@ struct HistoryRow {
     qint64 id = 0;
     QString recordedAt; // as stored: ISO 8601 UTC text
     QString serial, vendor, model, operatorName, verdict;
+    QString planName = {}, planRevision = {}, planFingerprint = {}; // empty: the stand's own settings
     bool operator==(const HistoryRow &) const = default;
 };
 

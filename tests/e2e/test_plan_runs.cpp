@@ -1,6 +1,7 @@
 // A model's code scanned on the Report page selects its test plan against the simulator; the
 // next scan tests the unit by the plan, and the record names the plan that judged it.
 #include "core/ControlNames.h"
+#include "history/HistoryCsv.h"
 #include "history/ResultsDatabase.h"
 #include "plans/TestPlan.h"
 #include "support/WindowBench.h"
@@ -76,6 +77,9 @@ TEST(PlanRun, AScannedModelCodeSelectsThePlanThatJudgesAndNamesTheUnit) {
     EXPECT_EQ(q.value(3).toString(), "PX-500");
     EXPECT_EQ(q.value(4).toString(), "B");
     EXPECT_EQ(q.value(5).toString(), plan.fingerprint);
+    const QList<HistoryRow> listed = db.page({}, {}, 10);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(historyPlanText(listed[0]), "PX-500, revision B, fingerprint " + plan.shortFingerprint());
     // The plan leaves the noise test out: it is not asked of the unit, so it has no rows.
     QSqlQuery noise(db.connection());
     ASSERT_TRUE(noise.exec("SELECT COUNT(*) FROM checks WHERE test = 'Noise'") && noise.next());
