@@ -56,16 +56,12 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
         throw HistoryError(
             QStringLiteral("The results database %1 has schema %2, which this floor (schema %3) "
                            "cannot read. Use a newer korvane-floor.")
-                .arg(where_)
-                .arg(version)
-                .arg(CurrentSchemaVersion));
+                .arg(where_, QString::number(version), QString::number(CurrentSchemaVersion)));
     if (version < LeastSchemaVersion)
         throw HistoryError(
             QStringLiteral("The results database %1 has schema %2; the floor needs %3 or newer "
                            "(start a stand program once to upgrade it).")
-                .arg(where_)
-                .arg(version)
-                .arg(LeastSchemaVersion));
+                .arg(where_, QString::number(version), QString::number(LeastSchemaVersion)));
 }
 
 void FloorDatabase::connect() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "analytics/AttemptLedger.h"
 #include "analytics/FloorData.h"
 #include "unit/UnitRecord.h"
 
@@ -14,9 +15,10 @@ struct StoredDataFile {
     QByteArray bytes;
 };
 
-// The floor's figures, aggregated by the database (the same SQL on SQLite and PostgreSQL, every
-// value a bound parameter). Ranges compare recorded_at text, which sorts as time. Throws
-// HistoryError when a query fails.
+// The floor's figures (the same SQL on SQLite and PostgreSQL, every value a bound parameter).
+// Yields come from every attempt kept in memory, since a unit's first attempt may lie before
+// the range and its latest after it; the rest is aggregated by the database over recorded_at
+// text ranges. Throws HistoryError when a query fails.
 class FloorQueries {
 public:
     explicit FloorQueries(QSqlDatabase &db, QString where) : db_(db), where_(std::move(where)) {}
@@ -36,13 +38,14 @@ public:
     std::vector<StandRow> stands(const DateRange &today);
 
 private:
-    enum class YieldKey { Model, Stand, FirstDay };
-    std::vector<YieldCounts> yields(YieldKey key, const DateRange &range);
+    // Brings the attempts in memory up to date with the rows recorded since the last read.
+    void refreshLedger();
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 
     QSqlDatabase &db_;
     QString where_;
+    AttemptLedger ledger_;
 };
 
 } // namespace korvane
