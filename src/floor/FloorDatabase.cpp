@@ -2,6 +2,7 @@
 
 #include "history/HistoryError.h"
 #include "history/HistoryService.h"
+#include "history/PostgresConnection.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
 
@@ -30,12 +31,7 @@ FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &ba
 void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePath) {
     if (settings.isPostgres()) {
         where_ = postgresWhere(settings);
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        if (!settings.Host.isEmpty()) db_.setHostName(settings.Host);
-        if (settings.Port > 0) db_.setPort(settings.Port);
-        db_.setDatabaseName(settings.Name);
-        if (!settings.User.isEmpty()) db_.setUserName(settings.User);
-        db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db_ = addPostgresConnection(settings, name_);
     } else {
         where_ = resolvedSqlitePath(settings, basePath);
         // Opening a missing file read-only fails anyway, but say so plainly.
