@@ -6,16 +6,26 @@
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
+#include <sys/stat.h>
 
 namespace korvane {
 
 namespace {
 // Schema 2 brought the measurements the capability pages read.
 constexpr int LeastSchemaVersion = 2;
+
+std::optional<QString> fileIdentity(const QString &path) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return std::nullopt;
+    return QStringLiteral("%1:%2").arg(QString::number(qulonglong(s.st_dev)),
+                                       QString::number(qulonglong(s.st_ino)));
+}
 } // namespace
 
 FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &basePath)
@@ -30,7 +40,7 @@ FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &ba
 
 void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePath) {
     if (settings.isPostgres()) {
-        where_ = postgresWhere(settings);
+        where_ = identity_ = postgresWhere(settings);
         db_ = addPostgresConnection(settings, name_);
     } else {
         where_ = resolvedSqlitePath(settings, basePath);
@@ -40,6 +50,7 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
                 QStringLiteral(
                     "There is no results database %1 (a stand makes it when it records its first unit).")
                     .arg(where_));
+        identity_ = fileIdentity(where_).value_or(QString());
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db_.setDatabaseName(where_);
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -69,6 +80,13 @@ void FloorDatabase::connect() {
             if (!q.exec(QString::fromLatin1(sql)))
                 throw HistoryError(databaseErrorText(where_, q.lastError()));
     }
+}
+
+FloorDatabase::FileState FloorDatabase::fileState() const {
+    if (postgres_) return FileState::Same;
+    const auto now = fileIdentity(where_);
+    if (!now) return FileState::Gone;
+    return *now == identity_ ? FileState::Same : FileState::Replaced;
 }
 
 bool FloorDatabase::answers() {

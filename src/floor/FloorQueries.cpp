@@ -38,28 +38,37 @@ const char *const Finite = "m.value BETWEEN -1.7e308 AND 1.7e308";
 
 } // namespace
 
-void FloorQueries::refreshLedger() {
+YieldSummary FloorQueries::yields(const DateRange &range) {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->source != source_) {
+        shared_->ledger.clear();
+        shared_->source = source_;
+    }
+    refreshLedger(shared_->ledger);
+    return shared_->ledger.yields(range);
+}
+
+void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     // Rows come in key order, but a PostgreSQL transaction may commit a smaller key after a
     // larger one was read: when the count says a row was missed (or one was deleted), read all.
-    const auto readFrom = [this](qint64 after) {
+    const auto readFrom = [this, &ledger](qint64 after) {
         QSqlQuery q = run(db_, where_,
                           QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at FROM units"
                                          " WHERE id > ? ORDER BY id"),
                           {after});
         while (q.next())
-            ledger_.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                         q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+            ledger.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
     };
-    readFrom(ledger_.lastId());
+    readFrom(ledger.lastId());
     QSqlQuery count = run(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
-    if (count.next() && count.value(0).toULongLong() == ledger_.size()) return;
-    ledger_.clear();
+    if (count.next() && count.value(0).toULongLong() == ledger.size()) return;
+    ledger.clear();
     readFrom(0);
 }
 
 Overview FloorQueries::overview(const DateRange &range) {
-    refreshLedger();
-    YieldSummary yields = ledger_.yields(range);
+    YieldSummary yields = this->yields(range);
     Overview o{
         range, yields.total, std::move(yields.models), std::move(yields.stands), std::move(yields.days), {}};
     QSqlQuery q = run(db_, where_,
@@ -214,8 +223,7 @@ std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
         out.push_back(
             {stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}, {}});
     }
-    refreshLedger();
-    for (const YieldCounts &y : ledger_.yields(today).stands)
+    for (const YieldCounts &y : yields(today).stands)
         for (StandRow &row : out)
             if (row.stand == y.key) row.today = y;
     addOutboxReports(out);

@@ -5,10 +5,20 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace korvane {
+
+// Every attempt in memory, shared by the connections of one server; `source` names the database
+// it was read from, so a replaced file starts it again.
+struct SharedLedger {
+    std::mutex mutex;
+    AttemptLedger ledger;
+    QString source;
+};
 
 struct StoredDataFile {
     QString serial;
@@ -21,7 +31,9 @@ struct StoredDataFile {
 // text ranges. Throws HistoryError when a query fails.
 class FloorQueries {
 public:
-    explicit FloorQueries(QSqlDatabase &db, QString where) : db_(db), where_(std::move(where)) {}
+    FloorQueries(QSqlDatabase &db, QString where,
+                 std::shared_ptr<SharedLedger> ledger = std::make_shared<SharedLedger>(), QString source = {})
+        : db_(db), where_(std::move(where)), shared_(std::move(ledger)), source_(std::move(source)) {}
 
     Overview overview(const DateRange &range);
     // An empty model picks the first model with records.
@@ -38,14 +50,17 @@ public:
     std::vector<StandRow> stands(const DateRange &today);
 
 private:
-    // Brings the attempts in memory up to date with the rows recorded since the last read.
-    void refreshLedger();
+    // The yields of the range from every attempt, brought up to date with the rows recorded since
+    // the last read first.
+    YieldSummary yields(const DateRange &range);
+    void refreshLedger(AttemptLedger &ledger);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 
     QSqlDatabase &db_;
     QString where_;
-    AttemptLedger ledger_;
+    std::shared_ptr<SharedLedger> shared_;
+    QString source_;
 };
 
 } // namespace korvane

@@ -19,6 +19,8 @@ namespace korvane::test {
 struct FloorApi : ::testing::Test {
     std::unique_ptr<FloorDatabase> db;
     std::unique_ptr<FloorQueries> queries;
+    DatabaseSettings settings; // what db was opened with, for a server to open its own
+    QString basePath;
 
     // Records the floor with the history library and opens it read-only as the floor does.
     void openFloor();

@@ -29,9 +29,9 @@ void FloorApi::openFloor() {
         ResultsDatabase writer = ResultsDatabase::sqlite(path);
         recordFloor(writer);
     }
-    DatabaseSettings settings;
     settings.Path = QStringLiteral("results.sqlite"); // beside the settings, as a stand keeps it
-    db = std::make_unique<FloorDatabase>(settings, folder().path());
+    basePath = folder().path();
+    db = std::make_unique<FloorDatabase>(settings, basePath);
 }
 
 namespace {
@@ -154,7 +154,7 @@ TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
 // The server on a real socket: GET answers with the page and headers that keep a browser from
 // loading or running anything; a method that could write is not served.
 TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
-    FloorServer server(*db, [] { return FloorToday; });
+    FloorServer server(settings, basePath, [] { return FloorToday; });
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
     QNetworkAccessManager net;

@@ -32,7 +32,7 @@ void FloorApi::openFloor() {
             QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE korvane_reader").arg(reader)));
         filled = true;
     }
-    DatabaseSettings settings = server().settings();
+    settings = server().settings();
     settings.User = reader;
     db = std::make_unique<FloorDatabase>(settings, QString());
 }
@@ -40,7 +40,7 @@ void FloorApi::openFloor() {
 // A floor runs for months; a database server restarted under it must not leave it answering
 // 503 until someone restarts the floor too.
 TEST_F(FloorApi, AnswersAgainAfterTheDatabaseServerRestarts) {
-    FloorServer server(*db, [] { return FloorToday; });
+    FloorServer server(settings, QString(), [] { return FloorToday; });
     EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 200);
     ASSERT_TRUE(PostgresDatabase::control("stop"));
     EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 503);
