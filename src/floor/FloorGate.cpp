@@ -40,6 +40,11 @@ FloorAnswer bodyTooLarge(const QString &path, quint64 bodyLimit) {
                         QStringLiteral("The floor reads no request body over %1 bytes.").arg(bodyLimit));
 }
 
+FloorAnswer lengthRequired(const QString &path) {
+    return floorFailure(path, 411, QStringLiteral("Length required"),
+                        QStringLiteral("The floor reads no request body of unannounced length."));
+}
+
 std::optional<FloorAnswer> refusalOf(const HostPolicy &hosts, const QByteArray &method,
                                      const QByteArray &host, const QString &path,
                                      std::optional<quint64> contentLength, quint64 bodyLimit) {

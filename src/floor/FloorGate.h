@@ -27,6 +27,8 @@ std::optional<FloorAnswer> refusalOf(const HostPolicy &hosts, const QByteArray &
                                      const QByteArray &host, const QString &path,
                                      std::optional<quint64> contentLength, quint64 bodyLimit);
 FloorAnswer bodyTooLarge(const QString &path, quint64 bodyLimit);
+// 411 for a chunked body: its size is known only by reading it.
+FloorAnswer lengthRequired(const QString &path);
 
 // The headers every answer carries, errors included: nothing loaded from elsewhere, no script,
 // no frame around the page, nothing cached.

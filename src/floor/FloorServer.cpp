@@ -25,7 +25,8 @@ FloorServer::FloorServer(DatabaseSettings settings, QString basePath, Today toda
 FloorAnswer FloorServer::answer(const QString &path, const QUrlQuery &query) {
     if (!floorPaths().contains(path)) return unknownPath(path);
     FloorLane &lane = isHeavy(path) ? heavy_ : light_;
-    const auto answer = lane.run([&path, &query](FloorWorker &w) { return w.answer(path, query); },
+    // By value: a job may still run after its client was answered 503 and its request is gone.
+    const auto answer = lane.run([path, query](FloorWorker &w) { return w.answer(path, query); },
                                  FloorLane::Clock::now() + options_.requestWait);
     if (answer) return *answer;
     return databaseUnavailable(path, QStringLiteral("The floor did not finish this page in time (the "

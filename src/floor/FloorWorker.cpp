@@ -1,8 +1,18 @@
 #include "floor/FloorWorker.h"
 
 #include "history/HistoryError.h"
+#include "history/HistoryService.h"
+
+#include <QFileInfo>
 
 namespace korvane {
+
+namespace {
+FloorAnswer fileGone(const QString &path) {
+    return databaseUnavailable(path, QStringLiteral("The results database file is gone (removed or moved "
+                                                    "away); the floor answers again once it is back."));
+}
+} // namespace
 
 FloorWorker::FloorWorker(DatabaseSettings settings, QString basePath, std::shared_ptr<SharedLedger> ledger,
                          Today today)
@@ -22,6 +32,8 @@ std::optional<FloorAnswer> FloorWorker::open(const QString &path) {
     } catch (const HistoryError &e) {
         qWarning("korvane-floor: %s", qPrintable(e.text()));
         close();
+        if (!settings_.isPostgres() && !QFileInfo::exists(resolvedSqlitePath(settings_, basePath_)))
+            return fileGone(path);
         return databaseUnavailable(path, QStringLiteral("The results database cannot be opened now; the "
                                                         "floor tries again on the next request."));
     }
@@ -34,8 +46,7 @@ FloorAnswer FloorWorker::answer(const QString &path, const QUrlQuery &query) {
     case FloorDatabase::FileState::Same:
         break;
     case FloorDatabase::FileState::Gone:
-        return databaseUnavailable(path, QStringLiteral("The results database file is gone (removed or moved "
-                                                        "away); the floor answers again once it is back."));
+        return fileGone(path);
     case FloorDatabase::FileState::Replaced:
         // Another file under the name: read that one, from the start.
         close();

@@ -13,7 +13,6 @@ namespace korvane {
 // One request's state from its first line to its answer.
 struct HttpDaemon::Request {
     QByteArray uri; // as the client sent it, so the query is decoded once, by QUrl
-    quint64 bodyRead = 0;
     bool started = false, answered = false;
 };
 
@@ -44,14 +43,10 @@ struct Callbacks {
         return queued;
     }
 
+    // The body's announced length; a chunked body announces none and is refused unread.
     static std::optional<quint64> contentLength(MHD_Connection *c) {
         const char *length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length");
-        if (!length) {
-            // A chunked body announces no length: it is counted as it comes.
-            return MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Transfer-Encoding")
-                       ? std::optional<quint64>(0)
-                       : std::nullopt;
-        }
+        if (!length) return std::nullopt;
         bool ok = false;
         const quint64 n = QByteArray(length).trimmed().toULongLong(&ok);
         return ok ? n : std::numeric_limits<quint64>::max();
@@ -70,19 +65,20 @@ struct Callbacks {
         const QString path = url.path();
         if (!r->started) {
             r->started = true;
+            if (MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Transfer-Encoding")) {
+                r->answered = true;
+                return send(c, lengthRequired(path));
+            }
             const char *host = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Host");
             const auto length = contentLength(c);
             if (auto refusal = daemon.gate_(QByteArray(method), QByteArray(host ? host : ""), path, length)) {
                 r->answered = true;
                 return send(c, *refusal);
             }
-            if (length) return MHD_YES; // the body comes first
+            if (length.value_or(0) > 0) return MHD_YES; // the body, within the limit, comes first
         } else if (*uploadSize > 0) {
-            r->bodyRead += *uploadSize;
-            *uploadSize = 0;
-            if (r->bodyRead <= daemon.limits_.bodyBytes) return MHD_YES;
-            r->answered = true;
-            return send(c, bodyTooLarge(path, daemon.limits_.bodyBytes));
+            *uploadSize = 0; // read and dropped: no page takes a body
+            return MHD_YES;
         }
         r->answered = true;
         return send(c, daemon.work_(url));
