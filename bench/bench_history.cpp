@@ -2,8 +2,8 @@
 // its data file, one transaction), and the History page's first page over 100 000 units.
 #include "history/HistoryQuery.h"
 #include "history/ResultsDatabase.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/RandomResults.h"
+#include "operations/unit/UnitRecording.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -18,10 +18,11 @@
 #include "operations/measure/PsuPower.h"
 #include "operations/measure/TransientControl.h"
 #include "operations/receive/ReceiveText.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
 #include "operations/sequence/TestUnit.h"
+#include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "operations/window/PageSizing.h"
 #include "operations/window/StartAndExit.h"
 #include "platform/SaveName.h"
@@ -51,6 +52,8 @@ ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
     report_.bind();
     // After start-up, which reads the [Database] settings.
     history_ = std::make_unique<HistoryPage>(program_, window_, *child<QTabWidget>(window_, names::PC));
+    // The one way a unit record leaves the program: Test Unit's end and "Record Unit" alike.
+    program_.recorder = history_.get();
     window_.setQuitWarning([this] { return history_->quitWarning(); });
     bindSequence();
 }
@@ -58,6 +61,7 @@ ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
 ProgramRoot::~ProgramRoot() {
     SaveOnExit(program_);
     window_.setQuitWarning({});
+    program_.recorder = nullptr;
     history_.reset();
 }
 
@@ -107,8 +111,8 @@ void ProgramRoot::bindTestingPage() {
                                                             {names::bStopNoise, TestKind::Noise},
                                                             {names::bSTStop, TestKind::Stb}};
     for (const auto &[button, test] : stops)
-        onClick(button, [test](Program &p) { StopTest(p, test); });
-    onTimer(names::TestWatchTimer, TestWatchTick);
+        onClick(button, [test](Program &p) { StopTest(p.state, p.controls, test); });
+    onTimer(names::TestWatchTimer, [](Program &p) { TestWatchTick(p.state, p.controls); });
 
     for (const QLatin1StringView edit : {names::TRCEdit, names::TRIEdit})
         KeyFilter::install(child<QLineEdit>(window_, edit), KeyFilter::Digits);
@@ -120,7 +124,8 @@ void ProgramRoot::bindTestingPage() {
 void ProgramRoot::bindGraphPages() {
     onClick(names::bRandomGraph, RandomGraphsClicked);
     onClick(names::bRepaintGraphs, [](Program &p) { RepaintGraphs(p, false); });
-    onClick(names::bClearGraphs, ClearResultsAndGraphs);
+    onClick(names::bClearGraphs, [](Program &p) { ClearUnit(p.state, p.controls); });
+    BindGraphRepaint(program_);
     onClick(names::bKHXSave, SaveDataFile);
     onClick(names::bKHXLoad, LoadDataFile);
 
@@ -183,6 +188,7 @@ void ProgramRoot::bindMenu() {
 void ProgramRoot::bindSequence() {
     BindSequence(program_);
     onClick(names::bTestUnit, TestUnitClicked);
+    onClick(names::bRecordUnit, RecordUnitClicked);
     onClick(names::bAbortUnit, AbortUnitClicked);
     onTimer(names::SequenceTimer, SequenceTick);
     // The menu's actions are no widgets for the controls to hold.
@@ -190,11 +196,7 @@ void ProgramRoot::bindSequence() {
         for (const QLatin1StringView action : {names::mSettings, names::mReplayLog})
             child<QAction>(window_, action)->setEnabled(!running);
     });
-    connect(&state_.sequence, &UnitSequence::finished, this, [this](bool record) {
-        if (record)
-            RunHandler(program_, [&] {
-                program_.controls.setStatusText(history_->recordUnit(ComposeUnitRecord(program_)));
-            });
+    connect(&state_.sequence, &UnitSequence::finished, this, [this] {
         // Ready for the scanner. A serial left in the box (a unit the sequence did not finish) is
         // selected: the next scan replaces it instead of running on after it; Enter tests it again.
         auto *serial = child<QLineEdit>(window_, names::ReportSN);

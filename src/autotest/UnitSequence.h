@@ -55,7 +55,7 @@ public:
 
 signals:
     void runningChanged(bool running);
-    // The sequence is over; `record`: the unit is to be recorded now, before the next unit.
+    // The sequence is over; `record`: it records the unit (AutoRecord, not aborted) right after.
     void finished(bool record);
 
 private:

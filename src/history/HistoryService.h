@@ -3,7 +3,7 @@
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "settings/DatabaseSettings.h"
-#include "unit/UnitRecord.h"
+#include "unit/UnitRecorder.h"
 
 #include <QObject>
 #include <QThread>
@@ -16,7 +16,7 @@ class HistoryWorker;
 // The window's side of the results database. Recording is quick and local: into the SQLite
 // results file, or, for PostgreSQL, into the outbox beside the program, from which the worker
 // thread sends. Everything that may wait on a server goes to that thread and comes back by signal.
-class HistoryService : public QObject {
+class HistoryService : public QObject, public UnitRecorder {
     Q_OBJECT
 public:
     // `basePath`: the program folder with its trailing separator; relative paths start there.
@@ -33,7 +33,7 @@ public:
     // Stores the unit (a retest adds a record, it never overwrites). Refuses an empty serial
     // number; throws HistoryError with the operator's message when the file cannot take it.
     // Returns the key in the SQLite file, or 0 when it went to the outbox.
-    qint64 record(UnitRecord record);
+    qint64 record(UnitRecord record) override;
     // Records waiting in the outbox for the server, whatever Driver says now.
     int waiting() const { return waiting_; }
     // Records the server refused, set aside in the outbox until the next start, and its latest reason.

@@ -8,16 +8,19 @@
 #include "platform/SerialPort.h"
 #include "program/Controls.h"
 #include "program/ProgramState.h"
+#include "unit/UnitRecorder.h"
 
 namespace korvane {
 
-// Everything an operation of the program works with: the records and the three seams
-// to the outside (the window's controls, the serial port, the modal prompts).
+// Everything an operation of the program works with: the records and the seams to the outside
+// (the window's controls, the serial port, the modal prompts, the results database).
 struct Program {
     ProgramState &state;
     Controls &controls;
     Port &port;
     Prompts &prompts;
+    // Bound once by the composition root when the database is open; none: nothing is recorded.
+    UnitRecorder *recorder = nullptr;
 };
 
 // Runs one operator action or port event: a Failure it throws ends it and is shown in the

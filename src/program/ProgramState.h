@@ -12,11 +12,13 @@
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
+#include "unit/UnitIdentity.h"
 #include "unit/UnitRuns.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace korvane {
 
@@ -37,6 +39,10 @@ struct ProgramState {
     RunningTests tests;
     UnitSequence sequence; // "Test Unit"
     UnitRuns unit;         // which of the store's points this unit's runs reported
+    // Kept from the moment Test Unit begins a unit until the next unit: the box may be emptied for
+    // the next scan meanwhile. None: the PSU record and the operator setting name the unit.
+    std::optional<UnitIdentity> unitIdentity;
+    QByteArray unitRecordedAs; // the record last recorded or opened, to know it again
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;

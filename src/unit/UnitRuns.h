@@ -141,6 +141,9 @@ public:
 signals:
     // After every change, a point included: a listener that redraws gathers them first.
     void changed();
+    // A run's end, by the stand or by the program, also one outside a run: what it measured is
+    // complete enough to draw.
+    void runEnded(korvane::TestKind test);
 
 private:
     void touched();

@@ -7,8 +7,8 @@
 #include "history/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/RandomResults.h"
+#include "operations/unit/UnitRecording.h"
 #include "results/DataFileFormat.h"
 #include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -58,8 +58,9 @@ struct Window : korvane::test::ProgramWindow {
     }
     void record(const QString &serial, const QString &verdict = "PASS") {
         state->psu.SN = serial;
-        history().recordUnit(unitRecordOf(
-            *state, "Kim", verdict, {{"KHX", "+12V1 regulation", "11.40 .. 12.60 V", "12.01 V", verdict}}));
+        RecordUnit(main->program(),
+                   unitRecordOf(*state, "Kim", verdict,
+                                {{"KHX", "+12V1 regulation", "11.40 .. 12.60 V", "12.01 V", verdict}}));
     }
     QStringList listed() {
         QStringList out;
@@ -168,11 +169,14 @@ TEST(HistoryPage, SameUnitRecordedOrOpenedLastAsksBeforeRecordingAgain) {
     EXPECT_EQ(w.prompts.questions.size(), 3);
     w.showHistory();
     EXPECT_EQ(w.model().rowCount(), 3);
-    // New results make it a retest, recorded without a question.
+    // New results make it a retest, recorded without a question; the graphs' store alone does not.
     MersenneRandom random(3);
     FillRandomResults(w.state->store, random);
     w.record("TWICE-1");
-    EXPECT_EQ(w.prompts.questions.size(), 3);
+    EXPECT_EQ(w.prompts.questions.size(), 4);
+    FillRandomResults(w.state->unit.values(), random);
+    w.record("TWICE-1");
+    EXPECT_EQ(w.prompts.questions.size(), 4);
 }
 
 TEST(HistoryPage, RecordWithoutAWholeDataFileOpensNothing) {

@@ -72,7 +72,7 @@ struct Runs : test::ProgramHarness {
     }
     void after(int64_t ms) {
         now += ms;
-        run([&] { TestWatchTick(program); });
+        run([&] { TestWatchTick(*state, controls); });
     }
     bool enabled(const QString &name) const { return controls.enabled.value(name); }
     bool polls() {
@@ -142,7 +142,7 @@ TEST_P(RunEnds, GivesButtonsAndPollBackAndReportsOnce) {
         r.after(1);
         break;
     case Ending::StopButton:
-        r.run([&] { StopTest(r.program, w.test); });
+        r.run([&] { StopTest(*r.state, r.controls, w.test); });
         break;
     }
 
@@ -209,7 +209,7 @@ TEST(RunEnds, DisconnectEndsEveryRunInOneMessage) {
 TEST(RunEnds, PointsAfterAStopAreStored) {
     Runs r;
     r.runWithPoints(wireOf(TestKind::Stb));
-    r.run([&] { StopTest(r.program, TestKind::Stb); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Stb); });
     r.receive("!S;7;4.98;2.5;#");
     EXPECT_FLOAT_EQ(r.state->store.StbResults[7].Voltage, 4.98f);
     EXPECT_EQ(r.state->tests.points(TestKind::Stb), 2);
@@ -217,9 +217,9 @@ TEST(RunEnds, PointsAfterAStopAreStored) {
 
 TEST(RunEnds, StopOutsideARunDoesNothing) {
     Runs r;
-    r.run([&] { StopTest(r.program, TestKind::Khx); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Khx); });
     r.run([&] { StartKhx(r.program); });
-    r.run([&] { StopTest(r.program, TestKind::Khx); });
+    r.run([&] { StopTest(*r.state, r.controls, TestKind::Khx); });
     EXPECT_EQ(r.state->tests.phase(TestKind::Khx), Phase::Starting);
     EXPECT_TRUE(r.ended.empty());
     EXPECT_TRUE(r.controls.statusText.isEmpty());

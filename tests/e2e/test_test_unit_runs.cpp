@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +100,19 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                   QStringList({"PWR_OK delay|PASS", "PWR_OK off time after switch-off|PASS"}));
         EXPECT_TRUE(serial->text().isEmpty());
         EXPECT_TRUE(serial->hasFocus());
+        // The box waits for the next scan, but the Report page's unit keeps its serial number:
+        // its report is named by it and says it.
+        const QString pdf = b.folder.filePath("unit.pdf");
+        b.prompts.fileNames = {pdf};
+        b.click(names::bSaveReport);
+        ASSERT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
+        ASSERT_FALSE(b.prompts.fileDialogs.isEmpty());
+        EXPECT_TRUE(b.prompts.fileDialogs.back().endsWith(" SEQ-0001.pdf")) << b.prompts.fileDialogs.back();
+        QProcess text;
+        text.start("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+        const QString firstPage = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(firstPage.contains(QRegularExpression("Serial number: +SEQ-0001"))) << firstPage;
     } else {
         EXPECT_TRUE(stored.isEmpty());
         // Still the unit's, selected: the next scan replaces it, Enter tests it again.

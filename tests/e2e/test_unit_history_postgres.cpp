@@ -7,7 +7,7 @@
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
-#include "operations/report/UnitRecordOf.h"
+#include "operations/unit/UnitRecording.h"
 #include "results/DataFileFormat.h"
 #include "support/ProgramWindow.h"
 #include "support/UnitRecords.h"
@@ -88,7 +88,7 @@ TEST(UnitHistoryPostgres, RefusedUnitIsShownAndExportedWhileTheNextArrives) {
     });
     for (const char *serial : {"SCRAP-1", "GOOD-1"}) {
         w.state->psu.SN = serial;
-        w.main->history().recordUnit(unitRecordOf(*w.state, "Kim", "PASS", {}));
+        RecordUnit(w.main->program(), unitRecordOf(*w.state, "Kim", "PASS", {}));
     }
     auto *refused = w.find<QLabel>(names::HistoryRefused);
     ASSERT_TRUE(

@@ -1,8 +1,10 @@
 #include "core/ControlNames.h"
+#include "graphs/GraphImages.h"
 #include "operations/graphs/FitGraphImage.h"
 #include "operations/graphs/GraphImageExport.h"
 #include "operations/graphs/GraphReadouts.h"
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
@@ -113,6 +115,39 @@ INSTANTIATE_TEST_SUITE_P(Pages, Dispatch,
                                            DispatchCase{4, names::STS_GPC, 26, true, false, 0}),
                          korvane::test::RowName());
 
+// The graphs follow the unit's run ends, whoever ended the run: the visible sheet is drawn, and
+// both PFC sheets whatever shows; a start given up has no end to draw.
+struct RunEndCase {
+    const char *name;
+    TestKind test;
+    bool abandoned;
+    QList<int> drawn;
+};
+
+void PrintTo(const RunEndCase &c, std::ostream *os) {
+    *os << c.name;
+}
+class RunEnd : public GraphProgram, public ::testing::WithParamInterface<RunEndCase> {};
+TEST_P(RunEnd, DrawsWhatTheRunFilled) {
+    const RunEndCase &c = GetParam();
+    BindGraphRepaint(program);
+    controls.indexes[names::PC] = CrossLoadGraphPage;
+    controls.sheetTags[names::KHX_GPC] = 3;
+    if (c.abandoned)
+        UnitStartAbandoned(state->unit, c.test);
+    else
+        UnitRunEnded(state->unit, c.test, RunState::Ended);
+    EXPECT_EQ(controls.changedImages, c.drawn);
+    for (const int n : c.drawn)
+        EXPECT_TRUE(graphs().isPainted(n)) << n;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, RunEnd,
+    ::testing::Values(RunEndCase{"cross load, the sheet shown", TestKind::Khx, false, {3}},
+                      RunEndCase{"PFC, both its sheets", TestKind::Pfc, false, {PfcImage, FanImage}},
+                      RunEndCase{"a start given up", TestKind::Khx, true, {}}),
+    korvane::test::RowName());
+
 TEST_F(GraphProgram, PaintStoresExtentAndMakesSurfaceHoldTheGraph) {
     state->settings.DotWidth = state->settings.DotHeight = 9;
     PaintFanTempGraph(program);
@@ -172,7 +207,7 @@ TEST_F(GraphProgram, ClearGraphsFillsSurfacesAndEmptiesStoreKeepingFlags) {
     store().StbResults[7].Voltage = 5.1f;
     PaintKhxGraph(program, 4);
     controls.changedImages.clear();
-    ClearResultsAndGraphs(program);
+    ClearUnit(*state, controls);
     const QImage &image = graphs().images[4];
     const QColor background = toQColor(state->settings.graphColour(BackgroundColour));
     for (const QPoint p :
@@ -347,7 +382,7 @@ TEST_F(Readouts, CurveAndNoiseGroups) {
 
 TEST_F(Readouts, AfterClearGraphsShowZeros) {
     store().khx(2, 0, 0) = {5.1f, 1};
-    ClearResultsAndGraphs(program);
+    ClearUnit(*state, controls);
     GraphMouseMove(program, 2, 61, 379);
     EXPECT_EQ(label(names::Graph_KHX_VLabel), "Voltage, V: 0.000");
     EXPECT_EQ(label(names::Graph_KHX_DLabel), "Delta V, %: -100.000");

@@ -99,7 +99,8 @@ TEST(LogReplay, IsRefusedWhileThePortIsOpenOrATestRuns) {
          },
          portOpen},
         {"cross-load running", [](Replay &r) { r.run([&] { ReceiveText(r.program, "!AT;#"); }); }, testRuns},
-        {"start sent, no answer yet", [](Replay &r) { TestStartSent(r.program, TestKind::Pfc); }, testRuns},
+        {"start sent, no answer yet", [](Replay &r) { TestStartSent(*r.state, r.controls, TestKind::Pfc); },
+         testRuns},
     };
     for (const auto &row : rows) {
         Replay r;

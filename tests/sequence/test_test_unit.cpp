@@ -2,9 +2,11 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/receive/ReceiveText.h"
 #include "operations/report/ReportActions.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/sequence/TestUnit.h"
+#include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "support/ProgramHarness.h"
+#include "support/RecordedUnits.h"
 #include "unit/UnitChecks.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ struct Sequence : test::ProgramHarness {
         controls.texts[names::ReportSN] = QStringLiteral("SN-1");
         state->link.PortOpen = state->link.StandConnected = true;
         state->tests.setClock([this] { return now; });
+        program.recorder = &recorded;
         BindSequence(program);
         QObject::connect(&state->sequence, &UnitSequence::finished,
                          [this](bool record) { finished << record; });
@@ -36,7 +39,7 @@ struct Sequence : test::ProgramHarness {
             run([&] { AbortUnitClicked(program); });
         } else if (move.startsWith('+')) {
             now += move.mid(1).toLongLong();
-            run([&] { TestWatchTick(program); });
+            run([&] { TestWatchTick(*state, controls); });
             run([&] { SequenceTick(program); });
         } else {
             run([&] { ReceiveText(program, move); });
@@ -56,6 +59,7 @@ struct Sequence : test::ProgramHarness {
 
     int64_t now = 1000;
     QList<bool> finished;
+    test::RecordedUnits recorded;
 };
 
 QByteArray gridPoint(const char *tag, const char *volts) {
@@ -102,19 +106,19 @@ const ScriptCase Scripts[] = {
      {Tn, "!AT;#", "!ATE;#", "!FAMS;#", "!FAE;#", "!NTS;#", "!NTE;#", "!STE;#", Tf},
      {"PN", "KHX", "PFC", "Noise", "+5Vstb", "PF"},
      {true},
-     "Unit SN-1: "},
+     "Unit SN-1 recorded ("},
     {"only the tests of the settings, in their order",
      only(true, false, false, true),
      {Tn, "!AT;#", "!ATE;#", "!STE;#", Tf},
      {"PN", "KHX", "+5Vstb", "PF"},
      {true},
-     "Unit SN-1: "},
+     "Unit SN-1 recorded ("},
     {"no tests: switching alone",
      only(false, false, false, false),
      {Tn, Tf},
      {"PN", "PF"},
      {true},
-     "Unit SN-1: "},
+     "Unit SN-1 recorded ("},
     {"AutoRecord=0 records nothing",
      with(false, false),
      {Tn, "!ATE;#", "!FAE;#", "!NTE;#", "!STE;#", Tf},
@@ -170,7 +174,7 @@ const ScriptCase Scripts[] = {
      {Tn, "!AT;#", LowKhxPoint, "!ATE;#", Tf},
      {"PN", "KHX", "PF"},
      {true},
-     "Unit SN-1: FAIL"},
+     "Unit SN-1 recorded (FAIL)"},
     {"a switch report outside its step moves nothing", {}, {Tf, Tn, Tn}, {"PN", "KHX"}, {}, ""},
 };
 
@@ -186,6 +190,9 @@ TEST_P(Scripted, SendsEachStepAfterTheLastOnesAnswer) {
     EXPECT_EQ(s.sent(), c.sent);
     EXPECT_EQ(s.finished, c.finished);
     EXPECT_EQ(s.state->sequence.active(), c.finished.isEmpty());
+    ASSERT_EQ(s.recorded.records.size(), c.finished.count(true));
+    for (const UnitRecord &record : s.recorded.records)
+        EXPECT_EQ(record.serial, "SN-1");
     EXPECT_TRUE(s.controls.statusText.contains(QLatin1String(c.status))) << s.controls.statusText;
     EXPECT_TRUE(s.prompts.informations.isEmpty() && s.prompts.failures.isEmpty());
 }
@@ -284,14 +291,14 @@ TEST_P(Aborted, UnitSaysItsStepAndIsRecordedOnlyWhenAsked) {
     EXPECT_EQ(report.verdictText(), c.verdict);
     EXPECT_EQ(report.verdictLine(), verdictLine);
     // Record Unit afterwards: the record says why.
-    const UnitRecord record = ComposeUnitRecord(s.program);
+    const UnitRecord record = ComposeUnitRecord(*s.state);
     EXPECT_EQ(record.serial, "SN-1");
     EXPECT_EQ(record.verdict, c.verdict);
     ASSERT_FALSE(record.checks.isEmpty());
     EXPECT_EQ(record.checks.back(),
               (RecordedCheck{SequenceTestName, "Test Unit", "every step", reason, "NOT RUN"}));
 
-    s.run([&] { NewUnitClicked(s.program); });
+    s.run([&] { NewUnitClicked(*s.state, s.controls); });
     EXPECT_TRUE(currentUnitReport(*s.state).reason.isEmpty());
     EXPECT_FALSE(s.state->unit.aborted());
 }
@@ -348,18 +355,20 @@ TEST(TestUnit, ProgressLineFollowsTheRunAndTheLastUnits) {
     EXPECT_TRUE(line().endsWith("longer than the last units")) << line();
 }
 
-// A clean end empties the serial number box for the next unit, after the record took it.
+// A clean end records the unit, then empties the serial number box for the next unit; the unit
+// keeps its serial number, whenever it is read.
 TEST(TestUnit, EmptiesTheSerialNumberAfterRecording) {
     Sequence s;
     s.state->settings.sequence = only(false, false, false, false);
-    QString recorded;
-    QObject::connect(&s.state->sequence, &UnitSequence::finished, [&] { recorded = s.state->psu.SN; });
     s.run([&] { TestUnitClicked(s.program); });
     s.play(Tn);
     s.play(Tf);
-    EXPECT_EQ(recorded, "SN-1");
+    ASSERT_EQ(s.recorded.records.size(), 1);
+    EXPECT_EQ(s.recorded.records[0].serial, "SN-1");
     EXPECT_EQ(s.state->psu.SN, "");
     EXPECT_EQ(s.controls.texts[names::ReportSN], "");
+    EXPECT_EQ(ComposeUnitRecord(*s.state), s.recorded.records[0]);
+    EXPECT_EQ(currentReportDocument(*s.state).psu.SN, "SN-1");
 }
 
 struct RefusalCase {
@@ -377,7 +386,7 @@ const RefusalCase Refusals[] = {
      "Scan or type the unit's serial number first"},
     {"not connected", [](Sequence &s) { s.state->link.StandConnected = false; },
      "Connect to the stand first"},
-    {"a test runs", [](Sequence &s) { s.run([&] { TestStartSent(s.program, TestKind::Noise); }); },
+    {"a test runs", [](Sequence &s) { s.run([&] { TestStartSent(*s.state, s.controls, TestKind::Noise); }); },
      "A test is running"},
 };
 

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](Judging &j) {
                                       j.start(TestKind::Stb);
                                       j.state->tests.setClock([] { return int64_t(1) << 40; });
-                                      j.run([&] { TestWatchTick(j.program); });
+                                      j.run([&] { TestWatchTick(*j.state, j.controls); });
                                       QByteArray frames;
                                       for (int k = 0; k < 200; ++k)
                                           frames += "!S;" + QByteArray::number(k) + ";5.0;0.1;#";
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](Judging &j) {
                                       j.start(TestKind::Stb);
                                       j.receive("!S;0;5.0;0.1;#");
-                                      j.run([&] { StopTest(j.program, TestKind::Stb); });
+                                      j.run([&] { StopTest(*j.state, j.controls, TestKind::Stb); });
                                       QByteArray frames;
                                       for (int k = 1; k < 200; ++k)
                                           frames += "!S;" + QByteArray::number(k) + ";5.0;0.1;#";
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](Judging &j) {
                                       j.start(TestKind::Stb);
                                       j.receive("!S;0;5.0;0.1;#");
-                                      j.run([&] { StopTest(j.program, TestKind::Stb); });
+                                      j.run([&] { StopTest(*j.state, j.controls, TestKind::Stb); });
                                   },
                                   "+5Vstb|Run", R::NotRun, "stopped after 1 of 200 points"}),
     korvane::test::RowName());

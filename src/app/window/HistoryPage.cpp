@@ -5,12 +5,11 @@
 #include "history/HistoryService.h"
 #include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
+#include "operations/unit/UnitRecording.h"
 #include "platform/SaveName.h"
-#include "results/DataFileFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -178,11 +177,6 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     connect(page_->findChild<QPushButton *>(names::bHistoryExportRefused), &QPushButton::clicked, this,
             &HistoryPage::exportRefused);
     // The list is read when the page is first shown, not at start-up.
-    if (auto *record = window_.findChild<QPushButton *>(names::bRecordUnit))
-        connect(record, &QPushButton::clicked, this, [this] {
-            RunHandler(program_,
-                       [this] { program_.controls.setStatusText(recordUnit(ComposeUnitRecord(program_))); });
-        });
     connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_.widget(index) == page_ && model_->rowCount() == 0 && !model_->loading()) model_->reload();
     });
@@ -198,7 +192,7 @@ void HistoryPage::startService() {
     model_.reset();
     service_.reset();
     active_ = program_.state.settings.database;
-    recordedFingerprint_.clear(); // another database has not seen the unit
+    ForgetUnitRecorded(program_.state); // another database has not seen the unit
     // A send under way held by the server is left to finish alone rather than freeze the window;
     // an idle worker ends well within the half second.
     service_ = std::make_unique<HistoryService>(active_, program_.state.basePath, 5000, 500);
@@ -238,25 +232,10 @@ void HistoryPage::applyFilter() {
     model_->setFilter(filter);
 }
 
-QByteArray HistoryPage::unitFingerprint() const {
-    const ProgramState &s = program_.state;
-    return QCryptographicHash::hash(serialiseDataFile(s.store, s.psu) + s.psu.SN.trimmed().toUtf8(),
-                                    QCryptographicHash::Sha256);
-}
-
-QString HistoryPage::recordUnit(const UnitRecord &record) {
-    // A double click, or a unit opened from the list, would otherwise become a second record.
-    const QByteArray fingerprint = unitFingerprint();
-    if (fingerprint == recordedFingerprint_ &&
-        !program_.prompts.question(QStringLiteral("Record Unit"),
-                                   QStringLiteral("Unit %1 with these results is already recorded. "
-                                                  "Record it again as a new record?")
-                                       .arg(record.serial)))
-        return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
-    service_->record(record);
-    recordedFingerprint_ = fingerprint;
+qint64 HistoryPage::record(UnitRecord record) {
+    const qint64 id = service_->record(std::move(record));
     if (!active_.isPostgres()) model_->reload();
-    return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
+    return id;
 }
 
 QString HistoryPage::quitWarning() const {
@@ -314,7 +293,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_, record.context);
-        recordedFingerprint_ = unitFingerprint();
+        UnitRecordOpened(s, record);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });

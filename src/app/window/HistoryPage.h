@@ -1,6 +1,6 @@
 #pragma once
 #include "program/Program.h"
-#include "unit/UnitRecord.h"
+#include "unit/UnitRecorder.h"
 
 #include <QObject>
 #include <QString>
@@ -19,8 +19,9 @@ class HistoryService;
 
 // The History page (TSHistory) and everything behind it: the results database of the current
 // settings, the list of recorded units, opening one into the store, exporting the list, and
-// the status-bar count of records waiting for the server.
-class HistoryPage : public QObject {
+// the status-bar count of records waiting for the server. It records into the database of the
+// current settings, whichever service that is now.
+class HistoryPage : public QObject, public UnitRecorder {
     Q_OBJECT
 public:
     // Adds the page to `pages` right after "Report", or last while there is none.
@@ -32,15 +33,12 @@ public:
     // After the settings dialog: a new connection when the [Database] settings changed.
     void settingsApplied();
     // Stores a composed record; throws HistoryError (the unit stays in memory) or refuses an
-    // empty serial number. Asks first when the same unit with the same results was recorded or
-    // opened last. Returns the message for the status bar.
-    QString recordUnit(const UnitRecord &record);
+    // empty serial number.
+    qint64 record(UnitRecord record) override;
     // The quit question's text while records wait for the server; empty when none do.
     QString quitWarning() const;
 
 private:
-    // The unit in memory (its data file and serial number) as a hash, to know it again.
-    QByteArray unitFingerprint() const;
     void startService();
     void applyFilter();
     void openSelected();
@@ -65,7 +63,6 @@ private:
     DatabaseSettings active_;
     quint64 openRequest_ = 0;
     quint64 exportRequest_ = 0;
-    QByteArray recordedFingerprint_; // the unit last recorded or opened from the list
 };
 
 // "1 unit record refused by the database: <reason>", "N unit records refused ..."; empty for none.

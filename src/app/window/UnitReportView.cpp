@@ -4,6 +4,7 @@
 
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "unit/RunProgress.h"
 
 #include <QAbstractButton>
@@ -59,7 +60,7 @@ void UnitReportView::bind() {
     auto *op = child<QLineEdit>(window_, names::ReportOperator);
     const auto run = [this](auto action) { RunHandler(program_, action); };
     connect(sn, &QLineEdit::editingFinished, this,
-            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_, sn->text()); }); });
+            [this, sn, run] { run([&] { ReportSerialNumberEdited(program_.state, sn->text()); }); });
     // A barcode scanner ends with Enter: a scanned unit is tested at once; an empty box moves on.
     connect(sn, &QLineEdit::returnPressed, this, [this, sn, op, run] {
         if (sn->text().trimmed().isEmpty())
@@ -68,13 +69,13 @@ void UnitReportView::bind() {
             run([&] { TestUnitClicked(program_); });
     });
     connect(op, &QLineEdit::editingFinished, this,
-            [this, op, run] { run([&] { ReportOperatorEdited(program_, op->text()); }); });
+            [this, op, run] { run([&] { ReportOperatorEdited(program_.state, op->text()); }); });
     // Text put in without focus (a screen reader, a script) ends no editing: take it as it comes.
     connect(sn, &QLineEdit::textChanged, this, [this, sn, run] {
-        if (!sn->hasFocus()) run([&] { ReportSerialNumberEdited(program_, sn->text()); });
+        if (!sn->hasFocus()) run([&] { ReportSerialNumberEdited(program_.state, sn->text()); });
     });
     connect(op, &QLineEdit::textChanged, this, [this, op, run] {
-        if (!op->hasFocus()) run([&] { ReportOperatorEdited(program_, op->text()); });
+        if (!op->hasFocus()) run([&] { ReportOperatorEdited(program_.state, op->text()); });
     });
     connect(child<QAbstractButton>(window_, names::bSaveReport), &QAbstractButton::clicked, this,
             [this, run] { run([&] { SaveReportClicked(program_); }); });
@@ -82,7 +83,7 @@ void UnitReportView::bind() {
             [this, run] { run([&] { ExportCsvClicked(program_); }); });
     connect(child<QAbstractButton>(window_, names::bNewUnit), &QAbstractButton::clicked, this,
             [this, sn, run] {
-                run([&] { NewUnitClicked(program_); });
+                run([&] { NewUnitClicked(program_.state, program_.controls); });
                 sn->clear();
                 sn->setFocus();
                 refresh(true);

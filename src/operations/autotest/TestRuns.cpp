@@ -1,9 +1,7 @@
 #include "operations/autotest/TestRuns.h"
 #include "core/ControlNames.h"
 
-#include "operations/graphs/RepaintGraphs.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -50,30 +48,20 @@ void showRunning(Controls &c, TestKind test, bool running) {
 
 // The watch timer runs only while something waits for the stand, and is switched only when
 // that changes: point bursts must not restart a timer per frame.
-void updateWatch(Program &p) {
-    if (p.state.tests.watchChanged())
-        p.controls.setTimer(names::TestWatchTimer, TestWatchIntervalMs, p.state.tests.anyActive());
+void updateWatch(ProgramState &s, Controls &c) {
+    if (s.tests.watchChanged()) c.setTimer(names::TestWatchTimer, TestWatchIntervalMs, s.tests.anyActive());
 }
 
-void enterRunning(Program &p, TestKind test) {
-    showRunning(p.controls, test, true);
-    p.state.tests.beginRun(test);
-    updateWatch(p);
+void enterRunning(ProgramState &s, Controls &c, TestKind test) {
+    showRunning(c, test, true);
+    s.tests.beginRun(test);
+    updateWatch(s, c);
 }
 
-void repaint(Program &p, TestKind test) {
-    if (test == TestKind::Pfc) {
-        PaintPfcGraph(p);
-        PaintFanTempGraph(p);
-    } else {
-        RepaintGraphs(p, false);
-    }
-}
-
-void dropStart(Program &p, TestKind test, bool abandoned = false) {
-    showRunning(p.controls, test, false);
-    p.state.tests.dropStart(test, abandoned);
-    updateWatch(p);
+void dropStart(ProgramState &s, Controls &c, TestKind test, bool abandoned = false) {
+    showRunning(c, test, false);
+    s.tests.dropStart(test, abandoned);
+    updateWatch(s, c);
 }
 
 QString pointsText(int points) {
@@ -105,94 +93,92 @@ QString stoppedText(TestKind test, int points) {
         .arg(testName(test), pointsText(points));
 }
 
-void TestStartSent(Program &p, TestKind test) {
-    if (!p.state.tests.startSent(test)) return;
-    p.controls.setEnabled(QLatin1String(buttonsOf(test).start), false);
-    updateWatch(p);
+void TestStartSent(ProgramState &s, Controls &c, TestKind test) {
+    if (!s.tests.startSent(test)) return;
+    c.setEnabled(QLatin1String(buttonsOf(test).start), false);
+    updateWatch(s, c);
 }
 
-void TestStartReplied(Program &p, TestKind test) {
-    RunningTests &tests = p.state.tests;
+void TestStartReplied(ProgramState &s, Controls &c, TestKind test) {
+    RunningTests &tests = s.tests;
     if (tests.answersAbandonedStart(test)) return;
     if (tests.isRunning(test))
         tests.heardFrom(test);
     else
-        enterRunning(p, test);
+        enterRunning(s, c, test);
 }
 
-void TestPointArrived(Program &p, TestKind test) {
-    RunningTests &tests = p.state.tests;
+void TestPointArrived(ProgramState &s, Controls &c, TestKind test) {
+    RunningTests &tests = s.tests;
     if (tests.phase(test) == Phase::Idle) return;
-    if (tests.phase(test) == Phase::Starting) enterRunning(p, test);
+    if (tests.phase(test) == Phase::Starting) enterRunning(s, c, test);
     tests.countPoint(test);
 }
 
-void TestEndReplied(Program &p, TestKind test) {
-    const Phase phase = p.state.tests.phase(test);
-    if (phase == Phase::Starting) enterRunning(p, test); // its start reply went missing
+void TestEndReplied(ProgramState &s, Controls &c, TestKind test) {
+    const Phase phase = s.tests.phase(test);
+    if (phase == Phase::Starting) enterRunning(s, c, test); // its start reply went missing
     if (phase != Phase::Idle) {
-        EndTest(p, test, TestEnd::Completed);
+        EndTest(s, c, test, TestEnd::Completed);
         return;
     }
     // An end outside a run (after a stop, a start wait given up, a replay, or typed on the Debug
     // tab) still ends the unit's run and shows the buttons and the graphs as an end does.
-    p.state.unit.testEnded(test, RunState::Ended, QDateTime::currentMSecsSinceEpoch());
-    showRunning(p.controls, test, false);
-    repaint(p, test);
+    showRunning(c, test, false);
+    UnitRunEnded(s.unit, test, RunState::Ended);
 }
 
-void StopTest(Program &p, TestKind test) {
-    const RunningTests &tests = p.state.tests;
+void StopTest(ProgramState &s, Controls &c, TestKind test) {
+    const RunningTests &tests = s.tests;
     if (!tests.isRunning(test)) return;
-    EndTest(p, test, TestEnd::Stopped, stoppedText(test, tests.points(test)));
+    EndTest(s, c, test, TestEnd::Stopped, stoppedText(test, tests.points(test)));
 }
 
-void AbandonStart(Program &p, TestKind test) {
-    if (p.state.tests.phase(test) != Phase::Starting) return;
+void AbandonStart(ProgramState &s, Controls &c, TestKind test) {
+    if (s.tests.phase(test) != Phase::Starting) return;
     // What the stand still sends of that sweep lands in a stopped run, as after any stop.
-    p.state.unit.startAbandoned(test, QDateTime::currentMSecsSinceEpoch());
-    dropStart(p, test, true);
+    UnitStartAbandoned(s.unit, test);
+    dropStart(s, c, test, true);
 }
 
-void EndTestsOnDisconnect(Program &p) {
+void EndTestsOnDisconnect(ProgramState &s, Controls &c) {
     QStringList messages;
     for (const TestKind test : AllTests) {
-        const Phase phase = p.state.tests.phase(test);
+        const Phase phase = s.tests.phase(test);
         if (phase == Phase::Starting) {
-            dropStart(p, test);
+            dropStart(s, c, test);
         } else if (phase == Phase::Running) {
-            messages << interruptedByDisconnectText(test, p.state.tests.points(test));
-            EndTest(p, test, TestEnd::Interrupted);
+            messages << interruptedByDisconnectText(test, s.tests.points(test));
+            EndTest(s, c, test, TestEnd::Interrupted);
         }
     }
-    if (!messages.isEmpty()) p.controls.setStatusText(messages.join(QStringLiteral("; ")));
+    if (!messages.isEmpty()) c.setStatusText(messages.join(QStringLiteral("; ")));
 }
 
-void TestWatchTick(Program &p) {
-    const RunningTests &tests = p.state.tests;
-    const int idleSeconds = p.state.settings.TestIdleTimeout;
+void TestWatchTick(ProgramState &s, Controls &c) {
+    const RunningTests &tests = s.tests;
+    const int idleSeconds = s.settings.TestIdleTimeout;
     for (const TestKind test : AllTests) {
         const Phase phase = tests.phase(test);
         const int64_t quiet = tests.quietMs(test);
         if (phase == Phase::Starting && quiet >= StartAnswerMs) {
-            p.controls.setStatusText(notStartedText(test));
-            dropStart(p, test);
+            c.setStatusText(notStartedText(test));
+            dropStart(s, c, test);
         } else if (phase == Phase::Running && idleSeconds > 0 && quiet >= int64_t(idleSeconds) * 1000) {
-            EndTest(p, test, TestEnd::Interrupted,
+            EndTest(s, c, test, TestEnd::Interrupted,
                     interruptedQuietText(test, idleSeconds, tests.points(test)));
         }
     }
 }
 
-void EndTest(Program &p, TestKind test, TestEnd reason, const QString &message) {
-    if (!p.state.tests.isRunning(test)) return;
-    const TestEnded end = p.state.tests.endRun(test, reason);
-    showRunning(p.controls, test, false);
-    updateWatch(p);
-    if (!message.isEmpty()) p.controls.setStatusText(message);
-    p.state.unit.testEnded(test, unitRunState(reason), QDateTime::currentMSecsSinceEpoch());
-    emit p.state.tests.ended(end);
-    repaint(p, test);
+void EndTest(ProgramState &s, Controls &c, TestKind test, TestEnd reason, const QString &message) {
+    if (!s.tests.isRunning(test)) return;
+    const TestEnded end = s.tests.endRun(test, reason);
+    showRunning(c, test, false);
+    updateWatch(s, c);
+    if (!message.isEmpty()) c.setStatusText(message);
+    UnitRunEnded(s.unit, test, unitRunState(reason));
+    emit s.tests.ended(end);
 }
 
 } // namespace korvane

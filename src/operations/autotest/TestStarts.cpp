@@ -99,7 +99,7 @@ void StartTest(Program &program, TestKind test) {
     }
     if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
     SendCommand(program, *frame);
-    TestStartSent(program, test);
+    TestStartSent(program.state, program.controls, test);
 }
 
 void StartKhx(Program &program) {

@@ -9,7 +9,7 @@
 namespace korvane {
 
 void Connect(Program &program) {
-    refuseWhileReplaying(program);
+    refuseWhileReplaying(program.state.link);
     const Settings &s = program.state.settings;
     program.port.setDevice(serialDeviceName(s.Port, s.Device));
     program.port.setSpeed(s.Speed);
@@ -21,10 +21,10 @@ void Connect(Program &program) {
 void Disconnect(Program &program) {
     program.port.close();
     program.state.link.StandConnected = false;
-    ShowConnection(program);
+    ShowConnection(program.state, program.controls);
     program.state.link.PortOpen = false;
     // A run whose end reply can no longer arrive would hold the poll off for good.
-    EndTestsOnDisconnect(program);
+    EndTestsOnDisconnect(program.state, program.controls);
 }
 
 void BindPort(Program &program) {

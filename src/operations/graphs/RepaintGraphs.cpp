@@ -152,20 +152,31 @@ void RepaintGraphs(Program &program, bool onlyPainted) {
     }
 }
 
-void ClearResultsAndGraphs(Program &program) {
-    GraphState &graphs = program.state.graphs;
-    const QColor background = toQColor(program.state.settings.graphColour(BackgroundColour));
-    // Every image, also one never drawn: it gets a surface the size of the window, as the image
-    // controls have one from the start, so "Save Image" writes the cleared graph too.
-    const QSize window = program.controls.windowSize().boundedTo(QSize(MaxSurfaceSide, MaxSurfaceSide));
+void RepaintEndedRun(Program &program, TestKind test) {
+    // The PFC run fills two sheets; both are drawn whichever shows.
+    if (test == TestKind::Pfc) {
+        PaintPfcGraph(program);
+        PaintFanTempGraph(program);
+    } else {
+        RepaintGraphs(program, false);
+    }
+}
+
+void BindGraphRepaint(Program &program) {
+    QObject::connect(
+        &program.state.unit, &UnitRuns::runEnded, &program.state.unit,
+        [&program](TestKind test) { RunHandler(program, [&] { RepaintEndedRun(program, test); }); });
+}
+
+void ClearGraphImages(GraphState &graphs, const Settings &settings, Controls &controls) {
+    const QColor background = toQColor(settings.graphColour(BackgroundColour));
+    const QSize window = controls.windowSize().boundedTo(QSize(MaxSurfaceSide, MaxSurfaceSide));
     for (int n = 1; n <= GraphImageCount; ++n) {
         QImage &image = graphs.images[static_cast<size_t>(n)];
         if (image.isNull()) image = QImage(window.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         image.fill(background);
-        program.controls.graphImageChanged(n);
+        controls.graphImageChanged(n);
     }
-    ClearResults(program.state.store);
-    program.state.unit.clear();
 }
 
 } // namespace korvane

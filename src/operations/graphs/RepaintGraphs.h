@@ -1,5 +1,6 @@
 #pragma once
 #include "program/Program.h"
+#include "unit/TestParameters.h"
 
 namespace korvane {
 
@@ -15,8 +16,13 @@ void PaintStbGraph(Program &program);
 // Draws the graph of the visible sheet of the visible graph page.
 void RepaintGraphs(Program &program, bool onlyPainted);
 
-// "Clear graphs": every image that has a surface in the background colour, then an empty store
-// and no unit runs.
-void ClearResultsAndGraphs(Program &program);
+// The graphs of a test whose run just ended, drawn from what arrived.
+void RepaintEndedRun(Program &program, TestKind test);
+// Has the graphs follow the unit's run ends, as the Report page follows its records.
+void BindGraphRepaint(Program &program);
+
+// Every image in the background colour, also one never drawn: it gets a surface the size of the
+// window, as the image controls have one from the start, so "Save Image" writes it cleared too.
+void ClearGraphImages(GraphState &graphs, const Settings &settings, Controls &controls);
 
 } // namespace korvane

@@ -1,39 +1,32 @@
 #include "operations/link/StandLink.h"
 
 #include "core/ControlNames.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
-void refuseWhileReplaying(const Program &program) {
-    if (program.state.link.Replaying)
+void refuseWhileReplaying(const LinkState &link) {
+    if (link.Replaying)
         throw Failure(QStringLiteral("Nothing is sent to the stand while a traffic log is replayed."));
 }
 
-void ShowConnection(Program &program) {
-    const bool connected = program.state.link.StandConnected;
-    Controls &c = program.controls;
+void ShowConnection(const ProgramState &state, Controls &c) {
+    const bool connected = state.link.StandConnected;
     c.setEnabled(names::bDisconnect, connected);
     c.setEnabled(names::bConnect, !connected);
-    c.setTimer(names::GVTimer, program.state.settings.GVTimeout, connected);
+    c.setTimer(names::GVTimer, state.settings.GVTimeout, connected);
     c.setText(names::ConnectInfoLabel,
               connected ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
     c.setFontColour(names::ConnectInfoLabel, connected ? Green : Black);
-    c.setStatusText(connected ? QString::fromLatin1(program.state.standText) : QString());
+    c.setStatusText(connected ? QString::fromLatin1(state.standText) : QString());
 }
 
 void SendCommand(Program &program, QByteArrayView frame) {
-    refuseWhileReplaying(program);
+    refuseWhileReplaying(program.state.link);
     program.port.write(frame.toByteArray());
     if (program.state.settings.LogSentFrames) WriteLogLine(program.state, "Sent: " + frame.toByteArray());
-    NoteStartSent(program, frame);
-}
-
-void NoteStartSent(Program &program, QByteArrayView frame) {
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
-    if (const auto start = parseStartCommand(frame))
-        program.state.unit.startSent(start->first, start->second, QDateTime::currentMSecsSinceEpoch());
+    UnitStartSent(program.state.unit, frame);
 }
 
 void PollTick(Program &program) {

@@ -10,15 +10,13 @@ namespace korvane {
 // operations/receive/, opening and closing in operations/connection/.
 
 // A replayed log plays the stand; an answer would reach a real one that never asked.
-void refuseWhileReplaying(const Program &program);
+void refuseWhileReplaying(const LinkState &link);
 // Connection controls, poll timer and status bar as the link state says.
-void ShowConnection(Program &program);
+void ShowConnection(const ProgramState &state, Controls &controls);
 // Writes one complete frame unchanged; a closed port disconnects and throws PortError.
-// Also logged as "Sent: <frame>" unless [General] LogSentFrames=0.
+// Also logged as "Sent: <frame>" unless [General] LogSentFrames=0; a start command gives the
+// test's next run its parameters.
 void SendCommand(Program &program, QByteArrayView frame);
-// A frame went to the stand (now, or in a replayed log): a start command gives the test's next
-// run its parameters.
-void NoteStartSent(Program &program, QByteArrayView frame);
 // GVTimer tick: "!GV;#" while connected and no cross-load test runs.
 void PollTick(Program &program);
 

@@ -2,6 +2,7 @@
 
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -112,7 +113,7 @@ void LogReplay::batch() {
         const ReceivedChunk chunk = *std::exchange(next_, std::nullopt);
         if (chunk.sent) {
             // Nothing goes to the port; a start frame gives the run its parameters as it did then.
-            NoteStartSent(program_, chunk.bytes);
+            UnitStartSent(program_.state.unit, chunk.bytes);
             continue;
         }
         RunHandler(program_, [&] { ReceiveText(program_, chunk.bytes); });
@@ -144,7 +145,7 @@ void LogReplay::finish(Outcome outcome) {
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;
     state.standText = savedStandText_;
-    ShowConnection(program_);
+    ShowConnection(program_.state, program_.controls);
     outcome_ = outcome;
     emit progressed(percent());
     emit finished();

@@ -6,8 +6,7 @@
 #include "operations/link/StandLink.h"
 #include "operations/measure/ChannelDisplay.h"
 #include "operations/sequence/TestUnit.h"
-
-#include <QDateTime>
+#include "operations/unit/UnitUnderTest.h"
 
 namespace korvane {
 
@@ -15,10 +14,6 @@ namespace {
 
 QString number(int64_t v) {
     return QString::number(v);
-}
-
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -53,7 +48,7 @@ void WindowStandView::powerGoodOn(uint16_t ms, bool psuOn) {
         p_.state.psuRunSeconds = 0;
         p_.controls.setTimer(names::PSUOnTimer, 1000, true);
     }
-    p_.state.unit.powerGoodOn(ms);
+    UnitPowerGood(p_.state.unit, true, ms);
     p_.controls.setText(names::PWRONLabel, QStringLiteral("PWR_OK ON, ms: ") + number(ms));
     SequencePowerGood(p_, true);
 }
@@ -62,7 +57,7 @@ void WindowStandView::powerGoodOff(uint16_t ms) {
     p_.controls.setText(names::PSUStatusLabel, QStringLiteral("Status: OFF"));
     p_.controls.setFontColour(names::PSUStatusLabel, Black);
     p_.controls.setTimer(names::PSUOnTimer, 1000, false);
-    p_.state.unit.powerGoodOff(ms);
+    UnitPowerGood(p_.state.unit, false, ms);
     p_.controls.setText(names::PWROFFLabel, QStringLiteral("PWR_OK OFF, ms: ") + number(ms));
     SequencePowerGood(p_, false);
 }
@@ -97,7 +92,7 @@ void WindowStandView::temperatures(const std::array<float, 4> &celsius) {
 void WindowStandView::mains(QByteArrayView volts, QByteArrayView amps, QByteArrayView hertz,
                             QByteArrayView watts) {
     p_.state.acPowerText = watts.toByteArray();
-    p_.state.unit.mainsSeen(volts);
+    UnitMainsSeen(p_.state.unit, volts);
     const auto show = [&](QLatin1StringView name, const char *caption, QByteArrayView field,
                           const char *unit) {
         p_.controls.setText(name, QLatin1String(caption) + QString::fromLatin1(field) + QLatin1String(unit));
@@ -114,27 +109,17 @@ void WindowStandView::testStarted(TestKind test) {
     // A late answer to a start the program gave up starts nothing, in the unit either.
     if (p_.state.tests.answersAbandonedStart(test)) return;
     // The unit's run first, so whoever hears of the start finds it.
-    p_.state.unit.testStarted(test, nowMs(), parametersOf(p_.state.settings.autoTest));
-    TestStartReplied(p_, test);
+    UnitRunStarted(p_.state, test);
+    TestStartReplied(p_.state, p_.controls, test);
 }
 
 void WindowStandView::testEnded(TestKind test) {
-    TestEndReplied(p_, test);
-}
-
-// The point goes to the unit's run first (which may begin a new run), then its values into the
-// store the graphs show and, when the unit took it, the run's own values.
-template <typename Write>
-void WindowStandView::storePoint(TestKind test, int n, FieldMask fields, Write write) {
-    const bool taken =
-        p_.state.unit.pointArrived(test, n, nowMs(), parametersOf(p_.state.settings.autoTest), fields);
-    write(p_.state.store);
-    if (taken) write(p_.state.unit.values());
+    TestEndReplied(p_.state, p_.controls, test);
 }
 
 void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
     const int row = n / GridColumns, column = n % GridColumns;
-    storePoint(TestKind::Khx, n, channelsMask(int(channels.size())), [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Khx, n, channelsMask(int(channels.size())), [&](TestResultStore &store) {
         for (size_t k = 0; k < channels.size(); ++k)
             store.khx(static_cast<int>(k) + 1, row, column) = KhxPoint{channels[k].volts, channels[k].amps};
     });
@@ -142,14 +127,15 @@ void WindowStandView::khxPoint(int n, std::span<const VoltsAmps> channels) {
 
 void WindowStandView::noisePoint(int n, std::span<const uint16_t> millivolts) {
     const int row = n / GridColumns, column = n % GridColumns;
-    storePoint(TestKind::Noise, n, channelsMask(int(millivolts.size())), [&](TestResultStore &store) {
-        for (size_t k = 0; k < millivolts.size(); ++k)
-            store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
-    });
+    StorePoint(p_.state, TestKind::Noise, n, channelsMask(int(millivolts.size())),
+               [&](TestResultStore &store) {
+                   for (size_t k = 0; k < millivolts.size(); ++k)
+                       store.noise(static_cast<int>(k) + 1, row, column) = millivolts[k];
+               });
 }
 
 void WindowStandView::stbPoint(int k, VoltsAmps point) {
-    storePoint(TestKind::Stb, k, AllFields, [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Stb, k, AllFields, [&](TestResultStore &store) {
         store.StbResults[static_cast<size_t>(k)] = StbPoint{point.volts, point.amps};
     });
 }
@@ -160,7 +146,7 @@ void WindowStandView::pfcPoint(int k, const PfcFields &fields) {
     if (fields.temperature) mask |= pfcField::Temperature;
     if (fields.fan1Rpm) mask |= pfcField::Fan1;
     if (fields.fan2Rpm) mask |= pfcField::Fan2;
-    storePoint(TestKind::Pfc, k, mask, [&](TestResultStore &store) {
+    StorePoint(p_.state, TestKind::Pfc, k, mask, [&](TestResultStore &store) {
         PfcPoint &pfc = store.PfcResults[static_cast<size_t>(k)];
         FanTempPoint &fan = store.FanTempResults[static_cast<size_t>(k)];
         pfc.PowerFactor = fields.powerFactor;
@@ -172,7 +158,7 @@ void WindowStandView::pfcPoint(int k, const PfcFields &fields) {
 }
 
 void WindowStandView::testPointArrived(TestKind test) {
-    TestPointArrived(p_, test);
+    TestPointArrived(p_.state, p_.controls, test);
 }
 
 // The window handles what is pending after every frame, so a long burst keeps it answering.

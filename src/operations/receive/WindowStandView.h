@@ -32,8 +32,6 @@ public:
     void frameHandled(const QByteArray &closingLine) override;
 
 private:
-    template <typename Write> void storePoint(TestKind test, int n, FieldMask fields, Write write);
-
     Program &p_;
 };
 

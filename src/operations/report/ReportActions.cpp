@@ -1,8 +1,6 @@
 #include "operations/report/ReportActions.h"
 
-#include "operations/graphs/RepaintGraphs.h"
-#include "operations/settings/SettingsFile.h"
-#include "platform/IniFile.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
@@ -21,12 +19,6 @@ bool ratedPowerMissing(Program &program) {
     return true;
 }
 
-void writeKey(const ProgramState &state, const QString &section, const QString &key, const QString &value) {
-    IniFile ini = IniFile::load(settingsPath(state));
-    ini.setValue(section, key, value);
-    ini.save();
-}
-
 } // namespace
 
 UnitReport currentUnitReport(const ProgramState &state) {
@@ -34,18 +26,21 @@ UnitReport currentUnitReport(const ProgramState &state) {
 }
 
 ReportDocument currentReportDocument(const ProgramState &s) {
-    ReportDocument document{s.psu,
-                            s.settings.Operator,
+    const UnitIdentity unit = unitIdentityOf(s);
+    PsuProperties psu = s.psu;
+    psu.SN = unit.serial;
+    ReportDocument document{psu,
+                            unit.operatorName,
                             QString::fromLatin1(s.standText),
                             QDateTime::currentDateTime(),
                             currentUnitReport(s),
-                            reportGraphs(s.unit.values(), s.unit, s.settings, s.psu)};
+                            reportGraphs(s.unit.values(), s.unit, s.settings, psu)};
     document.sequenceMs = sequenceDuration(s.unit);
     return document;
 }
 
 QString reportBaseName(const ProgramState &state) {
-    QString name = state.psu.SN.trimmed();
+    QString name = unitIdentityOf(state).serial;
     for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
         name.replace(bad, QLatin1Char('_'));
     return name.isEmpty() ? QStringLiteral("unit") : name;
@@ -74,27 +69,6 @@ void ExportCsvClicked(Program &program) {
     if (!chosen) return;
     const ProgramState &s = program.state;
     writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values()));
-}
-
-void ReportSerialNumberEdited(Program &program, const QString &text) {
-    ProgramState &s = program.state;
-    const QString cut = cutPsuText(text);
-    if (cut == s.psu.SN) return;
-    s.psu.SN = cut;
-    writeKey(s, QStringLiteral("PSU"), QStringLiteral("SN"), cut);
-}
-
-void NewUnitClicked(Program &program) {
-    ClearResultsAndGraphs(program);
-    ReportSerialNumberEdited(program, QString());
-}
-
-void ReportOperatorEdited(Program &program, const QString &text) {
-    ProgramState &s = program.state;
-    const QString name = text.trimmed();
-    if (name == s.settings.Operator) return;
-    s.settings.Operator = name;
-    writeKey(s, QStringLiteral("General"), QStringLiteral("Operator"), name);
 }
 
 } // namespace korvane

@@ -1,10 +1,10 @@
 #include "operations/results/DataFile.h"
 
 #include "operations/graphs/RepaintGraphs.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveFile.h"
 #include "platform/SaveName.h"
 
-#include <QDateTime>
 #include <QFile>
 
 namespace korvane {
@@ -55,9 +55,7 @@ void LoadDataFile(Program &program) {
 }
 
 void TakeLoadedUnit(Program &program, const UnitContext &recorded) {
-    ProgramState &s = program.state;
-    s.unit.loadFrom(s.store, recorded, parametersOf(s.settings.autoTest),
-                    QDateTime::currentMSecsSinceEpoch());
+    TakeLoadedRuns(program.state, recorded);
     RepaintGraphs(program, false);
 }
 

@@ -3,9 +3,10 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
 #include "operations/autotest/TestStarts.h"
-#include "operations/graphs/RepaintGraphs.h"
 #include "operations/measure/PsuPower.h"
 #include "operations/report/ReportActions.h"
+#include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "unit/UnitChecks.h"
 
 #include <QDateTime>
@@ -48,14 +49,17 @@ void switchOff(Program &p) {
     }
 }
 
-void finish(Program &p, const QString &text, bool record) {
+// Returns whether the unit is to be recorded now.
+bool finish(Program &p, const QString &text, bool record) {
     UnitSequence &s = sequenceOf(p);
     s.end();
     holdButtons(p, false);
     p.controls.setText(names::TestUnitProgress, text);
     p.controls.setStatusText(text);
     // An aborted unit is recorded only when the operator asks for it.
-    emit s.finished(record && !p.state.unit.aborted());
+    const bool recordNow = record && !p.state.unit.aborted();
+    emit s.finished(recordNow);
+    return recordNow;
 }
 
 // Ends the sequence before its last step; the PSU is not left on.
@@ -67,12 +71,13 @@ void giveUp(Program &p, const QString &reason, bool switchPsuOff = true) {
 
 void completed(Program &p) {
     const QString verdict = currentUnitReport(p.state).verdictText();
-    const QString serial = p.state.psu.SN;
+    const QString serial = unitIdentityOf(p.state).serial;
     sequenceOf(p).completed(now(p));
-    finish(p, QStringLiteral("Unit %1: %2").arg(serial, verdict), p.state.settings.sequence.AutoRecord);
-    // The next unit is scanned into an empty box.
-    ReportSerialNumberEdited(p, QString());
-    p.controls.setText(names::ReportSN, QString());
+    if (finish(p, QStringLiteral("Unit %1: %2").arg(serial, verdict), p.state.settings.sequence.AutoRecord))
+        // A record the database refuses is said in the error box; the unit stays for Record Unit.
+        RunHandler(p, [&] { p.controls.setStatusText(RecordUnit(p)); });
+    // The next unit is scanned into an empty box; this one keeps its serial number.
+    EmptySerialForNextUnit(p.state, p.controls);
 }
 
 void runStep(Program &p) {
@@ -99,7 +104,7 @@ void runStep(Program &p) {
     }
     // A start button comes back on when its test ends; the sequence keeps it off.
     if (sequenceOf(p).active()) holdButtons(p, true);
-    ShowSequenceProgress(p);
+    ShowSequenceProgress(p.state, p.controls);
 }
 
 void nextStep(Program &p) {
@@ -132,9 +137,9 @@ std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, in
     return p;
 }
 
-void ShowSequenceProgress(Program &p) {
-    if (const auto progress = sequenceProgressOf(p.state, QDateTime::currentMSecsSinceEpoch()))
-        p.controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
+void ShowSequenceProgress(const ProgramState &state, Controls &controls) {
+    if (const auto progress = sequenceProgressOf(state, QDateTime::currentMSecsSinceEpoch()))
+        controls.setText(names::TestUnitProgress, sequenceProgressText(*progress));
 }
 
 QString switchUnansweredText(bool on) {
@@ -160,8 +165,7 @@ void TestUnitClicked(Program &p) {
         return;
     }
     // A new unit: nothing of the last one's runs or switching may judge this one.
-    ClearResultsAndGraphs(p);
-    ReportSerialNumberEdited(p, serial);
+    BeginUnit(p.state, p.controls, serial);
     s.begin(sequenceSteps(p.state.settings.sequence), now(p));
     runStep(p);
 }
@@ -174,11 +178,11 @@ void AbortUnitClicked(Program &p) {
     // The stop's end is the abort's, not a test cut short.
     s.end();
     if (at.kind == Kind::Test) {
-        StopTest(p, at.test);
-        AbandonStart(p, at.test);
+        StopTest(p.state, p.controls, at.test);
+        AbandonStart(p.state, p.controls, at.test);
     }
     switchOff(p);
-    p.state.unit.abortedAt(stepName(at));
+    UnitAbortedAt(p.state.unit, stepName(at));
     finish(p, currentUnitReport(p.state).verdictLine(), false);
 }
 
@@ -218,7 +222,7 @@ void SequenceTick(Program &p) {
         giveUp(p, switchUnansweredText(on), on);
         return;
     }
-    ShowSequenceProgress(p);
+    ShowSequenceProgress(p.state, p.controls);
 }
 
 void BindSequence(Program &p) {
@@ -228,9 +232,9 @@ void BindSequence(Program &p) {
                      [&p](TestKind test) { RunHandler(p, [&] { SequenceTestNotStarted(p, test); }); });
     // The line follows the run as its points arrive, not only on the sequence's tick.
     QObject::connect(&p.state.tests, &RunningTests::started, &p.state.sequence,
-                     [&p] { ShowSequenceProgress(p); });
+                     [&p] { ShowSequenceProgress(p.state, p.controls); });
     QObject::connect(&p.state.tests, &RunningTests::pointArrived, &p.state.sequence,
-                     [&p] { ShowSequenceProgress(p); });
+                     [&p] { ShowSequenceProgress(p.state, p.controls); });
 }
 
 } // namespace korvane

@@ -32,7 +32,7 @@ void BindSequence(Program &program);
 // clock, the sequence keeps its own.
 std::optional<SequenceProgress> sequenceProgressOf(const ProgramState &state, int64_t wallMs);
 // The progress line on the Report page.
-void ShowSequenceProgress(Program &program);
+void ShowSequenceProgress(const ProgramState &state, Controls &controls);
 
 // Texts for the status bar.
 QString switchUnansweredText(bool on);

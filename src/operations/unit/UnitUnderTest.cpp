@@ -1,0 +1,129 @@
+#include "operations/unit/UnitUnderTest.h"
+
+#include "core/ControlNames.h"
+#include "operations/graphs/RepaintGraphs.h"
+#include "operations/settings/SettingsFile.h"
+#include "platform/IniFile.h"
+
+#include <QDateTime>
+
+namespace korvane {
+
+namespace {
+
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Without the start frame seen, a run's parameters are the settings' as they are now.
+TestParameters fallbackParameters(const ProgramState &state) {
+    return parametersOf(state.settings.autoTest);
+}
+
+void writeKey(const ProgramState &state, const QString &section, const QString &key, const QString &value) {
+    IniFile ini = IniFile::load(settingsPath(state));
+    ini.setValue(section, key, value);
+    ini.save();
+}
+
+// False when the PSU record already had that serial number.
+bool nameSerial(ProgramState &state, const QString &text) {
+    const QString cut = cutPsuText(text);
+    if (cut == state.psu.SN) return false;
+    state.psu.SN = cut;
+    writeKey(state, QStringLiteral("PSU"), QStringLiteral("SN"), cut);
+    return true;
+}
+
+// Whatever named the last unit or marked it recorded is not this one's.
+void forgetUnit(ProgramState &state) {
+    state.unitIdentity.reset();
+    state.unitRecordedAs.clear();
+}
+
+} // namespace
+
+void ClearUnit(ProgramState &state, Controls &controls) {
+    ClearGraphImages(state.graphs, state.settings, controls);
+    ClearResults(state.store);
+    state.unit.clear();
+    forgetUnit(state);
+}
+
+void BeginUnit(ProgramState &state, Controls &controls, const QString &serial) {
+    ClearUnit(state, controls);
+    nameSerial(state, serial);
+    state.unitIdentity = UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator};
+}
+
+void NewUnitClicked(ProgramState &state, Controls &controls) {
+    ClearUnit(state, controls);
+    nameSerial(state, QString());
+}
+
+void TakeLoadedRuns(ProgramState &state, const UnitContext &recorded) {
+    state.unit.loadFrom(state.store, recorded, fallbackParameters(state), nowMs());
+    forgetUnit(state);
+}
+
+void ReportSerialNumberEdited(ProgramState &state, const QString &text) {
+    // The operator corrects the name of the unit on the page, also one Test Unit began; a box
+    // emptied for the next scan and left again renames nothing.
+    if (nameSerial(state, text) && state.unitIdentity) state.unitIdentity->serial = state.psu.SN.trimmed();
+}
+
+void ReportOperatorEdited(ProgramState &state, const QString &text) {
+    const QString name = text.trimmed();
+    if (name == state.settings.Operator) return;
+    state.settings.Operator = name;
+    writeKey(state, QStringLiteral("General"), QStringLiteral("Operator"), name);
+    if (state.unitIdentity) state.unitIdentity->operatorName = name;
+}
+
+void EmptySerialForNextUnit(ProgramState &state, Controls &controls) {
+    if (!state.unitIdentity) state.unitIdentity = unitIdentityOf(state);
+    nameSerial(state, QString());
+    controls.setText(names::ReportSN, QString());
+}
+
+UnitIdentity unitIdentityOf(const ProgramState &state) {
+    return state.unitIdentity.value_or(UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator});
+}
+
+void UnitStartSent(UnitRuns &unit, QByteArrayView frame) {
+    if (const auto start = parseStartCommand(frame)) unit.startSent(start->first, start->second, nowMs());
+}
+
+void UnitRunStarted(ProgramState &state, TestKind test) {
+    state.unit.testStarted(test, nowMs(), fallbackParameters(state));
+}
+
+bool UnitPointArrived(ProgramState &state, TestKind test, int n, FieldMask fields) {
+    return state.unit.pointArrived(test, n, nowMs(), fallbackParameters(state), fields);
+}
+
+void UnitRunEnded(UnitRuns &unit, TestKind test, RunState how) {
+    unit.testEnded(test, how, nowMs());
+    emit unit.runEnded(test);
+}
+
+void UnitStartAbandoned(UnitRuns &unit, TestKind test) {
+    unit.startAbandoned(test, nowMs());
+}
+
+void UnitAbortedAt(UnitRuns &unit, const QString &step) {
+    unit.abortedAt(step);
+}
+
+void UnitPowerGood(UnitRuns &unit, bool on, uint16_t ms) {
+    if (on)
+        unit.powerGoodOn(ms);
+    else
+        unit.powerGoodOff(ms);
+}
+
+void UnitMainsSeen(UnitRuns &unit, QByteArrayView voltsText) {
+    unit.mainsSeen(voltsText);
+}
+
+} // namespace korvane
