@@ -126,6 +126,34 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
     EXPECT_TRUE(page.contains(QStringLiteral("left out: 2 values not numbers")));
 }
 
+// A serial of any length names a download a file system can hold.
+TEST(FloorDownloads, NamesAreCappedAndPlain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        UnitRecord r = sampleIdentity(QStringLiteral("SN/") + QString(300, QLatin1Char('7')),
+                                      QStringLiteral("PASS"), QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
+        r.data = qCompress(sampleDataFile(1));
+        writer.insert(r);
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const QJsonObject unit = QJsonDocument::fromJson(floorAnswer(queries, QStringLiteral("/api/unit"),
+                                                                 QUrlQuery(QStringLiteral("serial=SN%2F") +
+                                                                           QString(300, QLatin1Char('7'))),
+                                                                 FloorToday)
+                                                         .body)
+                                 .object();
+    const qint64 id = unit[QStringLiteral("attempts")][0][QStringLiteral("id")].toInteger();
+    const FloorAnswer a = floorAnswer(queries, QStringLiteral("/unit/data"),
+                                      QUrlQuery(QStringLiteral("id=%1").arg(id)), FloorToday);
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.disposition, "attachment; filename=\"SN_" + QByteArray(61, '7') + ".dat\"");
+}
+
 TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
     const auto v4 = listenAddressOf(QStringLiteral("0.0.0.0:80"));
     ASSERT_TRUE(v4);
