@@ -91,46 +91,74 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
-    // Two passes: the mean first, then the squared deviations from it, which do not cancel.
-    const QString rows = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id"
-                                        " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    // One pass of sums of deviations from the limits' centre, which a measurement lies near;
+    // where that still loses digits, the exact two passes.
+    std::vector<MeasurementMoments> rows = capabilityMoments(CapabilityPass::Shifted, t.model, range);
+    const bool exact =
+        std::all_of(rows.begin(), rows.end(), [](const MeasurementMoments &m) { return m.n >= 0; });
+    if (!exact) rows = capabilityMoments(CapabilityPass::TwoPass, t.model, range);
+    for (const MeasurementMoments &m : rows)
+        t.rows.push_back(capabilityOf(m));
+    sortWeakestFirst(t.rows);
+    return t;
+}
+
+std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass pass, const QString &model,
+                                                                const DateRange &range) {
+    const QString from = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id");
+    const QString where = QStringLiteral(" WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    const QString rows = from + where;
     const QString finite = QLatin1String(Finite);
-    const QString sql =
-        QStringLiteral("WITH g AS (SELECT m.test, m.name, m.unit, m.low, m.high,"
-                       " COUNT(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN 1 END) AS n, COUNT(*) AS total,"
-                       " AVG(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN m.value END) AS mean,"
-                       " MIN(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN m.value END) AS lo,"
-                       " MAX(CASE WHEN ") +
-        finite + QStringLiteral(" THEN m.value END) AS hi") + rows +
-        QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high)"
-                       " SELECT g.test, g.name, g.unit, g.low, g.high, g.n, g.total, g.mean, g.lo, g.hi,"
-                       " (SELECT SUM((m.value - g.mean) * (m.value - g.mean))") +
-        rows +
-        QStringLiteral(" AND m.test = g.test AND m.name = g.name AND m.unit = g.unit"
-                       " AND (m.low = g.low OR (m.low IS NULL AND g.low IS NULL))"
-                       " AND (m.high = g.high OR (m.high IS NULL AND g.high IS NULL)) AND ") +
-        finite + QStringLiteral(") FROM g");
-    QSqlQuery q = run(db_, where_, sql,
-                      {t.model, range.fromText(), range.toText(), t.model, range.fromText(), range.toText()});
+    const auto onlyFinite = [&](const QString &what) {
+        return QStringLiteral("CASE WHEN ") + finite + QStringLiteral(" THEN ") + what +
+               QStringLiteral(" END");
+    };
+    const QString groups = QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high");
+    const QString head = QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, COUNT(") +
+                         onlyFinite(QStringLiteral("1")) + QStringLiteral("), COUNT(*), MIN(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), MAX(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), ");
+    QString sql;
+    QVariantList values{model, range.fromText(), range.toText()};
+    if (pass == CapabilityPass::Shifted) {
+        const QString shift = QStringLiteral("COALESCE((m.low + m.high) / 2, m.low, m.high, 0)");
+        sql = head + QStringLiteral("MIN(") + shift + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("m.value - ") + shift) + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - ") + shift + QStringLiteral(") * (m.value - ") + shift +
+                         QStringLiteral(")")) +
+              QStringLiteral(")") + rows + groups;
+    } else {
+        // The mean first, then the squared deviations from it, matched on the group's keys.
+        const QString nullSafe = QStringLiteral("COALESCE(m.%1, -1e308) = COALESCE(g.%1, -1e308)");
+        sql = QStringLiteral("WITH g AS (SELECT m.test, m.name, m.unit, m.low, m.high, AVG(") +
+              onlyFinite(QStringLiteral("m.value")) + QStringLiteral(") AS mean") + rows + groups +
+              QStringLiteral(") ") + head + QStringLiteral("MIN(g.mean), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - g.mean) * (m.value - g.mean)")) + QStringLiteral(")") +
+              from +
+              QStringLiteral(" JOIN g ON m.test = g.test AND m.name = g.name AND m.unit = g.unit AND ") +
+              nullSafe.arg(QLatin1String("low")) + QStringLiteral(" AND ") +
+              nullSafe.arg(QLatin1String("high")) + where + groups;
+        values = {model, range.fromText(), range.toText(), model, range.fromText(), range.toText()};
+    }
+    QSqlQuery q = run(db_, where_, sql, values);
+    std::vector<MeasurementMoments> out;
     while (q.next()) {
         MeasurementMoments m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                              optionalDouble(q.value(3)), optionalDouble(q.value(4))};
         m.n = q.value(5).toLongLong();
         m.notNumbers = q.value(6).toLongLong() - m.n;
-        m.mean = q.value(7).toDouble();
-        m.min = q.value(8).toDouble();
-        m.max = q.value(9).toDouble();
-        m.squares = q.value(10).toDouble();
-        t.rows.push_back(capabilityOf(m));
+        m.min = q.value(7).toDouble();
+        m.max = q.value(8).toDouble();
+        if (pass == CapabilityPass::TwoPass) {
+            m.mean = q.value(9).toDouble();
+            m.squares = q.value(10).toDouble();
+        } else if (!fromShiftedSums(m, q.value(9).toDouble(), q.value(10).toDouble(),
+                                    q.value(11).toDouble())) {
+            m.n = -1; // asks for the exact passes
+        }
+        out.push_back(m);
     }
-    sortWeakestFirst(t.rows);
-    return t;
+    return out;
 }
 
 ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range) {

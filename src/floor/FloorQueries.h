@@ -53,6 +53,11 @@ private:
     // The yields of the range from every attempt, brought up to date with the rows recorded since
     // the last read first.
     YieldSummary yields(const DateRange &range);
+    enum class CapabilityPass { Shifted, TwoPass };
+    // Each measurement group's moments; from the shifted pass, n < 0 marks a group whose sums lost
+    // too many digits.
+    std::vector<MeasurementMoments> capabilityMoments(CapabilityPass pass, const QString &model,
+                                                      const DateRange &range);
     void refreshLedger(AttemptLedger &ledger);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
