@@ -3,6 +3,7 @@
 #include "analytics/Histogram.h"
 #include "analytics/Markup.h"
 #include "analytics/SvgCharts.h"
+#include "unit/VerdictColours.h"
 
 #include <QStringList>
 
@@ -18,7 +19,6 @@ th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
 th { text-align: center; }
 th:first-child, td.text { text-align: left; }
 td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
-td.FAIL { color: #b00; } td.PASS { color: #070; }
 td.reason { max-width: 24em; overflow-wrap: anywhere; }
 svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
 svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
@@ -30,6 +30,15 @@ svg .limit { stroke: #c00; stroke-width: 1.5; } svg .mean { stroke: #2a9d2a; }
 svg .sigma { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
 )";
 
+// Check results in the colours of the verdicts on a stand.
+QString styleSheet() {
+    static const QString style =
+        QLatin1String(Style) +
+        QStringLiteral("td.FAIL { color: %1; } td.PASS { color: %2; }\n")
+            .arg(cssColour(verdictColour(UnitVerdict::Fail)), cssColour(verdictColour(UnitVerdict::Pass)));
+    return style;
+}
+
 QString page(const QString &title, const QString &body) {
     return QStringLiteral(
                "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1 — "
@@ -38,7 +47,7 @@ QString page(const QString &title, const QString &body) {
                "Capability</a><a href=\"/stands\">Stands</a><form action=\"/unit\" method=\"get\" "
                "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
                "</button></form></nav><h1>%1</h1>%3</body></html>")
-        .arg(escaped(title), QLatin1String(Style), body);
+        .arg(escaped(title), styleSheet(), body);
 }
 
 QString cell(const QString &value, const QString &cls = {}) {
