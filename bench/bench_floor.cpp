@@ -1,4 +1,5 @@
-// The floor's overview, a model's capability table and the stands page over many units recorded
+// Every page of the floor, a month and a year where it has a range (the overview also as the
+// first request after a start, which reads every attempt), over many units recorded
 // through the history library: a year of units from 20 stands, 12 models, retests and INCOMPLETE
 // records, 12 measurements and 5 checks each. KORVANE_FLOOR_BENCH_UNITS sets how many (20 000
 // unless set; a floor's year is about 500 000). Into SQLite, or, run through
@@ -86,6 +87,10 @@ std::optional<DatabaseSettings> postgresSettings() {
     return s;
 }
 
+const DateRange Month{QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("June")};
+const DateRange Year{QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("2026")};
+const DateRange Today{QDate(2026, 12, 31), QDate(2026, 12, 31), QStringLiteral("today")};
+
 struct Floor {
     QTemporaryDir dir;
     std::optional<DatabaseSettings> server = postgresSettings();
@@ -102,7 +107,7 @@ struct Floor {
     Floor() : db(open(2)) {
         if (server && qEnvironmentVariableIsSet("KORVANE_FLOOR_BENCH_DATABASE")) {
             report(qPrintable(QStringLiteral("schema %1").arg(schemaVersion(db->connection()))));
-            queries.emplace(db->connection(), db->where());
+            warm();
             return;
         }
         if (!server) QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
@@ -123,7 +128,7 @@ struct Floor {
                      double(clock.elapsed()) / 1000);
         settle();
         report("schema 2");
-        queries.emplace(db->connection(), db->where());
+        warm();
     }
 
     // What a server's autovacuum would have done by then: statistics, and the visibility map
@@ -151,7 +156,13 @@ struct Floor {
                      double(clock.elapsed()) / 1000);
         settle();
         report("current schema");
+        warm();
+    }
+
+    // As a running floor has them: every attempt in memory, read once at its start.
+    void warm() {
         queries.emplace(db->connection(), db->where());
+        queries->stands(Today);
     }
 };
 
@@ -160,10 +171,6 @@ Floor &floor(int schema) {
     if (schema == CurrentSchemaVersion) filled.upgrade();
     return filled;
 }
-
-const DateRange Month{QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("June")};
-const DateRange Year{QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("2026")};
-const DateRange Today{QDate(2026, 12, 31), QDate(2026, 12, 31), QStringLiteral("today")};
 
 void Overview(benchmark::State &state, int schema, const DateRange &range) {
     Floor &f = floor(schema);
@@ -179,6 +186,41 @@ void CapabilityTable(benchmark::State &state, int schema, const DateRange &range
     for (auto _ : state)
         rows = f.queries->capability(QStringLiteral("ATX-300"), range).rows.size();
     state.counters["rows"] = double(rows);
+}
+
+// A fresh reader each time: what the first request after a start costs.
+void OverviewFirst(benchmark::State &state, const DateRange &range) {
+    Floor &f = floor(CurrentSchemaVersion);
+    int units = 0;
+    for (auto _ : state)
+        units = FloorQueries(f.db->connection(), f.db->where()).overview(range).total.units;
+    state.counters["units"] = units;
+}
+
+void Chart(benchmark::State &state, const DateRange &range) {
+    Floor &f = floor(CurrentSchemaVersion);
+    Capability which;
+    which.test = QStringLiteral("KHX");
+    which.name = QStringLiteral("+12V1 lowest voltage");
+    which.unit = QStringLiteral("V");
+    which.low = 11.4;
+    which.high = 12.6;
+    size_t points = 0;
+    for (auto _ : state)
+        points = f.queries->chart(QStringLiteral("ATX-300"), which, range).points.size();
+    state.counters["points"] = double(points);
+}
+
+// A unit's page has no range: a retested serial's attempts.
+void Unit(benchmark::State &state) {
+    Floor &f = floor(CurrentSchemaVersion);
+    size_t attempts = 0;
+    for (auto _ : state)
+        attempts =
+            f.queries
+                ->unit(QStringLiteral("SN%1").arg(unitCount() / 2 / 10 * 10 + 8, 7, 10, QLatin1Char('0')))
+                .attempts.size();
+    state.counters["attempts"] = double(attempts);
 }
 
 void Stands(benchmark::State &state, int schema) {
@@ -199,6 +241,11 @@ BENCHMARK_CAPTURE(Overview, month, CurrentSchemaVersion, Month)->Unit(benchmark:
 BENCHMARK_CAPTURE(Overview, year, CurrentSchemaVersion, Year)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CapabilityTable, month, CurrentSchemaVersion, Month)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CapabilityTable, year, CurrentSchemaVersion, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverviewFirst, month, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OverviewFirst, year, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Chart, month, Month)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Chart, year, Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(Unit)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Stands, current, CurrentSchemaVersion)->Unit(benchmark::kMillisecond);
 
 } // namespace

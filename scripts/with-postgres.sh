@@ -3,7 +3,8 @@
 # listening on a Unix socket only (no TCP), stopped and removed when the command ends, whatever
 # its outcome. The command finds the server through the standard libpq variables PGHOST (the
 # socket folder), PGPORT, PGUSER and PGDATABASE, and can stop and start it again with
-# "$KORVANE_PG_CONTROL stop|start" (fault runs). Exits with the command's status; a server that
+# "$KORVANE_PG_CONTROL stop|start" (fault runs); KORVANE_PG_LISTEN=127.0.0.1 and KORVANE_PG_PORT=N
+# in the environment of a start make it listen on that loopback port too (TLS runs). Exits with the command's status; a server that
 # cannot be started is an error, never a silent pass.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 command [arguments...]" >&2; exit 2; }
@@ -43,7 +44,7 @@ set -euo pipefail
 case "\${1:-}" in
   stop)  ${runas[*]} "$bindir/pg_ctl" -D "$top/data" -m fast -w stop >/dev/null ;;
   start) ${runas[*]} "$bindir/pg_ctl" -D "$top/data" -l "$top/server.log" -w -t 60 \\
-             -o "-k $top/socket -h '' -p $port -c fsync=off -c full_page_writes=off" start >/dev/null ;;
+             -o "-k $top/socket -h '\${KORVANE_PG_LISTEN:-}' -p \${KORVANE_PG_PORT:-$port} -c fsync=off -c full_page_writes=off" start >/dev/null ;;
   *) echo "usage: \$0 stop|start" >&2; exit 2 ;;
 esac
 EOF

@@ -20,26 +20,64 @@ std::optional<double> cpkOf(double mean, std::optional<double> sigma, std::optio
 }
 
 void addValue(MeasurementMoments &m, double value) {
+    if (!std::isfinite(value)) {
+        ++m.notNumbers;
+        return;
+    }
     m.min = m.n == 0 ? value : std::min(m.min, value);
     m.max = m.n == 0 ? value : std::max(m.max, value);
     ++m.n;
-    m.sum += value;
-    m.sumOfSquares += value * value;
+    const double delta = value - m.mean;
+    m.mean += delta / double(m.n);
+    m.squares += delta * (value - m.mean);
+}
+
+bool fromShiftedSums(MeasurementMoments &m, double shift, double sum, double sumOfSquares) {
+    if (m.n <= 0) return true;
+    m.mean = shift + sum / double(m.n);
+    if (m.max == m.min) { // no spread at all, whatever rounding says
+        m.mean = m.min;
+        m.squares = 0;
+        return true;
+    }
+    m.squares = sumOfSquares - sum * sum / double(m.n);
+    constexpr double MostDigitsLost = 1e6;
+    return m.squares > 0 && sumOfSquares <= MostDigitsLost * m.squares;
 }
 
 Capability capabilityOf(const MeasurementMoments &m) {
-    Capability c{m.test, m.name, m.unit, m.low,        m.high,       m.n,
-                 0,      m.min,  m.max,  std::nullopt, std::nullopt, CapabilityClass::None};
-    if (m.n <= 0) return c;
-    c.mean = m.sum / double(m.n);
-    if (m.n >= 2) {
-        // From sums the database kept; rounding can leave a tiny negative for equal values.
-        const double squares = m.sumOfSquares - m.sum * m.sum / double(m.n);
-        c.sigma = std::sqrt(std::max(0.0, squares / double(m.n - 1)));
+    Capability c;
+    c.test = m.test;
+    c.name = m.name;
+    c.unit = m.unit;
+    c.low = m.low;
+    c.high = m.high;
+    c.n = m.n;
+    c.notNumbers = m.notNumbers;
+    c.min = m.min;
+    c.max = m.max;
+    if (m.n <= 0) {
+        c.cpkReason = QStringLiteral("no values");
+        return c;
     }
+    c.mean = m.mean;
+    // Equal values have no spread at all: a mean rounded one bit off them must not invent one.
+    if (m.n >= 2) c.sigma = m.max == m.min ? 0.0 : std::sqrt(std::max(0.0, m.squares / double(m.n - 1)));
     c.cpk = cpkOf(c.mean, c.sigma, m.low, m.high);
     c.grade = classOf(c.cpk);
+    if (!c.sigma)
+        c.cpkReason = QStringLiteral("fewer than 2 values");
+    else if (!m.low && !m.high)
+        c.cpkReason = QStringLiteral("no limits");
+    else if (*c.sigma == 0)
+        c.cpkReason = QStringLiteral("σ = 0: all %1 values equal").arg(m.n);
     return c;
+}
+
+QString notNumbersText(long notNumbers) {
+    if (notNumbers <= 0) return {};
+    return notNumbers == 1 ? QStringLiteral("1 value not a number")
+                           : QStringLiteral("%1 values not numbers").arg(notNumbers);
 }
 
 CapabilityClass classOf(std::optional<double> cpk) {

@@ -1,5 +1,7 @@
 #include "analytics/DateRange.h"
 
+#include <QRegularExpression>
+
 namespace korvane {
 
 QString DateRange::fromText() const {
@@ -14,11 +16,18 @@ QString DateRange::query() const {
     return QStringLiteral("from=%1&to=%2").arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate));
 }
 
+namespace {
+// Exactly YYYY-MM-DD: Qt's ISO reader takes a date with a time or other text after it.
+QDate dayOf(const QString &text) {
+    static const QRegularExpression day(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return day.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
+} // namespace
+
 std::optional<DateRange> dateRangeOf(const QString &range, const QString &from, const QString &to,
                                      QDate today) {
     if (!from.isEmpty() || !to.isEmpty()) {
-        const QDate first = QDate::fromString(from, Qt::ISODate);
-        const QDate last = QDate::fromString(to, Qt::ISODate);
+        const QDate first = dayOf(from), last = dayOf(to);
         if (!first.isValid() || !last.isValid() || last < first) return std::nullopt;
         return DateRange{first, last,
                          first.toString(Qt::ISODate) + QStringLiteral(" … ") + last.toString(Qt::ISODate)};

@@ -8,15 +8,16 @@ namespace korvane {
 namespace {
 
 QJsonValue number(std::optional<double> v) {
-    // JSON has no infinity; a zero-spread Cpk is reported as null with its grade.
+    // JSON has no infinity; a zero-spread Cpk is null, its grade and cpk_reason say why.
     return v && std::isfinite(*v) ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
 QJsonObject yieldJson(const YieldCounts &y) {
     return {{QStringLiteral("key"), y.key},
             {QStringLiteral("units"), y.units},
-            {QStringLiteral("judged_units"), y.judgedUnits},
+            {QStringLiteral("judged_units"), y.units}, // every unit tested is judged: INCOMPLETE did not pass
             {QStringLiteral("attempts"), y.attempts},
+            {QStringLiteral("retests"), y.retests},
             {QStringLiteral("first_pass"), y.firstPass},
             {QStringLiteral("final_pass"), y.finalPass},
             {QStringLiteral("incomplete"), y.incomplete},
@@ -49,6 +50,8 @@ QJsonObject capabilityRowJson(const Capability &c) {
             {QStringLiteral("min"), c.min},
             {QStringLiteral("max"), c.max},
             {QStringLiteral("cpk"), number(c.cpk)},
+            {QStringLiteral("cpk_reason"), c.cpkReason.isEmpty() ? QJsonValue() : QJsonValue(c.cpkReason)},
+            {QStringLiteral("not_numbers"), qint64(c.notNumbers)},
             {QStringLiteral("grade"), QLatin1String(className(c.grade))}};
 }
 

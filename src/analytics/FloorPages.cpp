@@ -62,6 +62,13 @@ QString header(std::initializer_list<const char *> names) {
     return out + QStringLiteral("</tr>");
 }
 
+const char *const YieldDefinitions =
+    "<p class=\"definitions\">A unit (a serial number of one model) belongs to the range, day and stand "
+    "of its first attempt ever. Units: those first tested in the range. First-pass yield: of those, the "
+    "first attempt passed. Final yield: of those, the latest attempt (to the data's end) passed. "
+    "INCOMPLETE is an attempt that did not pass, also counted apart. Attempts count where and when they "
+    "were made; retests are attempts that were not a unit's first, never first passes.</p>";
+
 QString rangeChooser(const DateRange &range, const QString &action) {
     return QStringLiteral(
                "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today\">today</a> "
@@ -74,12 +81,15 @@ QString rangeChooser(const DateRange &range, const QString &action) {
 }
 
 QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows) {
-    QString out = QStringLiteral("<table id=\"%1\">").arg(id) +
-                  header({keyName, "Units", "Attempts", "First-pass yield", "Final yield", "INCOMPLETE"});
+    QString out =
+        QStringLiteral("<table id=\"%1\">").arg(id) +
+        header({keyName, "Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"});
     for (const YieldCounts &r : rows)
         out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.key)) +
                cell(r.key, QStringLiteral("text")) + cell(QString::number(r.units)) +
-               cell(QString::number(r.attempts)) + cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
+               cell(QString::number(r.attempts)) +
+               cell(QString::number(r.retests), QStringLiteral("retests")) +
+               cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
                cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete)) +
                QStringLiteral("</tr>");
     return out + QStringLiteral("</table>");
@@ -88,9 +98,9 @@ QString yieldTable(const QString &id, const char *keyName, const std::vector<Yie
 } // namespace
 
 QString overviewPage(const Overview &o) {
-    QString body = rangeChooser(o.range, QStringLiteral("/"));
+    QString body = rangeChooser(o.range, QStringLiteral("/")) + QLatin1String(YieldDefinitions);
     body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total});
-    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days);
+    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range);
     body += QStringLiteral("<h2>Per model</h2>") + yieldTable(QStringLiteral("models"), "Model", o.models);
     body += QStringLiteral("<h2>Per stand</h2>") + yieldTable(QStringLiteral("stands"), "Stand", o.stands);
     body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
@@ -127,7 +137,8 @@ QString capabilityPage(const CapabilityTable &t) {
                 "1.33 or more green; weakest first.</p>")
                 .arg(escaped(t.model), escaped(t.range.label));
     body += QStringLiteral("<table id=\"capability\">") +
-            header({"Measurement", "Test", "n", "Mean", "σ", "Min", "Max", "Low", "High", "Unit", "Cpk"});
+            header({"Measurement", "Test", "n", "Mean", "σ", "Min", "Max", "Low", "High", "Unit", "Cpk",
+                    "Left out"});
     for (const Capability &c : t.rows)
         body += QStringLiteral("<tr><td class=\"text\"><a href=\"%1\">%2</a></td>")
                     .arg(escaped(chartLink(t.model, c, t.range)), escaped(c.name)) +
@@ -135,6 +146,7 @@ QString capabilityPage(const CapabilityTable &t) {
                 cell(fixed(c.sigma, 4)) + cell(fixed(c.min, 4)) + cell(fixed(c.max, 4)) +
                 cell(fixed(c.low, 3)) + cell(fixed(c.high, 3)) + cell(c.unit, QStringLiteral("text")) +
                 cell(fixed(c.cpk, 2), QStringLiteral("cpk ") + QLatin1String(className(c.grade))) +
+                cell(notNumbersText(c.notNumbers), QStringLiteral("text not-numbers")) +
                 QStringLiteral("</tr>");
     body += QStringLiteral("</table>");
     return page(QStringLiteral("Capability"), body);
@@ -148,9 +160,11 @@ QString chartPage(const ControlChart &chart) {
     QString body = QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
                                   "<span id=\"mean\">%5</span>, σ <span id=\"sigma\">%6</span>, Cpk "
                                   "<span id=\"cpk\">%7</span>.</p>")
-                       .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label))
-                       .arg(c.n)
-                       .arg(fixed(c.mean, 4), fixed(c.sigma, 4), fixed(c.cpk, 2));
+                       .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label),
+                            QString::number(c.n), fixed(c.mean, 4), fixed(c.sigma, 4), fixed(c.cpk, 2));
+    if (c.notNumbers > 0)
+        body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
+                    .arg(escaped(notNumbersText(c.notNumbers)));
     body +=
         controlChart(chart) + histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
     return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body);
@@ -202,18 +216,18 @@ QString outboxCells(const std::optional<StandOutbox> &o) {
 } // namespace
 
 QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
-    QString body =
-        QStringLiteral("<table id=\"stands\">") +
-        header({"Stand", "Last record", "Serial", "Verdict", "Units today", "First-pass yield today",
-                "Final yield today", "Outbox", "Outbox reported", "Last refused because"});
+    QString body = QLatin1String(YieldDefinitions) + QStringLiteral("<table id=\"stands\">") +
+                   header({"Stand", "Last record", "Serial", "Verdict", "Units today", "Retests today",
+                           "First-pass yield today", "Final yield today", "Outbox", "Outbox reported",
+                           "Last refused because"});
     for (const StandRow &s : stands)
         body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
                 cell(s.stand, QStringLiteral("text")) + cell(shownTime(s.lastRecordedAt)) +
                 QStringLiteral("<td class=\"text\"><a href=\"/unit?serial=%1\">%2</a></td>")
                     .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
-                cell(percent(firstPassYield(s.today))) + cell(percent(finalYield(s.today))) +
-                outboxCells(s.outbox) + QStringLiteral("</tr>");
+                cell(QString::number(s.today.retests)) + cell(percent(firstPassYield(s.today))) +
+                cell(percent(finalYield(s.today))) + outboxCells(s.outbox) + QStringLiteral("</tr>");
     body += QStringLiteral("</table><p>Today is %1 (UTC). The outbox columns are what each stand last "
                            "reported: records waiting for the database and records it refused.</p>")
                 .arg(escaped(today));

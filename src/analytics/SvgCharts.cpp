@@ -71,48 +71,69 @@ QString limitLines(const Scale &y, const Capability &c) {
 
 } // namespace
 
-QString yieldChart(const std::vector<YieldCounts> &days) {
+QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range) {
     QString svg = open(QStringLiteral("yield"), QStringLiteral("Yield per day"),
                        QStringLiteral("First-pass yield (solid) and final yield (dashed) of the units "
-                                      "first tested on each day, %1 days.")
-                           .arg(days.size()));
+                                      "first tested on each day from %1 to %2; a day without units is a gap.")
+                           .arg(range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate)));
     const Scale y{0, 1, Height - Bottom, Top};
     for (double g : {0.0, 0.5, 1.0})
         svg += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\"/>")
                    .arg(px(Left), px(y.at(g)), px(Width - Right)) +
                text(Left - 4, y.at(g) + 4, QStringLiteral("end"), percent(g));
-    if (days.empty())
-        return svg +
-               text(Width / 2, Height / 2, QStringLiteral("middle"),
-                    QStringLiteral("No units in this range.")) +
-               QStringLiteral("</svg>");
-    const Scale x{0, double(days.size() - 1), Left + 12, Width - Right - 12};
-    QString fpy, final, marks;
-    for (std::size_t i = 0; i < days.size(); ++i) {
-        const auto first = firstPassYield(days[i]), last = finalYield(days[i]);
-        if (!first || !last) continue;
-        const double cx = x.at(double(i));
+    const qint64 span = range.first.daysTo(range.last);
+    const Scale x{span > 0 ? 0.0 : -1.0, span > 0 ? double(span) : 1.0, Left + 12, Width - Right - 12};
+    // The axis names its dates: the first, the last and a few between, never crowded.
+    const qint64 step = std::max<qint64>(1, (span + 6) / 7);
+    const auto tick = [&](qint64 d) {
+        svg += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\"/>")
+                   .arg(px(x.at(double(d))), px(Height - Bottom), px(Height - Bottom + 4)) +
+               text(x.at(double(d)), Height - Bottom + 15, QStringLiteral("middle"),
+                    range.first.addDays(d).toString(Qt::ISODate));
+    };
+    for (qint64 d = 0; d < span; d += step)
+        if (d == 0 || span - d > step / 2) tick(d);
+    tick(span);
+    // Lines join neighbouring days only; a day without units breaks them.
+    QString lines, marks, fpy, final;
+    qint64 previous = -2;
+    const auto endLines = [&] {
+        if (!fpy.isEmpty())
+            lines += QStringLiteral("<polyline class=\"final\" points=\"%1\"/><polyline class=\"fpy\" "
+                                    "points=\"%2\"/>")
+                         .arg(final.trimmed(), fpy.trimmed());
+        fpy.clear();
+        final.clear();
+    };
+    for (const YieldCounts &day : days) {
+        const QDate date = QDate::fromString(day.key, Qt::ISODate);
+        const auto first = firstPassYield(day), last = finalYield(day);
+        if (!date.isValid() || !first || !last) continue;
+        const qint64 d = range.first.daysTo(date);
+        if (d < 0 || d > span) continue;
+        if (d != previous + 1) endLines();
+        previous = d;
+        const double cx = x.at(double(d));
         fpy += px(cx) + QLatin1Char(',') + px(y.at(*first)) + QLatin1Char(' ');
         final += px(cx) + QLatin1Char(',') + px(y.at(*last)) + QLatin1Char(' ');
         marks +=
             QStringLiteral("<circle class=\"day\" cx=\"%1\" cy=\"%2\" r=\"3.5\"><title>%3: first-pass %4, "
                            "final %5 of %6 units</title></circle>")
-                .arg(px(cx), px(y.at(*first)), escaped(days[i].key), percent(first), percent(last))
-                .arg(days[i].judgedUnits);
+                .arg(px(cx), px(y.at(*first)), escaped(day.key), percent(first), percent(last),
+                     QString::number(day.units));
     }
-    svg += QStringLiteral("<polyline class=\"final\" points=\"%1\"/><polyline class=\"fpy\" points=\"%2\"/>")
-               .arg(final.trimmed(), fpy.trimmed()) +
-           marks;
+    endLines();
+    if (marks.isEmpty())
+        svg +=
+            text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No units in this range."));
+    svg += lines + marks;
     // A legend in the chart itself, so a printout still says which line is which.
     svg += QStringLiteral("<line class=\"fpy\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
-               .arg(px(Width / 2 - 150), px(Width / 2 - 125), px(Height - 16)) +
-           text(Width / 2 - 120, Height - 12, QStringLiteral("start"), QStringLiteral("first-pass yield")) +
+               .arg(px(Width / 2 - 150), px(Width / 2 - 125), px(Height - 8)) +
+           text(Width / 2 - 120, Height - 4, QStringLiteral("start"), QStringLiteral("first-pass yield")) +
            QStringLiteral("<line class=\"final\" x1=\"%1\" y1=\"%3\" x2=\"%2\" y2=\"%3\"/>")
-               .arg(px(Width / 2 + 10), px(Width / 2 + 35), px(Height - 16)) +
-           text(Width / 2 + 40, Height - 12, QStringLiteral("start"), QStringLiteral("final yield"));
-    svg += text(x.at(0), Height - 12, QStringLiteral("start"), days.front().key);
-    if (days.size() > 1)
-        svg += text(x.at(double(days.size() - 1)), Height - 12, QStringLiteral("end"), days.back().key);
+               .arg(px(Width / 2 + 10), px(Width / 2 + 35), px(Height - 8)) +
+           text(Width / 2 + 40, Height - 4, QStringLiteral("start"), QStringLiteral("final yield"));
     return svg + QStringLiteral("</svg>");
 }
 
@@ -120,8 +141,10 @@ QString controlChart(const ControlChart &chart) {
     const Capability &c = chart.capability;
     QString svg =
         open(QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
-             QStringLiteral("%1 values in time order with the limits, the mean and ±3σ.")
-                 .arg(chart.points.size()));
+             QStringLiteral("%1 values in time order with the limits, the mean and ±3σ.%2")
+                 .arg(QString::number(chart.points.size()),
+                      c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
+                                       : QString()));
     if (chart.points.empty())
         return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
                QStringLiteral("</svg>");
@@ -152,6 +175,9 @@ QString controlChart(const ControlChart &chart) {
                               escaped(c.unit));
     }
     svg += QStringLiteral("<polyline class=\"values\" points=\"%1\"/>").arg(line.trimmed()) + marks;
+    if (c.notNumbers > 0)
+        svg += text(Width - Right - 4, Top + 14, QStringLiteral("end"),
+                    QStringLiteral("left out: ") + notNumbersText(c.notNumbers));
     svg += text(x.at(0), Height - 12, QStringLiteral("start"), chart.points.front().recordedAt.left(10));
     svg += text(Width - Right, Height - 12, QStringLiteral("end"), chart.points.back().recordedAt.left(10));
     return svg + QStringLiteral("</svg>");
@@ -159,9 +185,10 @@ QString controlChart(const ControlChart &chart) {
 
 QString histogramChart(const ControlChart &chart, const std::vector<HistogramBin> &bins) {
     const Capability &c = chart.capability;
-    QString svg = open(
-        QStringLiteral("histogram"), QStringLiteral("Histogram: %1, %2").arg(c.name, chart.model),
-        QStringLiteral("%1 values in %2 bins with the limits.").arg(chart.points.size()).arg(bins.size()));
+    QString svg =
+        open(QStringLiteral("histogram"), QStringLiteral("Histogram: %1, %2").arg(c.name, chart.model),
+             QStringLiteral("%1 values in %2 bins with the limits.")
+                 .arg(QString::number(chart.points.size()), QString::number(bins.size())));
     if (bins.empty())
         return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
                QStringLiteral("</svg>");
@@ -180,8 +207,7 @@ QString histogramChart(const ControlChart &chart, const std::vector<HistogramBin
                    "<rect class=\"bar\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"><title>%5 … %6 %7: "
                    "%8</title></rect>")
                    .arg(px(x0), px(y.at(b.count)), px(x1 - x0 - 1), px(y.at(0) - y.at(b.count)),
-                        fixed(b.from, 3), fixed(b.to, 3), escaped(c.unit))
-                   .arg(b.count);
+                        fixed(b.from, 3), fixed(b.to, 3), escaped(c.unit), QString::number(b.count));
     }
     if (c.low) svg += vertical(x, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"));
     if (c.high) svg += vertical(x, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"));

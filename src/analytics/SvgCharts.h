@@ -11,7 +11,7 @@ namespace korvane {
 // <desc> a screen reader reads. Every text from the database is escaped.
 
 // First-pass and final yield per day, 0 … 100 %.
-QString yieldChart(const std::vector<YieldCounts> &days);
+QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range);
 // Values in time order with the limits, the mean and ±3σ.
 QString controlChart(const ControlChart &chart);
 // The values' distribution with the limits.

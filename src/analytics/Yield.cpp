@@ -9,12 +9,22 @@ std::optional<double> shareOf(int part, int whole) {
 }
 } // namespace
 
+YieldCounts &YieldCounts::operator+=(const YieldCounts &other) {
+    units += other.units;
+    attempts += other.attempts;
+    retests += other.retests;
+    firstPass += other.firstPass;
+    finalPass += other.finalPass;
+    incomplete += other.incomplete;
+    return *this;
+}
+
 std::optional<double> firstPassYield(const YieldCounts &counts) {
-    return shareOf(counts.firstPass, counts.judgedUnits);
+    return shareOf(counts.firstPass, counts.units);
 }
 
 std::optional<double> finalYield(const YieldCounts &counts) {
-    return shareOf(counts.finalPass, counts.judgedUnits);
+    return shareOf(counts.finalPass, counts.units);
 }
 
 } // namespace korvane

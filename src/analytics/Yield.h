@@ -4,21 +4,23 @@
 
 namespace korvane {
 
-// One group's attempts (a model, a stand or a day) as the database counts them. A serial's
-// first and latest judged attempt decide first-pass and final yield; an INCOMPLETE attempt
-// says nothing about the unit, so it is counted apart and never enters either yield.
+// One group's units and attempts (a model, a stand or a day). A unit (a serial of one model)
+// belongs to the model, stand and day of its first attempt ever, and to a range only when that
+// attempt lies in it; an INCOMPLETE attempt is an attempt that did not pass. Attempts count by
+// where and when each was made, so the parts add up to the whole.
 struct YieldCounts {
     QString key;
-    int units = 0;       // distinct serials, INCOMPLETE-only ones included
-    int judgedUnits = 0; // serials with at least one PASS or FAIL
-    int attempts = 0;    // every record, INCOMPLETE included
-    int firstPass = 0;   // serials whose first judged attempt passed
-    int finalPass = 0;   // serials whose latest judged attempt passed
-    int incomplete = 0;  // INCOMPLETE records
+    int units = 0;      // units whose first attempt ever lies in the range, in this group
+    int attempts = 0;   // attempts made in the range, in this group, INCOMPLETE included
+    int retests = 0;    // of those, attempts that were not a unit's first
+    int firstPass = 0;  // units whose first attempt passed
+    int finalPass = 0;  // units whose latest attempt (to the data's end) passed
+    int incomplete = 0; // INCOMPLETE attempts among `attempts`
     bool operator==(const YieldCounts &) const = default;
+    YieldCounts &operator+=(const YieldCounts &other);
 };
 
-// Shares of judged units, or nothing when no unit was judged.
+// Shares of the units tested, or nothing when no unit was first tested in the range.
 std::optional<double> firstPassYield(const YieldCounts &counts);
 std::optional<double> finalYield(const YieldCounts &counts);
 

@@ -2,19 +2,30 @@
 
 #include "history/HistoryError.h"
 #include "history/HistoryService.h"
+#include "history/PostgresConnection.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
+#include <sys/stat.h>
 
 namespace korvane {
 
 namespace {
 // Schema 2 brought the measurements the capability pages read.
 constexpr int LeastSchemaVersion = 2;
+
+std::optional<QString> fileIdentity(const QString &path) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return std::nullopt;
+    return QStringLiteral("%1:%2").arg(QString::number(qulonglong(s.st_dev)),
+                                       QString::number(qulonglong(s.st_ino)));
+}
 } // namespace
 
 FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &basePath)
@@ -29,13 +40,8 @@ FloorDatabase::FloorDatabase(const DatabaseSettings &settings, const QString &ba
 
 void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePath) {
     if (settings.isPostgres()) {
-        where_ = postgresWhere(settings);
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        if (!settings.Host.isEmpty()) db_.setHostName(settings.Host);
-        if (settings.Port > 0) db_.setPort(settings.Port);
-        db_.setDatabaseName(settings.Name);
-        if (!settings.User.isEmpty()) db_.setUserName(settings.User);
-        db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        where_ = identity_ = postgresWhere(settings);
+        db_ = addPostgresConnection(settings, name_);
     } else {
         where_ = resolvedSqlitePath(settings, basePath);
         // Opening a missing file read-only fails anyway, but say so plainly.
@@ -44,6 +50,7 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
                 QStringLiteral(
                     "There is no results database %1 (a stand makes it when it records its first unit).")
                     .arg(where_));
+        identity_ = fileIdentity(where_).value_or(QString());
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db_.setDatabaseName(where_);
         db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -56,16 +63,12 @@ void FloorDatabase::open(const DatabaseSettings &settings, const QString &basePa
         throw HistoryError(
             QStringLiteral("The results database %1 has schema %2, which this floor (schema %3) "
                            "cannot read. Use a newer korvane-floor.")
-                .arg(where_)
-                .arg(version)
-                .arg(CurrentSchemaVersion));
+                .arg(where_, QString::number(version), QString::number(CurrentSchemaVersion)));
     if (version < LeastSchemaVersion)
         throw HistoryError(
             QStringLiteral("The results database %1 has schema %2; the floor needs %3 or newer "
                            "(start a stand program once to upgrade it).")
-                .arg(where_)
-                .arg(version)
-                .arg(LeastSchemaVersion));
+                .arg(where_, QString::number(version), QString::number(LeastSchemaVersion)));
 }
 
 void FloorDatabase::connect() {
@@ -77,6 +80,13 @@ void FloorDatabase::connect() {
             if (!q.exec(QString::fromLatin1(sql)))
                 throw HistoryError(databaseErrorText(where_, q.lastError()));
     }
+}
+
+FloorDatabase::FileState FloorDatabase::fileState() const {
+    if (postgres_) return FileState::Same;
+    const auto now = fileIdentity(where_);
+    if (!now) return FileState::Gone;
+    return *now == identity_ ? FileState::Same : FileState::Replaced;
 }
 
 bool FloorDatabase::answers() {

@@ -25,6 +25,13 @@ public:
     void reconnect();
     const QString &where() const { return where_; }
 
+    enum class FileState { Same, Replaced, Gone };
+    // For SQLite, whether the file is still the one opened (PostgreSQL: always the same); a
+    // file renamed over it or removed leaves this connection reading the old one.
+    FileState fileState() const;
+    // What the data was read from: the file's device and inode, or the server's name.
+    const QString &identity() const { return identity_; }
+
 private:
     void open(const DatabaseSettings &settings, const QString &basePath);
     void connect();
@@ -32,6 +39,7 @@ private:
 
     QString name_;
     QString where_;
+    QString identity_;
     QSqlDatabase db_;
     bool postgres_ = false;
 };

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace korvane {
@@ -30,63 +32,45 @@ std::optional<double> optionalDouble(const QVariant &v) {
     return v.toDouble();
 }
 
-// Each serial's first and latest judged attempt per group in one pass: recorded_at has a fixed
-// width, so the least "recorded_at || verdict" carries the first attempt's verdict after it, in
-// both engines and without window functions (three times slower in SQLite). INCOMPLETE records
-// never stand in for a verdict. `key` is the group's expression over one serial's records and
-// `group` what those records are grouped by besides the serial.
-//
-// Grouped by the serial first, so a year's pass walks units_serial_floor in order and aggregates as
-// it goes rather than hashing half a million groups.
-QString yieldSql(const QString &key, const QString &group) {
-    return QStringLiteral(
-               "SELECT k, COUNT(*), COUNT(first_judged), SUM(attempts),"
-               " SUM(CASE WHEN SUBSTR(first_judged, 25) = 'PASS' THEN 1 ELSE 0 END),"
-               " SUM(CASE WHEN SUBSTR(last_judged, 25) = 'PASS' THEN 1 ELSE 0 END), SUM(inc)"
-               " FROM (SELECT %1 AS k, serial, COUNT(*) AS attempts,"
-               " SUM(CASE WHEN verdict = 'INCOMPLETE' THEN 1 ELSE 0 END) AS inc,"
-               " MIN(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS first_judged,"
-               " MAX(CASE WHEN verdict <> 'INCOMPLETE' THEN recorded_at || verdict END) AS last_judged"
-               " FROM units WHERE recorded_at >= ? AND recorded_at < ? GROUP BY serial%2) p GROUP BY k ORDER "
-               "BY k")
-        .arg(key, group.isEmpty() ? QString() : QStringLiteral(", ") + group);
-}
+// A value another writer stored as text ("NaN") or as a non-finite number falls outside any
+// finite span in both engines (text sorts after numbers in SQLite; NaN after all in PostgreSQL).
+const char *const Finite = "m.value BETWEEN -1.7e308 AND 1.7e308";
 
 } // namespace
 
-std::vector<YieldCounts> FloorQueries::yields(YieldKey key, const DateRange &range) {
-    // The day of a serial is the day of its first record in the range, so a retest the next day
-    // does not count the unit twice.
-    static const std::map<YieldKey, std::pair<QString, QString>> keys{
-        {YieldKey::Model, {QStringLiteral("model"), QStringLiteral("model")}},
-        {YieldKey::Stand, {QStringLiteral("stand"), QStringLiteral("stand")}},
-        {YieldKey::FirstDay, {QStringLiteral("SUBSTR(MIN(recorded_at), 1, 10)"), QString()}}};
-    const auto &[expression, group] = keys.at(key);
-    QSqlQuery q = run(db_, where_, yieldSql(expression, group), {range.fromText(), range.toText()});
-    std::vector<YieldCounts> out;
-    while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                       q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()});
-    return out;
+YieldSummary FloorQueries::yields(const DateRange &range) {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->source != source_) {
+        shared_->ledger.clear();
+        shared_->source = source_;
+    }
+    refreshLedger(shared_->ledger);
+    return shared_->ledger.yields(range);
+}
+
+void FloorQueries::refreshLedger(AttemptLedger &ledger) {
+    // Rows come in key order, but a PostgreSQL transaction may commit a smaller key after a
+    // larger one was read: when the count says a row was missed (or one was deleted), read all.
+    const auto readFrom = [this, &ledger](qint64 after) {
+        QSqlQuery q = run(db_, where_,
+                          QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at FROM units"
+                                         " WHERE id > ? ORDER BY id"),
+                          {after});
+        while (q.next())
+            ledger.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    };
+    readFrom(ledger.lastId());
+    QSqlQuery count = run(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
+    if (count.next() && count.value(0).toULongLong() == ledger.size()) return;
+    ledger.clear();
+    readFrom(0);
 }
 
 Overview FloorQueries::overview(const DateRange &range) {
-    Overview o{range,
-               {},
-               yields(YieldKey::Model, range),
-               yields(YieldKey::Stand, range),
-               yields(YieldKey::FirstDay, range),
-               {}};
-    // Each serial counts on one day only, so the days add up to the range, one pass fewer.
-    for (const YieldCounts &day : o.days) {
-        o.total.units += day.units;
-        o.total.judgedUnits += day.judgedUnits;
-        o.total.attempts += day.attempts;
-        o.total.firstPass += day.firstPass;
-        o.total.finalPass += day.finalPass;
-        o.total.incomplete += day.incomplete;
-    }
-    o.total.key = range.label;
+    YieldSummary yields = this->yields(range);
+    Overview o{
+        range, yields.total, std::move(yields.models), std::move(yields.stands), std::move(yields.days), {}};
     QSqlQuery q = run(db_, where_,
                       QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
                                      " JOIN checks c ON c.unit_id = u.id"
@@ -107,20 +91,74 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, COUNT(*), SUM(m.value),"
-                                     " SUM(m.value * m.value), MIN(m.value), MAX(m.value)"
-                                     " FROM units u JOIN measurements m ON m.unit_id = u.id"
-                                     " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?"
-                                     " GROUP BY m.test, m.name, m.unit, m.low, m.high"),
-                      {t.model, range.fromText(), range.toText()});
-    while (q.next())
-        t.rows.push_back(capabilityOf({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                       optionalDouble(q.value(3)), optionalDouble(q.value(4)),
-                                       q.value(5).toLongLong(), q.value(6).toDouble(), q.value(7).toDouble(),
-                                       q.value(8).toDouble(), q.value(9).toDouble()}));
+    // One pass of sums of deviations from the limits' centre, which a measurement lies near;
+    // where that still loses digits, the exact two passes.
+    std::vector<MeasurementMoments> rows = capabilityMoments(CapabilityPass::Shifted, t.model, range);
+    const bool exact =
+        std::all_of(rows.begin(), rows.end(), [](const MeasurementMoments &m) { return m.n >= 0; });
+    if (!exact) rows = capabilityMoments(CapabilityPass::TwoPass, t.model, range);
+    for (const MeasurementMoments &m : rows)
+        t.rows.push_back(capabilityOf(m));
     sortWeakestFirst(t.rows);
     return t;
+}
+
+std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass pass, const QString &model,
+                                                                const DateRange &range) {
+    const QString from = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id");
+    const QString where = QStringLiteral(" WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    const QString rows = from + where;
+    const QString finite = QLatin1String(Finite);
+    const auto onlyFinite = [&](const QString &what) {
+        return QStringLiteral("CASE WHEN ") + finite + QStringLiteral(" THEN ") + what +
+               QStringLiteral(" END");
+    };
+    const QString groups = QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high");
+    const QString head = QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, COUNT(") +
+                         onlyFinite(QStringLiteral("1")) + QStringLiteral("), COUNT(*), MIN(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), MAX(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), ");
+    QString sql;
+    QVariantList values{model, range.fromText(), range.toText()};
+    if (pass == CapabilityPass::Shifted) {
+        const QString shift = QStringLiteral("COALESCE((m.low + m.high) / 2, m.low, m.high, 0)");
+        sql = head + QStringLiteral("MIN(") + shift + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("m.value - ") + shift) + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - ") + shift + QStringLiteral(") * (m.value - ") + shift +
+                         QStringLiteral(")")) +
+              QStringLiteral(")") + rows + groups;
+    } else {
+        // The mean first, then the squared deviations from it, matched on the group's keys.
+        const QString nullSafe = QStringLiteral("COALESCE(m.%1, -1e308) = COALESCE(g.%1, -1e308)");
+        sql = QStringLiteral("WITH g AS (SELECT m.test, m.name, m.unit, m.low, m.high, AVG(") +
+              onlyFinite(QStringLiteral("m.value")) + QStringLiteral(") AS mean") + rows + groups +
+              QStringLiteral(") ") + head + QStringLiteral("MIN(g.mean), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - g.mean) * (m.value - g.mean)")) + QStringLiteral(")") +
+              from +
+              QStringLiteral(" JOIN g ON m.test = g.test AND m.name = g.name AND m.unit = g.unit AND ") +
+              nullSafe.arg(QLatin1String("low")) + QStringLiteral(" AND ") +
+              nullSafe.arg(QLatin1String("high")) + where + groups;
+        values = {model, range.fromText(), range.toText(), model, range.fromText(), range.toText()};
+    }
+    QSqlQuery q = run(db_, where_, sql, values);
+    std::vector<MeasurementMoments> out;
+    while (q.next()) {
+        MeasurementMoments m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             optionalDouble(q.value(3)), optionalDouble(q.value(4))};
+        m.n = q.value(5).toLongLong();
+        m.notNumbers = q.value(6).toLongLong() - m.n;
+        m.min = q.value(7).toDouble();
+        m.max = q.value(8).toDouble();
+        if (pass == CapabilityPass::TwoPass) {
+            m.mean = q.value(9).toDouble();
+            m.squares = q.value(10).toDouble();
+        } else if (!fromShiftedSums(m, q.value(9).toDouble(), q.value(10).toDouble(),
+                                    q.value(11).toDouble())) {
+            m.n = -1; // asks for the exact passes
+        }
+        out.push_back(m);
+    }
+    return out;
 }
 
 ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range) {
@@ -139,8 +177,11 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
     ControlChart chart{range, model, {}, {}};
     MeasurementMoments moments{which.test, which.name, which.unit, which.low, which.high};
     while (q.next()) {
-        chart.points.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
-        addValue(moments, chart.points.back().value);
+        bool number = false;
+        const double value = q.value(2).toDouble(&number);
+        addValue(moments, number ? value : std::numeric_limits<double>::quiet_NaN());
+        if (number && std::isfinite(value))
+            chart.points.push_back({q.value(0).toString(), q.value(1).toString(), value});
     }
     chart.capability = capabilityOf(moments);
     return chart;
@@ -210,7 +251,7 @@ std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
         out.push_back(
             {stand, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {stand}, {}});
     }
-    for (const YieldCounts &y : yields(YieldKey::Stand, today))
+    for (const YieldCounts &y : yields(today).stands)
         for (StandRow &row : out)
             if (row.stand == y.key) row.today = y;
     addOutboxReports(out);

@@ -1,25 +1,39 @@
 #pragma once
+#include "analytics/AttemptLedger.h"
 #include "analytics/FloorData.h"
 #include "unit/UnitRecord.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace korvane {
+
+// Every attempt in memory, shared by the connections of one server; `source` names the database
+// it was read from, so a replaced file starts it again.
+struct SharedLedger {
+    std::mutex mutex;
+    AttemptLedger ledger;
+    QString source;
+};
 
 struct StoredDataFile {
     QString serial;
     QByteArray bytes;
 };
 
-// The floor's figures, aggregated by the database (the same SQL on SQLite and PostgreSQL, every
-// value a bound parameter). Ranges compare recorded_at text, which sorts as time. Throws
-// HistoryError when a query fails.
+// The floor's figures (the same SQL on SQLite and PostgreSQL, every value a bound parameter).
+// Yields come from every attempt kept in memory, since a unit's first attempt may lie before
+// the range and its latest after it; the rest is aggregated by the database over recorded_at
+// text ranges. Throws HistoryError when a query fails.
 class FloorQueries {
 public:
-    explicit FloorQueries(QSqlDatabase &db, QString where) : db_(db), where_(std::move(where)) {}
+    FloorQueries(QSqlDatabase &db, QString where,
+                 std::shared_ptr<SharedLedger> ledger = std::make_shared<SharedLedger>(), QString source = {})
+        : db_(db), where_(std::move(where)), shared_(std::move(ledger)), source_(std::move(source)) {}
 
     Overview overview(const DateRange &range);
     // An empty model picks the first model with records.
@@ -36,13 +50,22 @@ public:
     std::vector<StandRow> stands(const DateRange &today);
 
 private:
-    enum class YieldKey { Model, Stand, FirstDay };
-    std::vector<YieldCounts> yields(YieldKey key, const DateRange &range);
+    // The yields of the range from every attempt, brought up to date with the rows recorded since
+    // the last read first.
+    YieldSummary yields(const DateRange &range);
+    enum class CapabilityPass { Shifted, TwoPass };
+    // Each measurement group's moments; from the shifted pass, n < 0 marks a group whose sums lost
+    // too many digits.
+    std::vector<MeasurementMoments> capabilityMoments(CapabilityPass pass, const QString &model,
+                                                      const DateRange &range);
+    void refreshLedger(AttemptLedger &ledger);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 
     QSqlDatabase &db_;
     QString where_;
+    std::shared_ptr<SharedLedger> shared_;
+    QString source_;
 };
 
 } // namespace korvane

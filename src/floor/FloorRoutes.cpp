@@ -64,17 +64,24 @@ QString serialOf(const QUrlQuery &q) {
     return serial;
 }
 
+// The serial names the download: only characters no header or file system reads specially, and
+// short enough for any file system whatever a stand recorded.
+QByteArray disposition(const char *kind, const QString &serial, const char *suffix) {
+    constexpr qsizetype LongestName = 64;
+    QString name = serial.left(LongestName);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("unit");
+    return QByteArray(kind) + "; filename=\"" + name.toLatin1() + suffix + '"';
+}
+
 FloorAnswer dataFileOf(FloorQueries &db, const QUrlQuery &q) {
     bool ok = false;
     const qint64 id = param(q, "id").toLongLong(&ok);
     if (!ok) throw BadRequest{QStringLiteral("Give a record: /unit/data?id=N")};
     const auto file = db.dataFile(id);
     if (!file) throw NotFound{QStringLiteral("There is no whole data file for record %1.").arg(id)};
-    // The serial names the download; only characters no header or file system reads specially.
-    QString name = file->serial;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return {200, "application/octet-stream", file->bytes,
-            "attachment; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".dat\""};
+    return {
+        200, "application/octet-stream", file->bytes, disposition("attachment", file->serial, ".dat"), {}};
 }
 
 FloorAnswer reportOf(FloorQueries &db, const QUrlQuery &q) {
@@ -84,18 +91,15 @@ FloorAnswer reportOf(FloorQueries &db, const QUrlQuery &q) {
     const auto record = db.record(id);
     const auto pdf = record ? unitReportPdf(*record) : std::nullopt;
     if (!pdf) throw NotFound{QStringLiteral("There is no whole data file for record %1.").arg(id)};
-    QString name = record->serial;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return {200, "application/pdf", *pdf,
-            "inline; filename=\"" + (name.isEmpty() ? QByteArray("unit") : name.toLatin1()) + ".pdf\""};
+    return {200, "application/pdf", *pdf, disposition("inline", record->serial, ".pdf"), {}};
 }
 
 FloorAnswer html(const QString &text) {
-    return {200, "text/html; charset=utf-8", text.toUtf8(), {}};
+    return {200, "text/html; charset=utf-8", text.toUtf8(), {}, {}};
 }
 
 FloorAnswer json(const QJsonObject &object) {
-    return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}, {}};
 }
 
 const std::map<QString, Handler> &handlers() {
@@ -138,30 +142,41 @@ const std::map<QString, Handler> &handlers() {
     return all;
 }
 
-FloorAnswer failure(const QString &path, int status, const QString &title, const QString &message) {
+} // namespace
+
+FloorAnswer floorFailure(const QString &path, int status, const QString &title, const QString &message) {
     if (path.startsWith(QLatin1String("/api/")))
         return {status,
                 "application/json",
                 QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}).toJson(QJsonDocument::Compact),
+                {},
                 {}};
-    return {status, "text/html; charset=utf-8", errorPage(title, message).toUtf8(), {}};
+    return {status, "text/html; charset=utf-8", errorPage(title, message).toUtf8(), {}, {}};
 }
 
-} // namespace
+FloorAnswer unknownPath(const QString &path) {
+    return floorFailure(path, 404, QStringLiteral("Not found"),
+                        QStringLiteral("There is no page %1.").arg(path));
+}
+
+FloorAnswer databaseUnavailable(const QString &path, const QString &why) {
+    return floorFailure(path, 503, QStringLiteral("Database unavailable"), why);
+}
 
 FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQuery &query, QDate today) {
     const auto handler = handlers().find(path);
-    if (handler == handlers().end())
-        return failure(path, 404, QStringLiteral("Not found"),
-                       QStringLiteral("There is no page %1.").arg(path));
+    if (handler == handlers().end()) return unknownPath(path);
     try {
         return handler->second(queries, query, today);
     } catch (const NotFound &e) {
-        return failure(path, 404, QStringLiteral("Not found"), e.message);
+        return floorFailure(path, 404, QStringLiteral("Not found"), e.message);
     } catch (const BadRequest &e) {
-        return failure(path, 400, QStringLiteral("Bad request"), e.message);
+        return floorFailure(path, 400, QStringLiteral("Bad request"), e.message);
     } catch (const HistoryError &e) {
-        return failure(path, 503, QStringLiteral("Database unavailable"), e.text());
+        // The reason names the file or server: for the floor's log, not for every browser.
+        qWarning("korvane-floor: %s: %s", qPrintable(path), qPrintable(e.text()));
+        return databaseUnavailable(path, QStringLiteral("The results database did not answer in time (busy, "
+                                                        "locked by a writer, or away); ask again shortly."));
     }
 }
 

@@ -13,6 +13,7 @@ struct FloorAnswer {
     QByteArray contentType;
     QByteArray body;
     QByteArray disposition; // a download's Content-Disposition; empty for pages
+    QByteArray allow;       // the methods a 405 names
 };
 
 // What each path answers: the pages at /, /capability, /chart, /unit and /stands, and the same
@@ -23,5 +24,11 @@ FloorAnswer floorAnswer(FloorQueries &queries, const QString &path, const QUrlQu
 
 // Every path floorAnswer knows, for the server to route.
 const QStringList &floorPaths();
+
+// An error as the path's kind answers it: JSON under /api/, else the floor's own page.
+FloorAnswer floorFailure(const QString &path, int status, const QString &title, const QString &message);
+FloorAnswer unknownPath(const QString &path);
+// 503 with a reason that names no file and no server.
+FloorAnswer databaseUnavailable(const QString &path, const QString &why);
 
 } // namespace korvane

@@ -35,7 +35,12 @@ int main(int argc, char *argv[]) {
         QStringLiteral("A stand's settings.ini whose [Database] keys name the database; without it, "
                        "results.sqlite in the current folder."),
         QStringLiteral("FILE"));
-    parser.addOptions({listen, settingsOption});
+    const QCommandLineOption allowHost(
+        QStringLiteral("allow-host"),
+        QStringLiteral("A host name browsers may reach the floor by, besides its listen address "
+                       "(repeatable), such as the name of a reverse proxy."),
+        QStringLiteral("NAME"));
+    parser.addOptions({listen, settingsOption, allowHost});
     parser.process(app);
 
     const auto at = listenAddressOf(parser.value(listen));
@@ -50,14 +55,18 @@ int main(int argc, char *argv[]) {
             settings = databaseSettingsFrom(parser.value(settingsOption));
             base = QFileInfo(parser.value(settingsOption)).absolutePath();
         }
-        FloorDatabase db(settings, base);
-        FloorServer server(db);
+        // Opened once here to refuse at start what cannot be served; each worker opens its own.
+        const QString where = FloorDatabase(settings, base).where();
+        FloorServerOptions options;
+        options.allowedHosts = parser.values(allowHost);
+        FloorServer server(
+            settings, base, [] { return QDateTime::currentDateTimeUtc().date(); }, options);
         const quint16 port = server.listen(at->address, at->port);
         if (port == 0) {
             std::fprintf(stderr, "korvane-floor: cannot listen on %s\n", qPrintable(parser.value(listen)));
             return 1;
         }
-        std::printf("korvane-floor: serving %s on http://%s:%u/\n", qPrintable(db.where()),
+        std::printf("korvane-floor: serving %s on http://%s:%u/\n", qPrintable(where),
                     qPrintable(at->address.toString()), unsigned(port));
         std::fflush(stdout);
         return app.exec();

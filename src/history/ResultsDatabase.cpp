@@ -3,6 +3,7 @@
 #include "history/BoundQuery.h"
 #include "history/HistoryError.h"
 #include "history/JudgedRecord.h"
+#include "history/PostgresConnection.h"
 #include "history/Schema.h"
 #include "history/StoredRecord.h"
 
@@ -28,10 +29,6 @@ QVariant textValue(const QString &s) {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 
-const QStringList SslModes = {QStringLiteral("disable"),   QStringLiteral("allow"),
-                              QStringLiteral("prefer"),    QStringLiteral("require"),
-                              QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
-
 // A memory database, a device or a folder takes a record and keeps nothing after the program ends.
 void requireLastingFile(const QString &path) {
     const QFileInfo info(path);
@@ -46,11 +43,6 @@ void requireLastingFile(const QString &path) {
 }
 
 } // namespace
-
-QString postgresWhere(const DatabaseSettings &settings) {
-    const QString host = settings.Host.isEmpty() ? QStringLiteral("the default server") : settings.Host;
-    return QStringLiteral("\"%1\" on %2 port %3").arg(settings.Name, host).arg(settings.Port);
-}
 
 ResultsDatabase::ResultsDatabase(QSqlDatabase db, QString name, QString where)
     : db_(std::move(db)), name_(std::move(name)), where_(std::move(where)) {}
@@ -84,27 +76,9 @@ ResultsDatabase ResultsDatabase::sqlite(const QString &path, int knownSchema) {
 }
 
 ResultsDatabase ResultsDatabase::postgres(const DatabaseSettings &settings, int knownSchema) {
-    if (!SslModes.contains(settings.SslMode))
-        throw HistoryError(QStringLiteral("settings.ini, section [Database]: SslMode=%1 is not a word libpq "
-                                          "knows; write one of %2.")
-                               .arg(settings.SslMode, SslModes.join(QLatin1String(", "))));
     const QString name = nextConnectionName();
-    ResultsDatabase result(QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name), name,
-                           postgresWhere(settings));
-    QSqlDatabase &db = result.db_;
-    if (!settings.Host.isEmpty()) db.setHostName(settings.Host);
-    if (settings.Port > 0) db.setPort(settings.Port);
-    db.setDatabaseName(settings.Name);
-    if (!settings.User.isEmpty()) db.setUserName(settings.User);
-    // Every wait ends: a dead server, a peer gone without a word (keepalives), a lock another
-    // session holds, a statement that never finishes. The outbox keeps the record meanwhile.
-    // The filters' ESCAPE '\' needs a backslash to be plain text, whatever the server's default.
-    db.setConnectOptions(
-        QStringLiteral("sslmode=") + settings.SslMode +
-        QStringLiteral(
-            ";connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
-            "options='-c lock_timeout=10000 -c statement_timeout=60000 -c "
-            "idle_in_transaction_session_timeout=60000 -c standard_conforming_strings=on'"));
+    // The outbox keeps the record while the server is away or slow.
+    ResultsDatabase result(addPostgresConnection(settings, name), name, postgresWhere(settings));
     result.open();
     result.requireUtf8();
     result.schema_ = std::min(migrateSchema(result.db_, result.where_, knownSchema), knownSchema);

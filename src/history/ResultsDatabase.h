@@ -1,5 +1,6 @@
 #pragma once
 #include "history/HistoryQuery.h"
+#include "history/PostgresConnection.h"
 #include "history/Schema.h"
 #include "settings/DatabaseSettings.h"
 #include "unit/UnitRecord.h"
@@ -72,8 +73,5 @@ private:
     QString where_;
     int schema_ = 0;
 };
-
-// "name on host:port" as the operator knows the server; never a password.
-QString postgresWhere(const DatabaseSettings &settings);
 
 } // namespace korvane

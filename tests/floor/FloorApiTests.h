@@ -19,6 +19,8 @@ namespace korvane::test {
 struct FloorApi : ::testing::Test {
     std::unique_ptr<FloorDatabase> db;
     std::unique_ptr<FloorQueries> queries;
+    DatabaseSettings settings; // what db was opened with, for a server to open its own
+    QString basePath;
 
     // Records the floor with the history library and opens it read-only as the floor does.
     void openFloor();
@@ -40,13 +42,13 @@ struct FloorApi : ::testing::Test {
 };
 
 inline YieldCounts yieldFrom(const QJsonObject &o) {
-    return {o[QStringLiteral("key")].toString(),       o[QStringLiteral("units")].toInt(),
-            o[QStringLiteral("judged_units")].toInt(), o[QStringLiteral("attempts")].toInt(),
-            o[QStringLiteral("first_pass")].toInt(),   o[QStringLiteral("final_pass")].toInt(),
+    return {o[QStringLiteral("key")].toString(),     o[QStringLiteral("units")].toInt(),
+            o[QStringLiteral("attempts")].toInt(),   o[QStringLiteral("retests")].toInt(),
+            o[QStringLiteral("first_pass")].toInt(), o[QStringLiteral("final_pass")].toInt(),
             o[QStringLiteral("incomplete")].toInt()};
 }
 
-TEST_F(FloorApi, YieldPerModelStandAndDayCountsFirstAndLatestJudgedAttempts) {
+TEST_F(FloorApi, YieldPerModelStandAndDayByEachUnitsFirstAttemptEver) {
     const QJsonObject o =
         api(QStringLiteral("/api/overview"), QStringLiteral("from=2026-05-04&to=2026-05-06"));
     const std::map<QString, QString> groups{{"model", "models"}, {"stand", "stands"}, {"day", "days"}};
@@ -60,8 +62,15 @@ TEST_F(FloorApi, YieldPerModelStandAndDayCountsFirstAndLatestJudgedAttempts) {
         EXPECT_EQ(yieldFrom(row->toObject()), e.counts);
     }
     const QJsonObject total = o[QStringLiteral("total")].toObject();
-    EXPECT_EQ(yieldFrom(total), (YieldCounts{total[QStringLiteral("key")].toString(), 7, 6, 10, 3, 3, 2}));
-    EXPECT_DOUBLE_EQ(total[QStringLiteral("first_pass_yield")].toDouble(), 0.5);
+    EXPECT_EQ(yieldFrom(total), (YieldCounts{total[QStringLiteral("key")].toString(), 6, 10, 4, 2, 2, 2}));
+    EXPECT_DOUBLE_EQ(total[QStringLiteral("first_pass_yield")].toDouble(), 2.0 / 6);
+    // The parts add up to the whole, whichever way the floor is cut.
+    for (const char *group : {"models", "stands", "days"}) {
+        YieldCounts sum{total[QStringLiteral("key")].toString()};
+        for (const QJsonValue &row : o[QLatin1String(group)].toArray())
+            sum += yieldFrom(row.toObject());
+        EXPECT_EQ(sum, yieldFrom(total)) << group;
+    }
     // A range without units: no yield rather than 0 %, and no rows.
     const QJsonObject empty =
         api(QStringLiteral("/api/overview"), QStringLiteral("from=2026-04-01&to=2026-04-02"));
@@ -170,7 +179,11 @@ TEST_F(FloorApi, StandsShowTheirLastRecordAndTodaysYield) {
               QStringLiteral("SN-6"));
     EXPECT_EQ(by[QStringLiteral("Stand 2")][QStringLiteral("last_verdict")].toString(),
               QStringLiteral("FAIL"));
-    EXPECT_EQ(by[QStringLiteral("Stand 2")][QStringLiteral("today")][QStringLiteral("units")].toInt(), 1);
+    // Today's attempts at Stand 2 and Stand 1 are retests of units first tested before today.
+    for (const char *stand : {"Stand 1", "Stand 2"}) {
+        EXPECT_EQ(by[QLatin1String(stand)][QStringLiteral("today")][QStringLiteral("units")].toInt(), 0);
+        EXPECT_EQ(by[QLatin1String(stand)][QStringLiteral("today")][QStringLiteral("retests")].toInt(), 1);
+    }
     EXPECT_EQ(by[HostileStand][QStringLiteral("last_serial")].toString(), HostileSerial);
 }
 

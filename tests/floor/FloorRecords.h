@@ -29,13 +29,13 @@ inline std::vector<FloorAttempt> floorAttempts() {
         {"SN-1", "ATX-A", "Stand 1", "PASS", 4, 8, 11.9, 30, {}},
         {"SN-2", "ATX-A", "Stand 1", "FAIL", 4, 9, 12.0, 40, {reg}}, // retest after FAIL
         {"SN-2", "ATX-A", "Stand 1", "PASS", 5, 9, 12.1, 30, {}},
-        {"SN-3", "ATX-A", "Stand 2", "INCOMPLETE", 4, 10, 11.9, 40, {reg}}, // judged by its FAIL only
+        {"SN-3", "ATX-A", "Stand 2", "INCOMPLETE", 4, 10, 11.9, 40, {reg}}, // an attempt not passed
         {"SN-3", "ATX-A", "Stand 2", "FAIL", 5, 10, 12.0, 30, {reg, eff}},
-        {"SN-4", "ATX-B", "Stand 2", "INCOMPLETE", 5, 11, 12.2, 20, {}}, // never judged
+        {"SN-4", "ATX-B", "Stand 2", "INCOMPLETE", 5, 11, 12.2, 20, {}}, // tested, never passed
         {"SN-5", "ATX-B", "Stand 2", "PASS", 5, 12, 12.2, 20, {}},       // passes first, fails last
         {"SN-5", "ATX-B", "Stand 2", "FAIL", 6, 8, 12.2, 20, {reg}},
         {"SN-6", "ATX-A", "Stand 1", "FAIL", 1, 8, 10.0, 90, {eff}}, // before the range
-        {"SN-6", "ATX-A", "Stand 1", "PASS", 6, 9, 12.1, 40, {}},    // its first in the range
+        {"SN-6", "ATX-A", "Stand 1", "PASS", 6, 9, 12.1, 40, {}},    // a retest in the range
     };
 }
 
@@ -84,24 +84,26 @@ inline void recordFloor(ResultsDatabase &db) {
         db.report(report);
 }
 
-// The range 2026-05-04 … 2026-05-06 without the hostile unit's day being apart: it is on the 6th.
+// The range 2026-05-04 … 2026-05-06. Units belong where their first attempt ever was: SN-6 was
+// first tested before the range, so its pass on the 6th is a retest; SN-5's fail on the 6th
+// counts on that day as an attempt and a retest, its unit on the 5th.
 struct ExpectedYield {
     const char *group; // "model", "stand" or "day"
     YieldCounts counts;
 };
 
 inline std::vector<ExpectedYield> expectedYields() {
-    // key, units, judged units, attempts, first pass, final pass, INCOMPLETE
+    // key, units, attempts, retests, first pass, final pass, INCOMPLETE
     return {
-        {"model", {QStringLiteral("ATX-A"), 4, 4, 6, 2, 3, 1}},
-        {"model", {QStringLiteral("ATX-B"), 2, 1, 3, 1, 0, 1}},
-        {"model", {QStringLiteral("ATX-C"), 1, 1, 1, 0, 0, 0}},
-        {"stand", {QStringLiteral("Stand 1"), 3, 3, 4, 2, 3, 0}},
-        {"stand", {QStringLiteral("Stand 2"), 3, 2, 5, 1, 0, 2}},
-        {"stand", {HostileStand, 1, 1, 1, 0, 0, 0}},
-        {"day", {QStringLiteral("2026-05-04"), 3, 3, 5, 1, 2, 1}},
-        {"day", {QStringLiteral("2026-05-05"), 2, 1, 3, 1, 0, 1}},
-        {"day", {QStringLiteral("2026-05-06"), 2, 2, 2, 1, 1, 0}},
+        {"model", {QStringLiteral("ATX-A"), 3, 6, 3, 1, 2, 1}},
+        {"model", {QStringLiteral("ATX-B"), 2, 3, 1, 1, 0, 1}},
+        {"model", {QStringLiteral("ATX-C"), 1, 1, 0, 0, 0, 0}},
+        {"stand", {QStringLiteral("Stand 1"), 2, 4, 2, 1, 2, 0}},
+        {"stand", {QStringLiteral("Stand 2"), 3, 5, 2, 1, 0, 2}},
+        {"stand", {HostileStand, 1, 1, 0, 0, 0, 0}},
+        {"day", {QStringLiteral("2026-05-04"), 3, 3, 0, 1, 2, 1}},
+        {"day", {QStringLiteral("2026-05-05"), 2, 4, 2, 1, 0, 1}},
+        {"day", {QStringLiteral("2026-05-06"), 1, 3, 2, 0, 0, 0}},
     };
 }
 

@@ -7,6 +7,8 @@
 #include "history/HistoryError.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -28,9 +30,9 @@ void FloorApi::openFloor() {
         ResultsDatabase writer = ResultsDatabase::sqlite(path);
         recordFloor(writer);
     }
-    DatabaseSettings settings;
     settings.Path = QStringLiteral("results.sqlite"); // beside the settings, as a stand keeps it
-    db = std::make_unique<FloorDatabase>(settings, folder().path());
+    basePath = folder().path();
+    db = std::make_unique<FloorDatabase>(settings, basePath);
 }
 
 namespace {
@@ -70,6 +72,98 @@ TEST(FloorDatabaseOpen, RefusesWhatItCannotRead) {
     }
 }
 
+// Twenty equal values and two "NaN" texts another writer stored, under a model named like a
+// format: σ is exactly 0, Cpk infinite (null in JSON, with the reason), the texts left out and
+// counted in the table and on the chart alike.
+TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString model = QStringLiteral("AP-%1-%2");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 22; ++i) {
+            UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
+                                          QDateTime(FloorToday, QTime(8, i), Qt::UTC), i);
+            r.model = model;
+            // Far from any shift the database could sum around: only a second pass keeps its σ.
+            r.measurements = {
+                {QStringLiteral("KHX"), QStringLiteral("+5V"), 0.1, 0.05, 0.2, QStringLiteral("V")},
+                {QStringLiteral("KHX"), QStringLiteral("counter"), 1e9 + 0.1 * (i % 3), std::nullopt,
+                 std::nullopt, QStringLiteral("n")}};
+            writer.insert(r);
+        }
+        QSqlQuery q(writer.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE measurements SET value = 'NaN' WHERE unit_id IN"
+                                          " (SELECT id FROM units WHERE serial IN ('SN-3', 'SN-7'))")));
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const auto ask = [&](const QString &path, const QString &query) {
+        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), FloorToday);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    };
+    const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
+                                                        QStringLiteral("range=today&model=AP-%251-%252")))
+                                .object()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject row = rows[0].toObject();
+    MeasurementMoments counter;
+    for (int i = 0; i < 22; ++i)
+        if (i != 3 && i != 7) addValue(counter, 1e9 + 0.1 * (i % 3));
+    EXPECT_NEAR(rows[1][QStringLiteral("sigma")].toDouble(), *capabilityOf(counter).sigma, 1e-6);
+    EXPECT_EQ(row[QStringLiteral("n")].toInt(), 20);
+    EXPECT_EQ(row[QStringLiteral("not_numbers")].toInt(), 2);
+    EXPECT_EQ(row[QStringLiteral("sigma")].toDouble(-1), 0.0);
+    EXPECT_TRUE(row[QStringLiteral("cpk")].isNull());
+    EXPECT_EQ(row[QStringLiteral("cpk_reason")].toString(), QStringLiteral("σ = 0: all 20 values equal"));
+    EXPECT_TRUE(QString::fromUtf8(
+                    ask(QStringLiteral("/capability"), QStringLiteral("range=today&model=AP-%251-%252")))
+                    .contains(QStringLiteral(
+                        "<td class=\"cpk capable\">∞</td><td class=\"text not-numbers\">2 values "
+                        "not numbers</td>")));
+    const QString chartQuery =
+        QStringLiteral("range=today&model=AP-%251-%252&test=KHX&name=%2B5V&unit=V&low=0.05&high=0.2");
+    const QJsonObject chart = QJsonDocument::fromJson(ask(QStringLiteral("/api/chart"), chartQuery)).object();
+    EXPECT_EQ(chart[QStringLiteral("points")].toArray().size(), 20);
+    EXPECT_EQ(chart[QStringLiteral("capability")][QStringLiteral("not_numbers")].toInt(), 2);
+    const QString page = QString::fromUtf8(ask(QStringLiteral("/chart"), chartQuery));
+    EXPECT_TRUE(page.contains(QStringLiteral("n = <span id=\"n\">20</span>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Cpk <span id=\"cpk\">∞</span>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("left out: 2 values not numbers")));
+}
+
+// A serial of any length names a download a file system can hold.
+TEST(FloorDownloads, NamesAreCappedAndPlain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        UnitRecord r = sampleIdentity(QStringLiteral("SN/") + QString(300, QLatin1Char('7')),
+                                      QStringLiteral("PASS"), QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
+        r.data = qCompress(sampleDataFile(1));
+        writer.insert(r);
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const QJsonObject unit = QJsonDocument::fromJson(floorAnswer(queries, QStringLiteral("/api/unit"),
+                                                                 QUrlQuery(QStringLiteral("serial=SN%2F") +
+                                                                           QString(300, QLatin1Char('7'))),
+                                                                 FloorToday)
+                                                         .body)
+                                 .object();
+    const qint64 id = unit[QStringLiteral("attempts")][0][QStringLiteral("id")].toInteger();
+    const FloorAnswer a = floorAnswer(queries, QStringLiteral("/unit/data"),
+                                      QUrlQuery(QStringLiteral("id=%1").arg(id)), FloorToday);
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.disposition, "attachment; filename=\"SN_" + QByteArray(61, '7') + ".dat\"");
+}
+
 TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
     const auto v4 = listenAddressOf(QStringLiteral("0.0.0.0:80"));
     ASSERT_TRUE(v4);
@@ -98,7 +192,7 @@ TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
 // The server on a real socket: GET answers with the page and headers that keep a browser from
 // loading or running anything; a method that could write is not served.
 TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
-    FloorServer server(*db, [] { return FloorToday; });
+    FloorServer server(settings, basePath, [] { return FloorToday; });
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
     QNetworkAccessManager net;
@@ -116,7 +210,8 @@ TEST_F(FloorApi, ServesOverHttpOnLoopbackOnly) {
     QNetworkReply *json = fetch("GET", QStringLiteral("/api/overview?range=today"));
     EXPECT_EQ(
         QJsonDocument::fromJson(json->readAll())[QStringLiteral("total")][QStringLiteral("units")].toInt(),
-        3);
+        1); // today's other attempts are retests
+
     for (const QByteArray verb : {"POST", "DELETE", "PUT"})
         EXPECT_NE(fetch(verb, QStringLiteral("/api/overview"))
                       ->attribute(QNetworkRequest::HttpStatusCodeAttribute)

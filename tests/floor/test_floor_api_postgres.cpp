@@ -1,6 +1,7 @@
 // The floor's pages and API on the throw-away PostgreSQL server, filled by the history library
 // as the stands' owner and read by a role that may only SELECT, as a floor's reports role.
 #include "FloorApiTests.h"
+#include "HttpClient.h"
 
 #include "floor/FloorServer.h"
 #include "history/HistoryService.h"
@@ -32,7 +33,7 @@ void FloorApi::openFloor() {
             QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE korvane_reader").arg(reader)));
         filled = true;
     }
-    DatabaseSettings settings = server().settings();
+    settings = server().settings();
     settings.User = reader;
     db = std::make_unique<FloorDatabase>(settings, QString());
 }
@@ -40,13 +41,46 @@ void FloorApi::openFloor() {
 // A floor runs for months; a database server restarted under it must not leave it answering
 // 503 until someone restarts the floor too.
 TEST_F(FloorApi, AnswersAgainAfterTheDatabaseServerRestarts) {
-    FloorServer server(*db, [] { return FloorToday; });
+    FloorServer server(settings, QString(), [] { return FloorToday; });
     EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 200);
     ASSERT_TRUE(PostgresDatabase::control("stop"));
     EXPECT_EQ(server.answer(QStringLiteral("/api/stands"), {}).status, 503);
     ASSERT_TRUE(PostgresDatabase::control("start"));
     const FloorAnswer back = server.answer(QStringLiteral("/api/stands"), {});
     EXPECT_EQ(back.status, 200) << back.body.toStdString();
+}
+
+// Ten heavy pages held up by a lock on the measurements they read; a cheap page still answers
+// at once on its own lane, and the heavy ones finish once the lock goes.
+TEST_F(FloorApi, ACheapPageAnswersWhileHeavyOnesRun) {
+    FloorServer floor(settings, QString(), [] { return FloorToday; });
+    const quint16 port = floor.listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    ResultsDatabase locker = ResultsDatabase::postgres(server().ownerSettings());
+    QSqlQuery lock(locker.connection());
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE measurements IN ACCESS EXCLUSIVE MODE")));
+    std::vector<std::unique_ptr<QTcpSocket>> heavy;
+    for (int i = 0; i < 10; ++i) {
+        heavy.push_back(std::make_unique<QTcpSocket>());
+        send(*heavy.back(), port,
+             get("GET", QStringLiteral("/api/capability?model=ATX-A&from=2026-05-04&to=2026-05-06")));
+    }
+    ResultsDatabase watcher = ResultsDatabase::postgres(server().ownerSettings());
+    const auto waitingOnTheLock = [&] {
+        QSqlQuery q(watcher.connection());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")) && q.next() &&
+               q.value(0).toInt() >= 3;
+    };
+    ASSERT_TRUE(waitUntil(waitingOnTheLock));
+    const HttpAnswer unit = exchange(port, get("GET", QStringLiteral("/api/unit?serial=SN-1")));
+    EXPECT_EQ(unit.status, 200);
+    EXPECT_TRUE(unit.body.contains("SN-1"));
+    for (auto &s : heavy)
+        EXPECT_EQ(s->bytesAvailable(), 0); // still waiting: the cheap page did not queue behind them
+    ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+    for (auto &s : heavy)
+        EXPECT_EQ(answerOn(*s).status, 200);
 }
 
 // The whole way: a stand's history worker, logged in as the stand role, has a record refused and

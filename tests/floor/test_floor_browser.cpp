@@ -109,10 +109,11 @@ const QString Range = QStringLiteral("from=2026-05-04&to=2026-05-06");
 
 TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     const QString overview = dom(QStringLiteral("/?") + Range);
-    // The "All units" row: first-pass 3 of 6 judged units, final 3 of 6, 2 INCOMPLETE.
+    // The "All units" row: 6 units first tested in the range, 10 attempts of which 4 retests,
+    // first-pass 2 of 6, final 2 of 6, 2 INCOMPLETE.
     EXPECT_TRUE(overview.contains(QRegularExpression(
-        QStringLiteral("<table id=\"total\">.*<td>7</td><td>10</td><td class=\"fpy\">50\\.0 %</td>"
-                       "<td class=\"final\">50\\.0 %</td><td>2</td>"))))
+        QStringLiteral("<table id=\"total\">.*<td>6</td><td>10</td><td class=\"retests\">4</td>"
+                       "<td class=\"fpy\">33\\.3 %</td><td class=\"final\">33\\.3 %</td><td>2</td>"))))
         << overview.toStdString();
     EXPECT_EQ(count(overview, QStringLiteral("<circle class=\"day\"")), 3);
     EXPECT_TRUE(overview.contains(

@@ -1,0 +1,124 @@
+#include "analytics/AttemptLedger.h"
+
+#include <QDateTime>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+constexpr qint64 MsPerDay = 86'400'000;
+
+qint64 startOf(QDate day) {
+    return QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+}
+
+// Another writer may leave out the milliseconds or the zone; a stamp without a zone is UTC, as
+// the stands write it.
+std::optional<qint64> timeOf(const QString &text) {
+    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid()) return std::nullopt;
+    if (t.timeSpec() == Qt::LocalTime) t.setTimeSpec(Qt::UTC);
+    return t.toMSecsSinceEpoch();
+}
+
+char verdictOf(const QString &verdict) {
+    if (verdict == QLatin1String("PASS")) return 'P';
+    if (verdict == QLatin1String("INCOMPLETE")) return 'I';
+    return 'F';
+}
+
+qint64 dayOf(qint64 ms) {
+    return ms >= 0 ? ms / MsPerDay : (ms - MsPerDay + 1) / MsPerDay;
+}
+
+std::vector<YieldCounts> rowsOf(std::vector<YieldCounts> groups, const std::vector<QString> &names) {
+    std::map<QString, YieldCounts> sorted;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].units > 0 || groups[i].attempts > 0) {
+            groups[i].key = names[i];
+            sorted.emplace(names[i], groups[i]);
+        }
+    std::vector<YieldCounts> out;
+    out.reserve(sorted.size());
+    for (auto &[key, counts] : sorted)
+        out.push_back(counts);
+    return out;
+}
+
+} // namespace
+
+int AttemptLedger::indexOf(QHash<QString, int> &index, std::vector<QString> &names, const QString &name) {
+    const auto it = index.constFind(name);
+    if (it != index.constEnd()) return *it;
+    names.push_back(name);
+    return *index.insert(name, int(names.size() - 1));
+}
+
+bool AttemptLedger::add(const AttemptEntry &entry) {
+    lastId_ = std::max(lastId_, entry.id);
+    const auto at = timeOf(entry.recordedAt);
+    if (!at) {
+        ++unreadable_;
+        return false;
+    }
+    const int model = indexOf(modelIndex_, models_, entry.model);
+    const int stand = indexOf(standIndex_, stands_, entry.stand);
+    // A serial names a unit within its model only.
+    const QString key = entry.model + QChar(0) + entry.serial;
+    const std::size_t at_index = attempts_.size();
+    auto unit = unitIndex_.constFind(key);
+    if (unit == unitIndex_.constEnd()) {
+        units_.push_back({model, at_index, at_index});
+        unit = unitIndex_.insert(key, int(units_.size() - 1));
+    }
+    attempts_.push_back({*at, entry.id, *unit, stand, verdictOf(entry.verdict)});
+    Unit &u = units_[std::size_t(*unit)];
+    if (before(attempts_.back(), attempts_[u.first])) u.first = at_index;
+    if (before(attempts_[u.latest], attempts_.back())) u.latest = at_index;
+    return true;
+}
+
+void AttemptLedger::clear() {
+    *this = AttemptLedger();
+}
+
+YieldSummary AttemptLedger::yields(const DateRange &range) const {
+    const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+    std::vector<YieldCounts> models(models_.size()), stands(stands_.size());
+    std::map<qint64, YieldCounts> days;
+    YieldSummary s;
+    for (std::size_t i = 0; i < attempts_.size(); ++i) {
+        const Attempt &a = attempts_[i];
+        if (a.at < from || a.at >= to) continue;
+        const Unit &u = units_[std::size_t(a.unit)];
+        const bool retest = u.first != i;
+        for (YieldCounts *g :
+             {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)], &days[dayOf(a.at)], &s.total}) {
+            ++g->attempts;
+            g->retests += retest ? 1 : 0;
+            g->incomplete += a.verdict == 'I' ? 1 : 0;
+        }
+    }
+    for (const Unit &u : units_) {
+        const Attempt &first = attempts_[u.first];
+        if (first.at < from || first.at >= to) continue;
+        const bool firstPass = first.verdict == 'P', finalPass = attempts_[u.latest].verdict == 'P';
+        for (YieldCounts *g : {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
+                               &days[dayOf(first.at)], &s.total}) {
+            ++g->units;
+            g->firstPass += firstPass ? 1 : 0;
+            g->finalPass += finalPass ? 1 : 0;
+        }
+    }
+    s.total.key = range.label;
+    s.models = rowsOf(std::move(models), models_);
+    s.stands = rowsOf(std::move(stands), stands_);
+    for (auto &[day, counts] : days) {
+        counts.key = QDateTime::fromMSecsSinceEpoch(day * MsPerDay, Qt::UTC).date().toString(Qt::ISODate);
+        s.days.push_back(counts);
+    }
+    return s;
+}
+
+} // namespace korvane
