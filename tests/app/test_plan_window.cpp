@@ -32,9 +32,10 @@ struct PlanWindow : ::testing::Test, test::ProgramWindow {
               writeFile(w.folder.filePath("settings.ini"),
                         "[PSU]\nModel=PX-1400\nPower=1400\n"
                         "[ATS]\nsteps=150\n[Verdicts]\nPwrOkDelayMax=500\n");
-              writeFile(w.folder.filePath("plans/a.ini"), "[Plan]\nName=PX-500\nRevision=B\nCodes=MA\n"
-                                                          "[PSU]\nPower=500\n[ATS]\nsteps=100\n"
-                                                          "[Verdicts]\nPwrOkDelayMax=250\n");
+              writeFile(w.folder.filePath("plans/a.ini"),
+                        "[Plan]\nName=PX-500\nRevision=B\nCodes=MA\n"
+                        "[PSU]\nPower=500\n[ATS]\nsteps=100\n"
+                        "[Verdicts]\nPwrOkDelayMax=250\n[Tresholds]\nVmax4=12.4\n");
               writeFile(w.folder.filePath("plans/broken.ini"),
                         "[Plan]\nName=X\nRevision=1\n[ATS]\nsteps=many\n");
           }) {}
@@ -76,6 +77,8 @@ TEST_F(PlanWindow, TheChosenPlanOwnsItsValuesAndLeavingItGivesTheStandsBack) {
         auto *power = child<QLineEdit>(form, names::settingsDialog::PSUPowerEdit);
         EXPECT_FALSE(power->isEnabled());
         EXPECT_EQ(power->text(), "500");
+        EXPECT_FALSE(child<QLineEdit>(form, QStringLiteral("Vmax4"))->isEnabled());
+        EXPECT_TRUE(child<QLineEdit>(form, QStringLiteral("Vmax5"))->isEnabled());
         auto *model = child<QLineEdit>(form, names::settingsDialog::PSUModelEdit);
         EXPECT_TRUE(model->isEnabled());
         model->setText("PX-1400 rev 2");
