@@ -17,6 +17,7 @@
 #include "operations/measure/LoadControl.h"
 #include "operations/measure/PsuPower.h"
 #include "operations/measure/TransientControl.h"
+#include "operations/plans/PlanSelection.h"
 #include "operations/receive/ReceiveText.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
@@ -56,6 +57,22 @@ ProgramRoot::ProgramRoot(ProgramState &state, Prompts *prompts)
     program_.recorder = history_.get();
     window_.setQuitWarning([this] { return history_->quitWarning(); });
     bindSequence();
+    bindPublishedPlans();
+}
+
+void ProgramRoot::bindPublishedPlans() {
+    const auto refresh = [this] { history_->refreshPlans(publishedPlansFolder(state_)); };
+    connect(child<QAbstractButton>(window_, names::bRefreshPlans), &QAbstractButton::clicked, this, refresh);
+    connect(history_.get(), &HistoryPage::plansRefreshed, this, [this](int published, int changed) {
+        controls_.setStatusText(plansRefreshedText(published, changed));
+        if (changed == 0) return;
+        RunHandler(program_, [this] { ReloadPlans(program_); });
+        report_.showPlans();
+    });
+    connect(history_.get(), &HistoryPage::plansNotRefreshed, this,
+            [this](const QString &reason) { controls_.setStatusText(plansNotRefreshedText(reason)); });
+    // Plans are published only to a server; a stand with its own SQLite file has none to take.
+    if (state_.settings.database.isPostgres()) refresh();
 }
 
 ProgramRoot::~ProgramRoot() {

@@ -39,6 +39,8 @@ private:
     void bindDebugPage();
     void bindMenu();
     void bindSequence();
+    // The plans published to the floor's database: taken at start and on "Refresh plans".
+    void bindPublishedPlans();
 
     ProgramState &state_;
     MainWindowShell window_;

@@ -1,7 +1,7 @@
 #include "app/ProgramLock.h"
 #include "app/ProgramRoot.h"
 #include "app/cli/CommandLine.h"
-#include "app/cli/InitDatabaseCommand.h"
+#include "app/cli/DatabaseCommands.h"
 #include "app/cli/ReplayCommand.h"
 #include "history/HistoryService.h"
 #include "platform/ProgramFolders.h"
@@ -31,6 +31,8 @@ int main(int argc, char **argv) {
     if (line.action == korvane::CommandLine::Replay) return korvane::replayWithoutWindow(line, argc, argv);
     if (line.action == korvane::CommandLine::InitDatabase)
         return korvane::initDatabaseWithoutWindow(argc, argv);
+    if (line.action == korvane::CommandLine::PublishPlan)
+        return korvane::publishPlanWithoutWindow(line.publish, argc, argv);
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));

@@ -45,7 +45,7 @@ namespace korvane::names {
     X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
     X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)     \
     X(bRecordUnit) X(bNewUnit) X(bTestUnit) X(bAbortUnit) X(TestUnitProgress) X(ReportPlan)         \
-    X(ReportPlanInfo)                                                                               \
+    X(ReportPlanInfo) X(bRefreshPlans)                                                                               \
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
     X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \

@@ -20,6 +20,19 @@ QStringList floorGrants() {
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO korvane_reader")};
 }
 
+QStringList planGrants() {
+    return {
+        // A stand runs by the published plans and never writes one.
+        QStringLiteral("REVOKE INSERT ON plans FROM korvane_stand"),
+        // Databases set up before there were publishers have no such role: their grants stay
+        // as they were, and no one publishes until the DBA adds it and runs this again.
+        QStringLiteral("DO $$BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = 'korvane_publisher') THEN"
+                       " GRANT USAGE ON SCHEMA public TO korvane_publisher;"
+                       " GRANT SELECT ON schema_version TO korvane_publisher;"
+                       " GRANT SELECT, INSERT ON plans TO korvane_publisher;"
+                       " END IF; END$$")};
+}
+
 QString initialiseDatabase(const DatabaseSettings &settings, const QString &basePath) {
     DatabaseSettings s = settings;
     s.Path = resolvedSqlitePath(settings, basePath);
@@ -34,12 +47,13 @@ QString initialiseDatabase(const DatabaseSettings &settings, const QString &base
         throw HistoryError(databaseErrorText(db.where(), error));
     };
     if (!c.transaction()) fail(c.lastError());
-    for (const QString &sql : floorGrants()) {
+    for (const QString &sql : floorGrants() + planGrants()) {
         QSqlQuery q(c);
         if (!q.exec(sql)) fail(q.lastError());
     }
     if (!c.commit()) fail(c.lastError());
-    return ready + QStringLiteral(" korvane_stand may read and add records, korvane_reader may read them.");
+    return ready + QStringLiteral(" korvane_stand may read and add records, korvane_reader may read them, "
+                                  "korvane_publisher (when it exists) may publish test plans.");
 }
 
 } // namespace korvane

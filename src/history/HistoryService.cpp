@@ -80,6 +80,7 @@ HistoryService::HistoryService(const DatabaseSettings &settings, const QString &
             [this](int, const QString &problem) { recount(problem); });
     connect(worker_, &HistoryWorker::pageReady, this, &HistoryService::pageReady);
     connect(worker_, &HistoryWorker::unitLoaded, this, &HistoryService::unitLoaded);
+    connect(worker_, &HistoryWorker::plansRefreshed, this, &HistoryService::plansRefreshed);
     connect(worker_, &HistoryWorker::exported, this, &HistoryService::exported);
     connect(worker_, &HistoryWorker::requestFailed, this, &HistoryService::requestFailed);
     thread_->setObjectName(QStringLiteral("history"));
@@ -217,6 +218,13 @@ quint64 HistoryService::exportCsv(const HistoryFilter &filter, const QString &pa
     const quint64 request = nextRequest_++;
     QMetaObject::invokeMethod(worker_, "exportCsv", Qt::QueuedConnection, Q_ARG(quint64, request),
                               Q_ARG(korvane::HistoryFilter, filter), Q_ARG(QString, path));
+    return request;
+}
+
+quint64 HistoryService::refreshPlans(const QString &folder) {
+    const quint64 request = nextRequest_++;
+    QMetaObject::invokeMethod(worker_, "refreshPlans", Qt::QueuedConnection, Q_ARG(quint64, request),
+                              Q_ARG(QString, folder));
     return request;
 }
 

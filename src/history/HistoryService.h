@@ -51,6 +51,8 @@ public:
     quint64 fetchPage(const HistoryFilter &filter, const HistoryCursor &after, int limit);
     quint64 loadUnit(qint64 id);
     quint64 exportCsv(const HistoryFilter &filter, const QString &path);
+    // Copies the latest published plans into `folder`; answered by plansRefreshed.
+    quint64 refreshPlans(const QString &folder);
     // Tries to send the outbox now rather than at the next retry.
     void sendNow();
 
@@ -60,6 +62,7 @@ signals:
     void pageReady(quint64 request, QList<korvane::HistoryRow> rows, bool atEnd);
     void unitLoaded(quint64 request, korvane::UnitRecord record);
     void exported(quint64 request, int rows);
+    void plansRefreshed(quint64 request, int published, int changed);
     void requestFailed(quint64 request, QString text);
 
 private:

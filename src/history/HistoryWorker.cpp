@@ -2,6 +2,7 @@
 
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
+#include "history/PublishedPlans.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -127,6 +128,20 @@ void HistoryWorker::exportCsv(quint64 request, HistoryFilter filter, QString pat
         }
         if (!file.commit()) throw HistoryError(QStringLiteral("Unable to write to %1").arg(path));
         emit exported(request, total);
+    } catch (const HistoryError &error) {
+        forgetTarget();
+        emit requestFailed(request, error.text());
+    }
+}
+
+void HistoryWorker::refreshPlans(quint64 request, QString folder) {
+    if (!settings_.isPostgres()) {
+        emit plansRefreshed(request, 0, 0);
+        return;
+    }
+    try {
+        const QList<PublishedPlan> plans = latestPublishedPlans(server());
+        emit plansRefreshed(request, int(plans.size()), keepPublishedCopies(plans, folder));
     } catch (const HistoryError &error) {
         forgetTarget();
         emit requestFailed(request, error.text());

@@ -31,6 +31,9 @@ public slots:
     void fetchPage(quint64 request, korvane::HistoryFilter filter, korvane::HistoryCursor after, int limit);
     void loadUnit(quint64 request, qint64 id);
     void exportCsv(quint64 request, korvane::HistoryFilter filter, QString path);
+    // Takes the latest revision of every plan published to the server into the stand's copy in
+    // `folder`; without a server there is nothing to take.
+    void refreshPlans(quint64 request, QString folder);
     // Closes the connections and ends the thread.
     void shutDown();
 
@@ -39,6 +42,7 @@ signals:
     void pageReady(quint64 request, QList<korvane::HistoryRow> rows, bool atEnd);
     void unitLoaded(quint64 request, korvane::UnitRecord record);
     void exported(quint64 request, int rows);
+    void plansRefreshed(quint64 request, int published, int changed);
     void requestFailed(quint64 request, QString text);
 
 private:

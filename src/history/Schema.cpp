@@ -117,7 +117,18 @@ const std::vector<Step> &migrations() {
           QStringLiteral(
               "CREATE INDEX units_recorded_at ON units"
               " (recorded_at, id, serial, vendor, model, operator, verdict, plan_name, plan_revision,"
-              " plan_fingerprint)")},
+              " plan_fingerprint)"),
+          // Every revision an engineer published, never changed after: stands take the latest
+          // of each name, and a record's fingerprint finds the very text that judged it.
+          QStringLiteral("CREATE TABLE plans ("
+                         "id {KEY},"
+                         " name TEXT NOT NULL,"
+                         " revision TEXT NOT NULL,"
+                         " fingerprint TEXT NOT NULL,"
+                         " content TEXT NOT NULL,"
+                         " published_at TEXT NOT NULL,"
+                         " published_by TEXT NOT NULL,"
+                         " UNIQUE (name, revision))")},
          2},
     };
     return steps;

@@ -17,8 +17,14 @@ struct PlanCatalog {
     const TestPlan *planNamed(const QString &name) const;
 };
 
-// Every *.ini of the folder (none when it is missing). Two plans that share a code are both
-// refused: a scan of it could not say which model is on the bench.
-PlanCatalog loadPlanCatalog(const QString &folder);
+// Every *.ini of the folder (none when it is missing), and of `published`, the stand's copy of
+// the plans published to the floor's database, but for names the folder's own files hold: what
+// an engineer put on this stand wins. Two plans that share a code are both refused: a scan of it
+// could not say which model is on the bench.
+PlanCatalog loadPlanCatalog(const QString &folder, const QString &published = {});
+
+// The file read as a stand would take it from its folder: alone, and beside its neighbours there,
+// whose codes it may not share.
+PlanReading readPlanInItsFolder(const QString &path);
 
 } // namespace korvane

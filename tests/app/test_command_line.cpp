@@ -106,6 +106,11 @@ TEST(CommandLine, InitDatabaseGoesAlone) {
     const CommandLine mixed = parseCommandLine({"korvane", "--init-database", "--replay", "a.txt"});
     EXPECT_EQ(mixed.action, CommandLine::Error);
     EXPECT_EQ(mixed.error, "--init-database goes alone");
+    const CommandLine publish = parseCommandLine({"korvane", "--publish-plan", "a.ini"});
+    EXPECT_EQ(publish.action, CommandLine::PublishPlan);
+    EXPECT_EQ(publish.publish, "a.ini");
+    EXPECT_EQ(parseCommandLine({"korvane", "--publish-plan", "a.ini", "--check-plan", "a.ini"}).error,
+              "--publish-plan goes alone");
 }
 
 // An engineer checks a plan before it reaches the stands: the real program, no window, every
@@ -134,6 +139,10 @@ TEST(CommandLine, CheckPlanSaysWhetherTheStandWouldTakeThePlan) {
                             ":6: a plan holds no section [Graph]\n")
                                .toUtf8());
     EXPECT_TRUE(refused.out.isEmpty());
+    // Publishing checks first: a refused plan never reaches the database.
+    const Answer unpublished = runProgram({"--publish-plan", bad});
+    EXPECT_EQ(unpublished.exitCode, 1);
+    EXPECT_EQ(unpublished.err, refused.err);
 
     QFile::rename(dir.filePath("shared.txt"), shared);
     const Answer sharing = runProgram({"--check-plan", good});

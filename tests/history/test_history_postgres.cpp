@@ -357,7 +357,7 @@ TEST(PostgresSetup, StandOnADatabaseWithoutTablesIsToldWhoMakesThem) {
     QFile readme(QStringLiteral(KORVANE_TEST_DATA "/../../README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    for (const QString &grant : floorGrants())
+    for (const QString &grant : floorGrants() + planGrants())
         EXPECT_TRUE(text.contains(grant + QLatin1Char(';'))) << grant;
 }
 

@@ -118,6 +118,8 @@ PostgresDatabase::PostgresDatabase(Setup setup) {
                              "  CREATE ROLE korvane_stand NOLOGIN;"
                              "  CREATE ROLE korvane_reader NOLOGIN;"
                              "  CREATE ROLE korvane_stand1 LOGIN IN ROLE korvane_stand;"
+                             "  CREATE ROLE korvane_publisher NOLOGIN;"
+                             "  CREATE ROLE korvane_publisher1 LOGIN IN ROLE korvane_publisher;"
                              " END IF; END$$")) &&
           asSuperuser(
               QStringLiteral("CREATE DATABASE %1 OWNER korvane_owner ENCODING 'UTF8' TEMPLATE template0")
@@ -135,6 +137,12 @@ DatabaseSettings PostgresDatabase::ownerSettings() const {
     DatabaseSettings owner = settings_;
     owner.User = QStringLiteral("korvane_owner");
     return owner;
+}
+
+DatabaseSettings PostgresDatabase::publisherSettings() const {
+    DatabaseSettings publisher = settings_;
+    publisher.User = QStringLiteral("korvane_publisher1");
+    return publisher;
 }
 
 PostgresDatabase::~PostgresDatabase() {

@@ -33,6 +33,8 @@ public:
     const DatabaseSettings &settings() const { return settings_; }
     // The database's owner, who makes tables and adds rules.
     DatabaseSettings ownerSettings() const;
+    // An engineer's login that may publish test plans (a member of korvane_publisher).
+    DatabaseSettings publisherSettings() const;
     // Runs one statement as the cluster's superuser in `database`; true when it worked.
     static bool asSuperuser(const QString &sql, const QString &database = QStringLiteral("postgres"));
     // Stops or starts the server (fault runs); true when it worked.

@@ -26,19 +26,10 @@ bool takesValue(QString option) {
 }
 
 int checkPlan(const QString &path) {
-    PlanReading reading = readPlan(path);
-    if (reading.plan) {
-        // Its neighbours in the folder are what a stand would load beside it; read well alone, the
-        // file can only be refused there for a code another plan holds.
-        const PlanCatalog catalog = loadPlanCatalog(QFileInfo(path).absolutePath());
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        for (const PlanFault &fault : catalog.faults)
-            if (QFileInfo(fault.path).absoluteFilePath() == absolute)
-                reading.faults.append({path, fault.line, fault.reason});
-    }
+    const PlanReading reading = readPlanInItsFolder(path);
     for (const PlanFault &fault : reading.faults)
         std::fprintf(stderr, "%s\n", qPrintable(planFaultText(fault)));
-    if (!reading.faults.isEmpty()) return 1;
+    if (!reading.plan) return 1;
     std::printf("%s revision %s, fingerprint %s\n", qPrintable(reading.plan->name),
                 qPrintable(reading.plan->revision), qPrintable(reading.plan->shortFingerprint()));
     return 0;
@@ -56,14 +47,15 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     bool version = false, help = false, initDatabase = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (QString *file = a == QLatin1String("--replay")       ? &line.replay
-                            : a == QLatin1String("--save-data")  ? &line.saveData
-                            : a == QLatin1String("--report")     ? &line.report
-                            : a == QLatin1String("--csv")        ? &line.csv
-                            : a == QLatin1String("--settings")   ? &line.settings
-                            : a == QLatin1String("--unit")       ? &line.unit
-                            : a == QLatin1String("--check-plan") ? &line.plan
-                                                                 : nullptr) {
+        if (QString *file = a == QLatin1String("--replay")         ? &line.replay
+                            : a == QLatin1String("--save-data")    ? &line.saveData
+                            : a == QLatin1String("--report")       ? &line.report
+                            : a == QLatin1String("--csv")          ? &line.csv
+                            : a == QLatin1String("--settings")     ? &line.settings
+                            : a == QLatin1String("--unit")         ? &line.unit
+                            : a == QLatin1String("--check-plan")   ? &line.plan
+                            : a == QLatin1String("--publish-plan") ? &line.publish
+                                                                   : nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 fail(a == QLatin1String("--unit") ? QStringLiteral("--unit needs a serial number")
                                                   : QStringLiteral("%1 needs a file name").arg(a));
@@ -92,15 +84,21 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Help;
     } else if (line.action == CommandLine::Error) {
         return line;
-    } else if (initDatabase || !line.plan.isEmpty()) {
+    } else if (initDatabase || !line.plan.isEmpty() || !line.publish.isEmpty()) {
         const bool others = !line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
                             !line.csv.isEmpty() || !line.settings.isEmpty() || !line.unit.isEmpty();
-        if (others || (initDatabase && !line.plan.isEmpty()))
-            fail(QStringLiteral("%1 goes alone").arg(initDatabase ? "--init-database" : "--check-plan"));
-        else if (!initDatabase)
+        const int asked = int(initDatabase) + int(!line.plan.isEmpty()) + int(!line.publish.isEmpty());
+        if (others || asked > 1)
+            fail(QStringLiteral("%1 goes alone")
+                     .arg(initDatabase             ? "--init-database"
+                          : line.publish.isEmpty() ? "--check-plan"
+                                                   : "--publish-plan"));
+        else if (initDatabase)
+            line.action = CommandLine::InitDatabase;
+        else if (!line.plan.isEmpty())
             line.action = CommandLine::CheckPlan;
         else
-            line.action = CommandLine::InitDatabase;
+            line.action = CommandLine::PublishPlan;
     } else if (!line.replay.isEmpty()) {
         line.action = CommandLine::Replay;
     } else {
@@ -155,10 +153,19 @@ QString helpText() {
                           "                 revision and fingerprint on standard output; 1 with every\n"
                           "                 reason (file, line) on standard error, a code that another\n"
                           "                 plan of its folder holds among them.\n"
+                          "  --publish-plan FILE\n"
+                          "                 check the test plan FILE as --check-plan does, then add it\n"
+                          "                 to the PostgreSQL results database that settings.ini\n"
+                          "                 names, for every stand to take. Needs a login of the role\n"
+                          "                 korvane_publisher. The same content again changes\n"
+                          "                 nothing; other content under a published name and\n"
+                          "                 revision is refused. Exit code 0: published (or already\n"
+                          "                 there); 1: refused (the message says why).\n"
                           "  --init-database\n"
                           "                 create or upgrade the results database that settings.ini\n"
                           "                 names, with its connection, and grant the roles\n"
-                          "                 korvane_stand and korvane_reader their rights; run once\n"
+                          "                 korvane_stand, korvane_reader and korvane_publisher their\n"
+                          "                 rights; run once\n"
                           "                 by the database's owner. Exit code 0: done; 1: not (the\n"
                           "                 message says why).\n"
                           "\n"
@@ -184,6 +191,7 @@ int answerWithoutWindow(const CommandLine &line) {
     case CommandLine::Window:
     case CommandLine::Replay:
     case CommandLine::InitDatabase:
+    case CommandLine::PublishPlan:
         break;
     }
     return -1;

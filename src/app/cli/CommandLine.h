@@ -7,7 +7,7 @@ namespace korvane {
 // What the command line asks for. Options with one dash (-platform NAME, -style NAME, ...) are
 // Qt's own and left to QApplication.
 struct CommandLine {
-    enum Action { Window, Version, Help, Replay, InitDatabase, CheckPlan, Error };
+    enum Action { Window, Version, Help, Replay, InitDatabase, CheckPlan, PublishPlan, Error };
     Action action = Window;
     QString error;    // for Error: what was wrong, one line
     QString replay;   // for Replay: the traffic log
@@ -18,6 +18,7 @@ struct CommandLine {
     QString settings; // for Replay: the settings.ini to judge with, empty for the defaults
     QString unit;     // for Replay: judge only the units of this serial number, empty for all
     QString plan;     // for CheckPlan: the plan file
+    QString publish;  // for PublishPlan: the plan file
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -28,8 +29,8 @@ QString helpText();
 enum ReplayExit { ReplayDone = 0, ReplayUnreadable = 1, ReplayUsage = 2, ReplayNotSaved = 3 };
 
 // Answers --version, --help, --check-plan and mistakes on standard output or error without any window;
-// returns the exit code, or -1 when the window is to be opened, a log replayed or the database
-// initialised.
+// returns the exit code, or -1 when the window is to be opened, a log replayed, the database
+// initialised or a plan published.
 int answerWithoutWindow(const CommandLine &line);
 
 } // namespace korvane

@@ -209,6 +209,12 @@ void HistoryPage::startService() {
         exportRequest_ = 0;
         program_.prompts.information(QStringLiteral("%1 unit records exported.").arg(rows));
     });
+    connect(service_.get(), &HistoryService::plansRefreshed, this,
+            [this](quint64 request, int published, int changed) {
+                if (request != plansRequest_) return;
+                plansRequest_ = 0;
+                emit plansRefreshed(published, changed);
+            });
     connect(model_.get(), &HistoryModel::problemChanged, problem_, &QLabel::setText);
     problem_->clear();
     showWaiting(service_->waiting(), QString());
@@ -308,7 +314,14 @@ void HistoryPage::requestFailed(quint64 request, const QString &text) {
     } else if (request == exportRequest_) {
         exportRequest_ = 0;
         program_.prompts.failure(text);
+    } else if (request == plansRequest_) {
+        plansRequest_ = 0;
+        emit plansNotRefreshed(text);
     }
+}
+
+void HistoryPage::refreshPlans(const QString &folder) {
+    plansRequest_ = service_->refreshPlans(folder);
 }
 
 void HistoryPage::exportList() {

@@ -37,6 +37,12 @@ public:
     qint64 record(UnitRecord record) override;
     // The quit question's text while records wait for the server; empty when none do.
     QString quitWarning() const;
+    // Asks the worker for the latest published plans, answered by plansRefreshed or plansNotRefreshed.
+    void refreshPlans(const QString &folder);
+
+signals:
+    void plansRefreshed(int published, int changed);
+    void plansNotRefreshed(QString reason);
 
 private:
     void startService();
@@ -63,6 +69,7 @@ private:
     DatabaseSettings active_;
     quint64 openRequest_ = 0;
     quint64 exportRequest_ = 0;
+    quint64 plansRequest_ = 0;
 };
 
 // "1 unit record refused by the database: <reason>", "N unit records refused ..."; empty for none.

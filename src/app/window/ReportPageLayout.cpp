@@ -28,6 +28,11 @@ void buildUnitBox(QWidget *page, QVBoxLayout *column) {
     planCaption->setBuddy(plans);
     grid->addWidget(planCaption, 0, 0);
     grid->addWidget(plans, 0, 1);
+    // Takes the plans published to the floor's database now rather than at the next start.
+    auto *refresh = new QPushButton(QStringLiteral("Refresh plans"), box);
+    refresh->setObjectName(names::bRefreshPlans);
+    refresh->setAccessibleName(QStringLiteral("Refresh plans"));
+    grid->addWidget(refresh, 0, 2);
     grid->addWidget(label(box, names::ReportPlanInfo, QString()), 1, 1);
     const std::pair<QLatin1StringView, const char *> shown[] = {{names::ReportVendor, "Vendor:"},
                                                                 {names::ReportModel, "Model:"},

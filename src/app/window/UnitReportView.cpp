@@ -101,12 +101,21 @@ void UnitReportView::bind() {
     refresh(true);
 }
 
+void UnitReportView::showPlans() {
+    auto *plans = child<QComboBox>(window_, names::ReportPlan);
+    {
+        const QSignalBlocker quiet(plans);
+        plans->clear();
+        plans->addItem(QStringLiteral("(the stand's settings)"));
+        for (const TestPlan &plan : program_.state.plans.plans)
+            plans->addItem(planTitle(plan));
+    }
+    showUnit();
+}
+
 void UnitReportView::bindPlans() {
     auto *plans = child<QComboBox>(window_, names::ReportPlan);
-    plans->clear();
-    plans->addItem(QStringLiteral("(the stand's settings)"));
-    for (const TestPlan &plan : program_.state.plans.plans)
-        plans->addItem(planTitle(plan));
+    showPlans();
     connect(plans, &QComboBox::activated, this, [this](int index) {
         RunHandler(program_, [&] {
             const auto &all = program_.state.plans.plans;

@@ -22,6 +22,8 @@ public:
     void bind();
     // Redraws what changed; `force` redraws the page even when nothing did (a limit may have).
     void refresh(bool force = false);
+    // After the plans were read again: the list offers what was found.
+    void showPlans();
 
 private:
     void bindPlans();

@@ -16,10 +16,33 @@ QString refusedPlansText(const QList<PlanFault> &faults) {
     return QStringLiteral("These test plans are refused and cannot be selected:\n") + lines.join('\n');
 }
 
+QString publishedPlansFolder(const ProgramState &state) {
+    return plansFolder(state) + QStringLiteral("/published");
+}
+
 void LoadPlans(Program &program) {
     ProgramState &state = program.state;
-    state.plans = loadPlanCatalog(plansFolder(state));
+    state.plans = loadPlanCatalog(plansFolder(state), publishedPlansFolder(state));
     if (!state.plans.faults.isEmpty()) program.prompts.information(refusedPlansText(state.plans.faults));
+}
+
+void ReloadPlans(Program &program) {
+    ProgramState &state = program.state;
+    LoadPlans(program);
+    if (!state.activePlan) return;
+    const TestPlan *now = state.plans.planNamed(state.activePlan->plan.name);
+    if (now && now->fingerprint != state.activePlan->plan.fingerprint)
+        SelectPlan(state, program.controls, now);
+}
+
+QString plansRefreshedText(int published, int changed) {
+    if (published == 0) return QStringLiteral("No test plans are published to the results database");
+    return QStringLiteral("Published test plans: %1, %2 new since the last look").arg(published).arg(changed);
+}
+
+QString plansNotRefreshedText(const QString &reason) {
+    return QStringLiteral("The published test plans could not be taken; the stand's copy runs. %1")
+        .arg(reason);
 }
 
 bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan) {

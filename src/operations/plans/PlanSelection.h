@@ -8,8 +8,18 @@ namespace korvane {
 // The folder "plans" beside settings.ini.
 QString plansFolder(const ProgramState &state);
 
-// Reads the plans folder into state.plans; the refused files are said once, in one notice.
+// The stand's copy of the plans published to the floor's database, inside the plans folder.
+QString publishedPlansFolder(const ProgramState &state);
+
+// Reads the plans folder and the published copies into state.plans; the refused files are said
+// once, in one notice.
 void LoadPlans(Program &program);
+// Reads the plans again after new copies arrived; an active plan of which another revision
+// arrived runs by the new one (when nothing runs; else from the next choice).
+void ReloadPlans(Program &program);
+// The status line after the published plans were asked for.
+QString plansRefreshedText(int published, int changed);
+QString plansNotRefreshedText(const QString &reason);
 QString refusedPlansText(const QList<PlanFault> &faults);
 
 // The stand runs by `plan` (none: by its own settings): the values of the plan before are the
