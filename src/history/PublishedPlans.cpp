@@ -2,6 +2,7 @@
 
 #include "history/HistoryError.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -92,10 +93,17 @@ int keepPublishedCopies(const QList<PublishedPlan> &plans, const QString &folder
             QStringLiteral("The folder %1 for the published test plans cannot be made.").arg(folder));
     int changed = 0;
     for (const PublishedPlan &plan : plans) {
-        // A name is the engineer's text: only what is safe in a file name of any system stays.
+        // A name is the engineer's text: only what is safe in a file name of any system stays,
+        // and a name that lost characters gets a mark of its own, so "PX 500" and "PX/500" do
+        // not share one file.
         QString file = plan.name;
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-        if (file.startsWith(QLatin1Char('.'))) file.prepend(QLatin1Char('_'));
+        if (file != plan.name || file.startsWith(QLatin1Char('.')))
+            file +=
+                QLatin1Char('-') +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(plan.name.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+        if (file.startsWith(QLatin1Char('.'))) file.prepend(QLatin1Char('_')); // hidden files are not read
         const QString path = QDir(folder).filePath(file + QStringLiteral(".ini"));
         const QByteArray bytes = plan.content.toUtf8();
         if (QFile old(path); old.open(QIODevice::ReadOnly) && old.readAll() == bytes) continue;

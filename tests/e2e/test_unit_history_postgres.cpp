@@ -6,6 +6,7 @@
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
+#include "history/PublishedPlans.h"
 #include "history/ResultsDatabase.h"
 #include "operations/unit/UnitRecording.h"
 #include "results/DataFileFormat.h"
@@ -13,6 +14,7 @@
 #include "support/UnitRecords.h"
 #include "support/WindowBench.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +116,52 @@ TEST(UnitHistoryPostgres, RefusedUnitIsShownAndExportedWhileTheNextArrives) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "GOOD-1");
     EXPECT_FALSE(q.next());
+}
+
+// The Report page as a floor's stand uses it: the published plan is offered from the start, a new
+// revision published meanwhile runs the stand after "Refresh plans", and a refresh with the
+// server away leaves the copy running.
+TEST(UnitHistoryPostgres, TheReportPageTakesTheLatestPublishedRevision) {
+    PostgresDatabase server;
+    ASSERT_TRUE(server.ok());
+    const auto publish = [&](const char *revision, int pwrOkMax) {
+        const QByteArray text = QByteArray("[Plan]\nName=PX-500\nRevision=") + revision +
+                                "\nCodes=PX500-A\n[Verdicts]\nPwrOkDelayMax=" + QByteArray::number(pwrOkMax) +
+                                "\n";
+        QTemporaryDir drafts;
+        QFile file(drafts.filePath("draft.ini"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ResultsDatabase db = ResultsDatabase::postgres(server.publisherSettings());
+        return publishPlan(db, *readPlan(file.fileName()).plan, QString::fromUtf8(text));
+    };
+    ASSERT_EQ(publish("A", 400), PublishOutcome::Published);
+    test::WindowBench b({}, unitSettings(server.settings()));
+    auto *plans = b.find<QComboBox>(names::ReportPlan);
+    ASSERT_TRUE(waitUntil([&] { return plans->count() == 2; }));
+    EXPECT_EQ(plans->itemText(1), "PX-500, revision A");
+    plans->setCurrentIndex(1);
+    emit plans->activated(1);
+    ASSERT_TRUE(b.state->activePlan.has_value());
+    EXPECT_EQ(b.state->settings.verdicts.PwrOkDelayMax, 400);
+
+    ASSERT_EQ(publish("B", 250), PublishOutcome::Published);
+    b.click(names::bRefreshPlans);
+    ASSERT_TRUE(waitUntil([&] { return plans->itemText(1) == "PX-500, revision B"; }));
+    EXPECT_EQ(b.state->activePlan->plan.revision, "B");
+    EXPECT_EQ(b.state->settings.verdicts.PwrOkDelayMax, 250);
+    EXPECT_TRUE(b.label(names::ReportPlanInfo).startsWith("PX-500, revision B"))
+        << b.label(names::ReportPlanInfo).toStdString();
+
+    ASSERT_TRUE(PostgresDatabase::control("stop"));
+    b.click(names::bRefreshPlans);
+    const bool told =
+        waitUntil([&] { return b.label(names::statusPanel(1)).contains("could not be taken"); });
+    ASSERT_TRUE(PostgresDatabase::control("start"));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(plans->count(), 2);
+    EXPECT_EQ(b.state->activePlan->plan.revision, "B");
 }
 
 } // namespace

@@ -134,4 +134,26 @@ TEST_F(PlanPublishing, AStandTakesTheLatestRevisionAndTestsOnFromItsCopy) {
               (QStringList{QStringLiteral("PX-650, revision 1"), QStringLiteral("PX-500, revision B")}));
 }
 
+// A plan's name is free text: the copies' file names never meet, leave the folder or hide.
+TEST(PublishedCopies, EveryNameGetsAFileOfItsOwnThatTheStandReads) {
+    QTemporaryDir folder;
+    QList<PublishedPlan> plans;
+    for (const char *name : {"PX 500", "PX/500", "PX_500", "../up", ".hidden"})
+        plans.append({QString::fromUtf8(name),
+                      "1",
+                      {},
+                      QStringLiteral("[Plan]\nName=%1\nRevision=1\n").arg(name),
+                      {},
+                      {}});
+    const QString copies = folder.filePath(QStringLiteral("published"));
+    EXPECT_EQ(keepPublishedCopies(plans, copies), 5);
+    EXPECT_EQ(keepPublishedCopies(plans, copies), 0); // unchanged copies are not written again
+    QStringList names;
+    for (const TestPlan &plan : loadPlanCatalog(folder.filePath(QStringLiteral("plans")), copies).plans)
+        names << plan.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"../up", ".hidden", "PX 500", "PX/500", "PX_500"}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
 } // namespace
