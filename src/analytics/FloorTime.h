@@ -1,0 +1,43 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QTimeZone>
+#include <vector>
+
+namespace korvane {
+
+// A floor's shift as it names it: from its start until the next shift's start, across midnight
+// for the last one of the day.
+struct Shift {
+    QTime start;
+    QString name;
+    bool operator==(const Shift &) const = default;
+};
+
+struct ShiftsParse {
+    std::vector<Shift> shifts; // by start time of day
+    QString error;             // empty when the text was read whole
+};
+
+// "06:00 Early, 14:00 Late, 22:00 Night": a start (HH:MM) and a name per shift. Nothing is half
+// taken: a bad entry, an empty name or two shifts starting at one time refuse the whole text.
+ShiftsParse parseShifts(const QString &text);
+
+// The shift a local time of day falls in; before the day's first start it is still the last
+// shift of the day before. Empty when the floor names no shifts.
+QString shiftAt(const std::vector<Shift> &shifts, QTime localTime);
+
+struct ZoneParse {
+    QTimeZone zone;
+    QString error;
+};
+
+// "Europe/Berlin", "UTC+02:00" or empty for the computer's own zone.
+ZoneParse floorZoneOf(const QString &setting);
+
+// Stored times are UTC; the floor's day is the local calendar day of the zone it names.
+QDate floorDayOf(const QDateTime &utc, const QTimeZone &zone);
+
+} // namespace korvane
