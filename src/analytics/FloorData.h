@@ -2,6 +2,7 @@
 #include "analytics/Capability.h"
 #include "analytics/DateRange.h"
 #include "analytics/Pareto.h"
+#include "analytics/RunRules.h"
 #include "analytics/Yield.h"
 
 #include <QString>
@@ -30,11 +31,20 @@ struct ChartPoint {
     double value = 0;
 };
 
+// One set of limits a measurement was judged by, and the span of records it covered.
+struct LimitPeriod {
+    std::optional<double> low, high;
+    QString firstAt, lastAt;
+    long values = 0;
+};
+
 struct ControlChart {
     DateRange range;
     QString model;
     Capability capability;
-    std::vector<ChartPoint> points; // time order
+    std::vector<ChartPoint> points;   // time order
+    IndividualsChart individuals;     // of the points' values
+    std::vector<LimitPeriod> periods; // every set of limits of this measurement in the range, oldest first
 };
 
 struct AttemptCheck {

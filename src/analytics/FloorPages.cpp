@@ -27,7 +27,8 @@ svg .final { fill: none; stroke: #2a9d2a; stroke-width: 2; stroke-dasharray: 6 3
 svg .day { fill: #1f5fbf; } svg .point { fill: #1f5fbf; }
 svg .values { fill: none; stroke: #1f5fbf; stroke-width: 1; }
 svg .limit { stroke: #c00; stroke-width: 1.5; } svg .mean { stroke: #2a9d2a; }
-svg .sigma { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
+svg .sigma, svg .control { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
+svg .point.flagged { fill: #d40000; stroke: #600; } td.flagged { background: #f4b6b6; }
 )";
 
 QString page(const QString &title, const QString &body) {
@@ -86,6 +87,73 @@ QString yieldTable(const QString &id, const char *keyName, const std::vector<Yie
     return out + QStringLiteral("</table>");
 }
 
+// "2026-05-04 08:00:00 … 2026-05-06 09:00:00": the span of records a set of limits covered.
+QString periodText(const QString &firstAt, const QString &lastAt) {
+    return firstAt.isEmpty() ? QString() : shownTime(firstAt) + QStringLiteral(" … ") + shownTime(lastAt);
+}
+
+QString signalsText(int count) {
+    if (count == 0) return QStringLiteral("in control");
+    return count == 1 ? QStringLiteral("1 signal") : QStringLiteral("%1 count").arg(count);
+}
+
+// A signal names the units of its points; a long run names its first ones and how many more.
+QString signalUnits(const ControlChart &chart, const RuleSignal &signal) {
+    constexpr int MostNamed = 12;
+    QStringList links;
+    for (int i = signal.first; i <= signal.last && i < signal.first + MostNamed; ++i) {
+        const ChartPoint &p = chart.points[std::size_t(i)];
+        links << QStringLiteral("<a href=\"/unit?serial=%1\">%2</a> (%3)")
+                     .arg(escaped(queryValue(p.serial)), escaped(p.serial), escaped(shownTime(p.recordedAt)));
+    }
+    const int more = signal.last - signal.first + 1 - MostNamed;
+    if (more > 0) links << QStringLiteral("and %1 more").arg(more);
+    return links.join(QStringLiteral(", "));
+}
+
+QString signalsTable(const ControlChart &chart) {
+    const auto &found = chart.individuals.found;
+    if (!chart.individuals.limits)
+        return QStringLiteral("<p id=\"signals-none\">Fewer than two values: no control limits.</p>");
+    const IndividualsLimits &l = *chart.individuals.limits;
+    QString out =
+        QStringLiteral("<p id=\"control-limits\">Individuals chart: centre X̄ <span id=\"centre\">%1</span>, "
+                       "MR̄ <span id=\"mr\">%2</span>, control limits X̄ ± 2.66·MR̄ = "
+                       "<span id=\"lcl\">%3</span> … <span id=\"ucl\">%4</span>.</p>")
+            .arg(fixed(l.centre, 4), fixed(l.meanMovingRange, 4), fixed(l.lower, 4), fixed(l.upper, 4));
+    if (found.empty())
+        return out + QStringLiteral("<p id=\"signals-none\">No run rule is broken in this range.</p>");
+    out += QStringLiteral("<h2>Signals</h2><table id=\"signals\">") + header({"Rule", "Points", "Units"});
+    for (const RuleSignal &s : found)
+        out += QStringLiteral("<tr data-rule=\"%1\">").arg(ruleKey(s.rule)) +
+               cell(ruleText(s.rule), QStringLiteral("text")) +
+               cell(s.first == s.last ? QString::number(s.first + 1)
+                                      : QStringLiteral("%1 … %2").arg(s.first + 1).arg(s.last + 1)) +
+               QStringLiteral("<td class=\"text\">%1</td></tr>").arg(signalUnits(chart, s));
+    return out + QStringLiteral("</table>");
+}
+
+// Each set of limits the measurement had in the range, with the span it covered and its chart.
+QString periodsTable(const ControlChart &chart) {
+    if (chart.periods.size() < 2) return {};
+    QString out = QStringLiteral("<h2>Limits in this range</h2><table id=\"periods\">") +
+                  header({"Low", "High", "From", "To", "Values", ""});
+    for (const LimitPeriod &p : chart.periods) {
+        Capability which = chart.capability;
+        which.low = p.low;
+        which.high = p.high;
+        const bool shown = p.low == chart.capability.low && p.high == chart.capability.high;
+        out += QStringLiteral("<tr%1>").arg(shown ? QStringLiteral(" class=\"shown\"") : QString()) +
+               cell(fixed(p.low, 3)) + cell(fixed(p.high, 3)) + cell(shownTime(p.firstAt)) +
+               cell(shownTime(p.lastAt)) + cell(QString::number(p.values)) +
+               (shown ? cell(QStringLiteral("this chart"), QStringLiteral("text"))
+                      : QStringLiteral("<td class=\"text\"><a href=\"%1\">chart</a></td>")
+                            .arg(escaped(chartLink(chart.model, which, chart.range)))) +
+               QStringLiteral("</tr>");
+    }
+    return out + QStringLiteral("</table>");
+}
+
 } // namespace
 
 QString overviewPage(const Overview &o) {
@@ -129,7 +197,7 @@ QString capabilityPage(const CapabilityTable &t) {
                 .arg(escaped(t.model), escaped(t.range.label));
     body += QStringLiteral("<table id=\"capability\">") +
             header({"Measurement", "Test", "n", "Mean", "σ", "Min", "Max", "Low", "High", "Unit", "Cpk",
-                    "Left out"});
+                    "Left out", "Limits used", "Chart"});
     for (const Capability &c : t.rows)
         body += QStringLiteral("<tr><td class=\"text\"><a href=\"%1\">%2</a></td>")
                     .arg(escaped(chartLink(t.model, c, t.range)), escaped(c.name)) +
@@ -138,6 +206,10 @@ QString capabilityPage(const CapabilityTable &t) {
                 cell(fixed(c.low, 3)) + cell(fixed(c.high, 3)) + cell(c.unit, QStringLiteral("text")) +
                 cell(fixed(c.cpk, 2), QStringLiteral("cpk ") + QLatin1String(className(c.grade))) +
                 cell(notNumbersText(c.notNumbers), QStringLiteral("text not-numbers")) +
+                cell(periodText(c.firstAt, c.lastAt), QStringLiteral("text period")) +
+                QStringLiteral("<td class=\"text chart-flag%1\" data-signals=\"%2\">%3</td>")
+                    .arg(c.signalCount > 0 ? QStringLiteral(" flagged") : QString(),
+                         QString::number(c.signalCount), escaped(signalsText(c.signalCount))) +
                 QStringLiteral("</tr>");
     body += QStringLiteral("</table>");
     return page(QStringLiteral("Capability"), body);
@@ -156,8 +228,8 @@ QString chartPage(const ControlChart &chart) {
     if (c.notNumbers > 0)
         body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
                     .arg(escaped(notNumbersText(c.notNumbers)));
-    body +=
-        controlChart(chart) + histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
+    body += controlChart(chart) + signalsTable(chart) + periodsTable(chart) +
+            histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
     return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body);
 }
 

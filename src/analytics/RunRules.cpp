@@ -109,4 +109,24 @@ QString ruleText(RunRule rule) {
     return {};
 }
 
+QString ruleKey(RunRule rule) {
+    switch (rule) {
+    case RunRule::BeyondLimits:
+        return QStringLiteral("beyond_limits");
+    case RunRule::NineOnOneSide:
+        return QStringLiteral("nine_on_one_side");
+    case RunRule::SixTrending:
+        return QStringLiteral("six_trending");
+    case RunRule::TwoOfThreeBeyond2Sigma:
+        return QStringLiteral("two_of_three_beyond_2sigma");
+    }
+    return {};
+}
+
+IndividualsChart individualsChartOf(const std::vector<double> &values) {
+    IndividualsChart out{individualsLimits(values), {}};
+    if (out.limits) out.found = runRuleSignals(values, *out.limits);
+    return out;
+}
+
 } // namespace korvane

@@ -40,5 +40,15 @@ std::vector<RuleSignal> runRuleSignals(const std::vector<double> &values, const 
 // point that completes it.
 bool isFlagged(const std::vector<RuleSignal> &found, int point);
 QString ruleText(RunRule rule);
+// The rule's name in JSON: "beyond_limits", "nine_on_one_side", "six_trending", "two_of_three_beyond_2sigma".
+QString ruleKey(RunRule rule);
+
+// A series' individuals chart: its limits and the signals against them; neither for fewer than
+// two values.
+struct IndividualsChart {
+    std::optional<IndividualsLimits> limits;
+    std::vector<RuleSignal> found;
+};
+IndividualsChart individualsChartOf(const std::vector<double> &values);
 
 } // namespace korvane

@@ -137,30 +137,52 @@ QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range)
     return svg + QStringLiteral("</svg>");
 }
 
+namespace {
+
+// A legend entry: a short sample of the line or mark, then its name.
+QString legendEntry(double x, const QString &sample, const QString &name) {
+    return sample + text(x + 28, Height - 4, QStringLiteral("start"), name);
+}
+
+QString legendLine(double x, const QString &cls) {
+    return QStringLiteral("<line class=\"%1 key\" x1=\"%2\" y1=\"%4\" x2=\"%3\" y2=\"%4\"/>")
+        .arg(cls, px(x), px(x + 24), px(Height - 8));
+}
+
+} // namespace
+
 QString controlChart(const ControlChart &chart) {
     const Capability &c = chart.capability;
-    QString svg =
-        open(QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
-             QStringLiteral("%1 values in time order with the limits, the mean and ±3σ.%2")
-                 .arg(QString::number(chart.points.size()),
-                      c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
-                                       : QString()));
+    const auto &limits = chart.individuals.limits;
+    QString svg = open(
+        QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
+        QStringLiteral("%1 values in time order: an individuals chart with the centre line and the control "
+                       "limits from the moving range, the specification limits, and %2 run-rule signals "
+                       "marked.%3")
+            .arg(QString::number(chart.points.size()), QString::number(chart.individuals.found.size()),
+                 c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
+                                  : QString()));
     if (chart.points.empty())
         return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
                QStringLiteral("</svg>");
+    // The axis fits the values and every line drawn, so no limit falls off the chart.
     std::vector<double> span;
     for (const ChartPoint &p : chart.points)
         span.push_back(p.value);
     for (auto v : {c.low, c.high})
         if (v) span.push_back(*v);
-    if (c.sigma) span.insert(span.end(), {c.mean - 3 * *c.sigma, c.mean + 3 * *c.sigma});
+    if (limits) span.insert(span.end(), {limits->lower, limits->upper});
     const Scale y = spanOf(span, Height - Bottom, Top);
     const Scale x{0, double(chart.points.size() - 1), Left + 8, Width - Right - 8};
     svg += limitLines(y, c);
-    svg += horizontal(y, c.mean, QStringLiteral("mean"), QStringLiteral("mean"));
-    if (c.sigma && *c.sigma > 0) {
-        svg += horizontal(y, c.mean + 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean + 3σ"));
-        svg += horizontal(y, c.mean - 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean − 3σ"));
+    if (limits) {
+        svg += horizontal(y, limits->centre, QStringLiteral("mean"), QStringLiteral("centre line X̄"));
+        if (limits->sigma > 0) {
+            svg += horizontal(y, limits->upper, QStringLiteral("control"),
+                              QStringLiteral("upper control limit X̄ + 2.66·MR̄"));
+            svg += horizontal(y, limits->lower, QStringLiteral("control"),
+                              QStringLiteral("lower control limit X̄ − 2.66·MR̄"));
+        }
     }
     QString line, marks;
     const bool marked = chart.points.size() <= MostMarkedPoints;
@@ -168,18 +190,39 @@ QString controlChart(const ControlChart &chart) {
         const ChartPoint &p = chart.points[i];
         const double cx = x.at(double(i)), cy = y.at(p.value);
         line += px(cx) + QLatin1Char(',') + px(cy) + QLatin1Char(' ');
-        if (marked)
-            marks += QStringLiteral("<circle class=\"point\" cx=\"%1\" cy=\"%2\" r=\"3\"><title>%3 %4: %5 "
-                                    "%6</title></circle>")
-                         .arg(px(cx), px(cy), escaped(p.serial), escaped(p.recordedAt), fixed(p.value, 3),
-                              escaped(c.unit));
+        // A flagged point is drawn however many there are: it is what the chart is for.
+        const bool flagged = isFlagged(chart.individuals.found, int(i));
+        if (!marked && !flagged) continue;
+        marks += QStringLiteral("<a href=\"%1\"><circle class=\"point%2\" cx=\"%3\" cy=\"%4\" r=\"%5\">"
+                                "<title>%6 %7: %8 %9%10</title></circle></a>")
+                     .arg(escaped(QStringLiteral("/unit?serial=") + queryValue(p.serial)),
+                          flagged ? QStringLiteral(" flagged") : QString(), px(cx), px(cy),
+                          flagged ? QStringLiteral("4.5") : QStringLiteral("3"), escaped(p.serial),
+                          escaped(shownTime(p.recordedAt)), fixed(p.value, 3), escaped(c.unit),
+                          flagged ? QStringLiteral(" (flagged)") : QString());
     }
     svg += QStringLiteral("<polyline class=\"values\" points=\"%1\"/>").arg(line.trimmed()) + marks;
     if (c.notNumbers > 0)
         svg += text(Width - Right - 4, Top + 14, QStringLiteral("end"),
                     QStringLiteral("left out: ") + notNumbersText(c.notNumbers));
-    svg += text(x.at(0), Height - 12, QStringLiteral("start"), chart.points.front().recordedAt.left(10));
-    svg += text(Width - Right, Height - 12, QStringLiteral("end"), chart.points.back().recordedAt.left(10));
+    svg += text(x.at(0), Height - Bottom + 15, QStringLiteral("start"),
+                chart.points.front().recordedAt.left(10));
+    svg += text(Width - Right, Height - Bottom + 15, QStringLiteral("end"),
+                chart.points.back().recordedAt.left(10));
+    // The legend in the chart itself, so a printout still says which line is which.
+    svg +=
+        QStringLiteral("<g class=\"legend\">") +
+        legendEntry(Left, legendLine(Left, QStringLiteral("values")), QStringLiteral("values")) +
+        legendEntry(Left + 100,
+                    QStringLiteral("<circle class=\"point flagged key\" cx=\"%1\" cy=\"%2\" r=\"4.5\"/>")
+                        .arg(px(Left + 112), px(Height - 8)),
+                    QStringLiteral("flagged")) +
+        legendEntry(Left + 200, legendLine(Left + 200, QStringLiteral("mean")), QStringLiteral("centre X̄")) +
+        legendEntry(Left + 310, legendLine(Left + 310, QStringLiteral("control")),
+                    QStringLiteral("control limits")) +
+        legendEntry(Left + 450, legendLine(Left + 450, QStringLiteral("limit")),
+                    QStringLiteral("specification limits")) +
+        QStringLiteral("</g>");
     return svg + QStringLiteral("</svg>");
 }
 

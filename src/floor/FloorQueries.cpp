@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,15 @@ std::optional<double> optionalDouble(const QVariant &v) {
 // A value another writer stored as text ("NaN") or as a non-finite number falls outside any
 // finite span in both engines (text sorts after numbers in SQLite; NaN after all in PostgreSQL).
 const char *const Finite = "m.value BETWEEN -1.7e308 AND 1.7e308";
+
+QString limitKey(std::optional<double> v) {
+    return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+}
+
+QString seriesKey(const QString &test, const QString &name, const QString &unit, std::optional<double> low,
+                  std::optional<double> high) {
+    return QStringList{test, name, unit, limitKey(low), limitKey(high)}.join(QChar(0));
+}
 
 } // namespace
 
@@ -107,9 +117,13 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
         finite +
         QStringLiteral(" THEN m.value END) AS lo,"
                        " MAX(CASE WHEN ") +
-        finite + QStringLiteral(" THEN m.value END) AS hi") + rows +
+        finite +
+        QStringLiteral(
+            " THEN m.value END) AS hi, MIN(u.recorded_at) AS first_at, MAX(u.recorded_at) AS last_at") +
+        rows +
         QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high)"
                        " SELECT g.test, g.name, g.unit, g.low, g.high, g.n, g.total, g.mean, g.lo, g.hi,"
+                       " g.first_at, g.last_at,"
                        " (SELECT SUM((m.value - g.mean) * (m.value - g.mean))") +
         rows +
         QStringLiteral(" AND m.test = g.test AND m.name = g.name AND m.unit = g.unit"
@@ -126,11 +140,35 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
         m.mean = q.value(7).toDouble();
         m.min = q.value(8).toDouble();
         m.max = q.value(9).toDouble();
-        m.squares = q.value(10).toDouble();
-        t.rows.push_back(capabilityOf(m));
+        m.squares = q.value(12).toDouble();
+        Capability c = capabilityOf(m);
+        c.firstAt = q.value(10).toString();
+        c.lastAt = q.value(11).toString();
+        t.rows.push_back(std::move(c));
     }
+    addSignalCounts(t, range);
     sortWeakestFirst(t.rows);
     return t;
+}
+
+void FloorQueries::addSignalCounts(CapabilityTable &t, const DateRange &range) {
+    // Every value of the model in time order, one series per measurement and limits, as each
+    // row's chart draws it.
+    QSqlQuery q = run(db_, where_,
+                      QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value FROM units u"
+                                     " JOIN measurements m ON m.unit_id = u.id"
+                                     " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
+                          QLatin1String(Finite) + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
+                      {t.model, range.fromText(), range.toText()});
+    std::map<QString, std::vector<double>> series;
+    while (q.next())
+        series[seriesKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         optionalDouble(q.value(3)), optionalDouble(q.value(4)))]
+            .push_back(q.value(5).toDouble());
+    for (Capability &c : t.rows) {
+        const auto values = series.find(seriesKey(c.test, c.name, c.unit, c.low, c.high));
+        if (values != series.end()) c.signalCount = int(individualsChartOf(values->second).found.size());
+    }
 }
 
 ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range) {
@@ -146,7 +184,7 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
         if (limit) values << *limit;
     }
     QSqlQuery q = run(db_, where_, sql + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"), values);
-    ControlChart chart{range, model, {}, {}};
+    ControlChart chart{range, model, {}, {}, {}, {}};
     MeasurementMoments moments{which.test, which.name, which.unit, which.low, which.high};
     while (q.next()) {
         bool number = false;
@@ -156,6 +194,28 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
             chart.points.push_back({q.value(0).toString(), q.value(1).toString(), value});
     }
     chart.capability = capabilityOf(moments);
+    std::vector<double> series;
+    series.reserve(chart.points.size());
+    for (const ChartPoint &p : chart.points)
+        series.push_back(p.value);
+    chart.individuals = individualsChartOf(series);
+    if (!chart.points.empty()) {
+        chart.capability.firstAt = chart.points.front().recordedAt;
+        chart.capability.lastAt = chart.points.back().recordedAt;
+    }
+    chart.capability.signalCount = int(chart.individuals.found.size());
+    QSqlQuery periods = run(
+        db_, where_,
+        QStringLiteral("SELECT m.low, m.high, MIN(u.recorded_at), MAX(u.recorded_at), COUNT(*) FROM units u"
+                       " JOIN measurements m ON m.unit_id = u.id"
+                       " WHERE u.model = ? AND m.test = ? AND m.name = ? AND m.unit = ?"
+                       " AND u.recorded_at >= ? AND u.recorded_at < ?"
+                       " GROUP BY m.low, m.high ORDER BY MIN(u.recorded_at)"),
+        {model, which.test, which.name, which.unit, range.fromText(), range.toText()});
+    while (periods.next())
+        chart.periods.push_back({optionalDouble(periods.value(0)), optionalDouble(periods.value(1)),
+                                 periods.value(2).toString(), periods.value(3).toString(),
+                                 periods.value(4).toLongLong()});
     return chart;
 }
 

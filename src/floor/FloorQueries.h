@@ -54,6 +54,8 @@ private:
     // the last read first.
     YieldSummary yields(const DateRange &range);
     void refreshLedger(AttemptLedger &ledger);
+    // How many run-rule signals each row's individuals chart has in the range.
+    void addSignalCounts(CapabilityTable &table, const DateRange &range);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 

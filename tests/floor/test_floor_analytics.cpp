@@ -365,7 +365,9 @@ TEST(FloorMarkup, DatabaseTextIsNeverAFormat) {
     const ControlChart chart{{QDate(2026, 5, 1), QDate(2026, 5, 2), format},
                              format,
                              hostileCapability(format),
-                             {{QStringLiteral("2026-05-01T00:00:00.000Z"), format, 11.9}}};
+                             {{QStringLiteral("2026-05-01T00:00:00.000Z"), format, 11.9}},
+                             {},
+                             {}};
     const QString page = chartPage(chart);
     EXPECT_TRUE(page.contains(QStringLiteral("<strong>AP-%1-%2</strong>")));
     EXPECT_TRUE(page.contains(QStringLiteral("n = <span id=\"n\">3</span>")));
@@ -407,7 +409,11 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
                              evil,
                              cap,
                              {{QStringLiteral("2026-05-01T00:00:00.000Z"), evil, 11.9},
-                              {QStringLiteral("2026-05-01T01:00:00.000Z"), evil, 12.1}}};
+                              {QStringLiteral("2026-05-01T01:00:00.000Z"), evil, 12.1}},
+                             // A signal and a change of limits, so their tables name the hostile serial.
+                             {individualsLimits({11.9, 12.1}), {{RunRule::BeyondLimits, 0, 1}}},
+                             {{11.4, 12.6, QStringLiteral("2026-05-01T00:00:00.000Z"), evil, 1},
+                              {11.5, 12.5, evil, QStringLiteral("2026-05-01T01:00:00.000Z"), 1}}};
     YieldCounts y{evil, 1, 2, 1, 0, 1, 1};
     const QStringList docs{
         overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}})}),

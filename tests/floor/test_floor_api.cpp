@@ -7,6 +7,7 @@
 #include "history/HistoryError.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -124,6 +125,99 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
     EXPECT_TRUE(page.contains(QStringLiteral("n = <span id=\"n\">20</span>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Cpk <span id=\"cpk\">∞</span>")));
     EXPECT_TRUE(page.contains(QStringLiteral("left out: 2 values not numbers")));
+}
+
+// A month of one model: +12V1 drifts 0.12 V inside its limits, +5V scatters steadily and had
+// its limits tightened half way. The drift is flagged on its chart and in the table before any
+// unit fails; the steady measurement is not; the +5V chart says which span each limit set covers.
+TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString model = QStringLiteral("AP-750");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 20; ++i) {
+            UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
+                                          QDateTime(QDate(2026, 4, 7 + i), QTime(9, 0), Qt::UTC), i);
+            r.model = model;
+            const bool tightened = i >= 10;
+            r.measurements = {{QStringLiteral("KHX"), QStringLiteral("+12V1"),
+                               12.0 + 0.006 * i + (i % 2 ? 0.001 : -0.001), 11.4, 12.6, QStringLiteral("V")},
+                              {QStringLiteral("KHX"), QStringLiteral("+5V"),
+                               5.0 + QList{0.0, 0.02, -0.01, 0.01}[i % 4], tightened ? 4.8 : 4.75,
+                               tightened ? 5.2 : 5.25, QStringLiteral("V")}};
+            writer.insert(r);
+        }
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const QDate today(2026, 4, 30);
+    const auto ask = [&](const QString &path, const QString &query) {
+        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), today);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    };
+    const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
+                                                        QStringLiteral("range=30d&model=AP-750")))
+                                .object()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_EQ(rows.size(), 3);
+    for (const QJsonValue &row : rows) {
+        const bool drift = row[QStringLiteral("name")].toString() == QLatin1String("+12V1");
+        SCOPED_TRACE(row[QStringLiteral("name")].toString().toStdString());
+        EXPECT_EQ(row[QStringLiteral("flagged")].toBool(), drift);
+        EXPECT_EQ(row[QStringLiteral("signals")].toInt() > 0, drift);
+        EXPECT_FALSE(row[QStringLiteral("first_recorded_at")].toString().isEmpty());
+    }
+    const QString table =
+        QString::fromUtf8(ask(QStringLiteral("/capability"), QStringLiteral("range=30d&model=AP-750")));
+    EXPECT_EQ(table.count(QStringLiteral("chart-flag flagged")), 1);
+    EXPECT_EQ(table.count(QStringLiteral(">in control</td>")), 2);
+
+    const QString driftQuery =
+        QStringLiteral("range=30d&model=AP-750&test=KHX&name=%2B12V1&unit=V&low=11.4&high=12.6");
+    const QJsonObject drift = QJsonDocument::fromJson(ask(QStringLiteral("/api/chart"), driftQuery)).object();
+    const QJsonObject limits = drift[QStringLiteral("control_limits")].toObject();
+    // The moving range sees the unit-to-unit spread only, far below the drift's whole-period σ.
+    EXPECT_LT(limits[QStringLiteral("sigma")].toDouble(),
+              drift[QStringLiteral("capability")][QStringLiteral("sigma")].toDouble() / 3);
+    const QJsonArray found = drift[QStringLiteral("signals")].toArray();
+    ASSERT_FALSE(found.isEmpty());
+    const QJsonArray points = drift[QStringLiteral("points")].toArray();
+    int flagged = 0;
+    for (const QJsonValue &p : points)
+        flagged += p[QStringLiteral("flagged")].toBool() ? 1 : 0;
+    EXPECT_GT(flagged, 0);
+    EXPECT_TRUE(points.first()[QStringLiteral("flagged")].toBool()); // the early points sit below the limit
+    const QString driftPage = QString::fromUtf8(ask(QStringLiteral("/chart"), driftQuery));
+    EXPECT_TRUE(driftPage.contains(QStringLiteral("<table id=\"signals\">")));
+    EXPECT_TRUE(
+        driftPage.contains(QStringLiteral("<a href=\"/unit?serial=SN-0\">SN-0</a> (2026-04-07 09:00:00)")));
+    EXPECT_EQ(driftPage.count(QStringLiteral("<circle class=\"point flagged\"")), flagged);
+    EXPECT_FALSE(driftPage.contains(QStringLiteral("id=\"periods\""))); // one set of limits
+
+    const QString steadyQuery =
+        QStringLiteral("range=30d&model=AP-750&test=KHX&name=%2B5V&unit=V&low=4.8&high=5.2");
+    const QJsonObject steady =
+        QJsonDocument::fromJson(ask(QStringLiteral("/api/chart"), steadyQuery)).object();
+    EXPECT_TRUE(steady[QStringLiteral("signals")].toArray().isEmpty());
+    const QJsonArray periods = steady[QStringLiteral("limit_periods")].toArray();
+    ASSERT_EQ(periods.size(), 2);
+    EXPECT_EQ(periods[0][QStringLiteral("low")].toDouble(), 4.75);
+    EXPECT_EQ(periods[0][QStringLiteral("first_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-07"));
+    EXPECT_EQ(periods[0][QStringLiteral("last_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-16"));
+    EXPECT_EQ(periods[1][QStringLiteral("low")].toDouble(), 4.8);
+    EXPECT_EQ(periods[1][QStringLiteral("first_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-17"));
+    const QString steadyPage = QString::fromUtf8(ask(QStringLiteral("/chart"), steadyQuery));
+    EXPECT_TRUE(steadyPage.contains(QStringLiteral("<table id=\"periods\">")));
+    EXPECT_TRUE(
+        steadyPage.contains(QStringLiteral("<td>2026-04-07 09:00:00</td><td>2026-04-16 09:00:00</td>")));
+    EXPECT_TRUE(steadyPage.contains(QStringLiteral("No run rule is broken in this range.")));
 }
 
 // A serial of any length names a download a file system can hold.

@@ -140,7 +140,7 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"n\">6</span>")));
     EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"mean\">35.0000</span>")));
     EXPECT_EQ(count(chart, QStringLiteral("<circle class=\"point\"")), 6);
-    EXPECT_EQ(count(chart, QStringLiteral("<line class=\"sigma\"")), 2);
+    EXPECT_EQ(count(chart, QStringLiteral("<line class=\"control\"")), 2);
     EXPECT_GE(count(chart, QStringLiteral("<rect class=\"bar\"")), 2);
     const QImage chartShot = screenshot(chartPath, QStringLiteral("chart"));
     EXPECT_GT(pixelsNear(chartShot, QColor(0x7f, 0xa7, 0xe0)), 100); // histogram bars
