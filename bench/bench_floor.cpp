@@ -87,6 +87,10 @@ std::optional<DatabaseSettings> postgresSettings() {
     return s;
 }
 
+const DateRange Month{QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("June")};
+const DateRange Year{QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("2026")};
+const DateRange Today{QDate(2026, 12, 31), QDate(2026, 12, 31), QStringLiteral("today")};
+
 struct Floor {
     QTemporaryDir dir;
     std::optional<DatabaseSettings> server = postgresSettings();
@@ -103,7 +107,7 @@ struct Floor {
     Floor() : db(open(2)) {
         if (server && qEnvironmentVariableIsSet("KORVANE_FLOOR_BENCH_DATABASE")) {
             report(qPrintable(QStringLiteral("schema %1").arg(schemaVersion(db->connection()))));
-            queries.emplace(db->connection(), db->where());
+            warm();
             return;
         }
         if (!server) QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
@@ -124,7 +128,7 @@ struct Floor {
                      double(clock.elapsed()) / 1000);
         settle();
         report("schema 2");
-        queries.emplace(db->connection(), db->where());
+        warm();
     }
 
     // What a server's autovacuum would have done by then: statistics, and the visibility map
@@ -152,7 +156,13 @@ struct Floor {
                      double(clock.elapsed()) / 1000);
         settle();
         report("current schema");
+        warm();
+    }
+
+    // As a running floor has them: every attempt in memory, read once at its start.
+    void warm() {
         queries.emplace(db->connection(), db->where());
+        queries->stands(Today);
     }
 };
 
@@ -161,10 +171,6 @@ Floor &floor(int schema) {
     if (schema == CurrentSchemaVersion) filled.upgrade();
     return filled;
 }
-
-const DateRange Month{QDate(2026, 6, 1), QDate(2026, 6, 30), QStringLiteral("June")};
-const DateRange Year{QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("2026")};
-const DateRange Today{QDate(2026, 12, 31), QDate(2026, 12, 31), QStringLiteral("today")};
 
 void Overview(benchmark::State &state, int schema, const DateRange &range) {
     Floor &f = floor(schema);

@@ -32,6 +32,19 @@ void addValue(MeasurementMoments &m, double value) {
     m.squares += delta * (value - m.mean);
 }
 
+bool fromShiftedSums(MeasurementMoments &m, double shift, double sum, double sumOfSquares) {
+    if (m.n <= 0) return true;
+    m.mean = shift + sum / double(m.n);
+    if (m.max == m.min) { // no spread at all, whatever rounding says
+        m.mean = m.min;
+        m.squares = 0;
+        return true;
+    }
+    m.squares = sumOfSquares - sum * sum / double(m.n);
+    constexpr double MostDigitsLost = 1e6;
+    return m.squares > 0 && sumOfSquares <= MostDigitsLost * m.squares;
+}
+
 Capability capabilityOf(const MeasurementMoments &m) {
     Capability c;
     c.test = m.test;

@@ -19,6 +19,11 @@ struct MeasurementMoments {
 
 // Adds one value by Welford's update; a value that is not finite is only counted.
 void addValue(MeasurementMoments &m, double value);
+// The mean and squared deviations from the sums of (x − shift) and (x − shift)² over m.n finite
+// values (min and max already set), as a database sums them in one pass. A shift near the mean
+// keeps every digit that matters; false when it lay so far off that the sums cancelled (more than
+// six of sixteen digits lost), and the squares must come from a second pass over the mean.
+bool fromShiftedSums(MeasurementMoments &m, double shift, double sum, double sumOfSquares);
 
 enum class CapabilityClass { None, Poor, Marginal, Capable }; // none, < 1.00, < 1.33, >= 1.33
 

@@ -33,14 +33,22 @@ void FloorLane::serve(const std::function<std::unique_ptr<FloorWorker>()> &makeW
     }
 }
 
+void FloorLane::enqueue(std::shared_ptr<Task> task) {
+    {
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void FloorLane::post(Job job) {
+    enqueue(std::make_shared<Task>(Task{std::move(job), Clock::time_point::max(), {}}));
+}
+
 std::optional<FloorAnswer> FloorLane::run(Job job, Clock::time_point deadline) {
     auto task = std::make_shared<Task>(Task{std::move(job), deadline, {}});
     std::future<FloorAnswer> answer = task->answer.get_future();
-    {
-        const std::lock_guard lock(mutex_);
-        tasks_.push_back(task);
-    }
-    wake_.notify_one();
+    enqueue(task);
     if (answer.wait_until(deadline) != std::future_status::ready) return std::nullopt;
     try {
         return answer.get();

@@ -31,6 +31,8 @@ public:
     // own time at most, however many are queued before it. A job whose deadline passed before a
     // thread was free is not started.
     std::optional<FloorAnswer> run(Job job, Clock::time_point deadline);
+    // A job nobody waits for.
+    void post(Job job);
 
 private:
     struct Task {
@@ -39,6 +41,7 @@ private:
         std::promise<FloorAnswer> answer;
     };
     void serve(const std::function<std::unique_ptr<FloorWorker>()> &makeWorker);
+    void enqueue(std::shared_ptr<Task> task);
 
     std::mutex mutex_;
     std::condition_variable wake_;

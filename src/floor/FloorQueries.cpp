@@ -101,74 +101,105 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
-    // Two passes: the mean first, then the squared deviations from it, which do not cancel.
-    const QString rows = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id"
-                                        " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    // One pass of sums of deviations from the limits' centre, which a measurement lies near;
+    // where that still loses digits, the exact two passes.
+    std::vector<MeasurementMoments> rows = capabilityMoments(CapabilityPass::Shifted, t.model, range);
+    const bool exact =
+        std::all_of(rows.begin(), rows.end(), [](const MeasurementMoments &m) { return m.n >= 0; });
+    if (!exact) rows = capabilityMoments(CapabilityPass::TwoPass, t.model, range);
+    for (const MeasurementMoments &m : rows)
+        t.rows.push_back(capabilityOf(m));
+    addSeriesFacts(t, range);
+    sortWeakestFirst(t.rows);
+    return t;
+}
+
+void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range) {
+    // Every value of the model in time order, one series per measurement and limits, as each
+    // row's chart draws it.
+    QSqlQuery q = run(db_, where_,
+                      QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
+                                     " FROM units u JOIN measurements m ON m.unit_id = u.id"
+                                     " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
+                          QLatin1String(Finite) + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
+                      {t.model, range.fromText(), range.toText()});
+    struct Series {
+        std::vector<double> values;
+        QString firstAt, lastAt;
+    };
+    std::map<QString, Series> series;
+    while (q.next()) {
+        Series &s = series[seriesKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     optionalDouble(q.value(3)), optionalDouble(q.value(4)))];
+        s.values.push_back(q.value(5).toDouble());
+        s.lastAt = q.value(6).toString();
+        if (s.firstAt.isEmpty()) s.firstAt = s.lastAt;
+    }
+    for (Capability &c : t.rows) {
+        const auto s = series.find(seriesKey(c.test, c.name, c.unit, c.low, c.high));
+        if (s == series.end()) continue;
+        c.signalCount = int(individualsChartOf(s->second.values).found.size());
+        c.firstAt = s->second.firstAt;
+        c.lastAt = s->second.lastAt;
+    }
+}
+
+std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass pass, const QString &model,
+                                                                const DateRange &range) {
+    const QString from = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id");
+    const QString where = QStringLiteral(" WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    const QString rows = from + where;
     const QString finite = QLatin1String(Finite);
-    const QString sql =
-        QStringLiteral("WITH g AS (SELECT m.test, m.name, m.unit, m.low, m.high,"
-                       " COUNT(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN 1 END) AS n, COUNT(*) AS total,"
-                       " AVG(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN m.value END) AS mean,"
-                       " MIN(CASE WHEN ") +
-        finite +
-        QStringLiteral(" THEN m.value END) AS lo,"
-                       " MAX(CASE WHEN ") +
-        finite +
-        QStringLiteral(
-            " THEN m.value END) AS hi, MIN(u.recorded_at) AS first_at, MAX(u.recorded_at) AS last_at") +
-        rows +
-        QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high)"
-                       " SELECT g.test, g.name, g.unit, g.low, g.high, g.n, g.total, g.mean, g.lo, g.hi,"
-                       " g.first_at, g.last_at,"
-                       " (SELECT SUM((m.value - g.mean) * (m.value - g.mean))") +
-        rows +
-        QStringLiteral(" AND m.test = g.test AND m.name = g.name AND m.unit = g.unit"
-                       " AND (m.low = g.low OR (m.low IS NULL AND g.low IS NULL))"
-                       " AND (m.high = g.high OR (m.high IS NULL AND g.high IS NULL)) AND ") +
-        finite + QStringLiteral(") FROM g");
-    QSqlQuery q = run(db_, where_, sql,
-                      {t.model, range.fromText(), range.toText(), t.model, range.fromText(), range.toText()});
+    const auto onlyFinite = [&](const QString &what) {
+        return QStringLiteral("CASE WHEN ") + finite + QStringLiteral(" THEN ") + what +
+               QStringLiteral(" END");
+    };
+    const QString groups = QStringLiteral(" GROUP BY m.test, m.name, m.unit, m.low, m.high");
+    const QString head = QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, COUNT(") +
+                         onlyFinite(QStringLiteral("1")) + QStringLiteral("), COUNT(*), MIN(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), MAX(") +
+                         onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), ");
+    QString sql;
+    QVariantList values{model, range.fromText(), range.toText()};
+    if (pass == CapabilityPass::Shifted) {
+        const QString shift = QStringLiteral("COALESCE((m.low + m.high) / 2, m.low, m.high, 0)");
+        sql = head + QStringLiteral("MIN(") + shift + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("m.value - ") + shift) + QStringLiteral("), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - ") + shift + QStringLiteral(") * (m.value - ") + shift +
+                         QStringLiteral(")")) +
+              QStringLiteral(")") + rows + groups;
+    } else {
+        // The mean first, then the squared deviations from it, matched on the group's keys.
+        const QString nullSafe = QStringLiteral("COALESCE(m.%1, -1e308) = COALESCE(g.%1, -1e308)");
+        sql = QStringLiteral("WITH g AS (SELECT m.test, m.name, m.unit, m.low, m.high, AVG(") +
+              onlyFinite(QStringLiteral("m.value")) + QStringLiteral(") AS mean") + rows + groups +
+              QStringLiteral(") ") + head + QStringLiteral("MIN(g.mean), SUM(") +
+              onlyFinite(QStringLiteral("(m.value - g.mean) * (m.value - g.mean)")) + QStringLiteral(")") +
+              from +
+              QStringLiteral(" JOIN g ON m.test = g.test AND m.name = g.name AND m.unit = g.unit AND ") +
+              nullSafe.arg(QLatin1String("low")) + QStringLiteral(" AND ") +
+              nullSafe.arg(QLatin1String("high")) + where + groups;
+        values = {model, range.fromText(), range.toText(), model, range.fromText(), range.toText()};
+    }
+    QSqlQuery q = run(db_, where_, sql, values);
+    std::vector<MeasurementMoments> out;
     while (q.next()) {
         MeasurementMoments m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                              optionalDouble(q.value(3)), optionalDouble(q.value(4))};
         m.n = q.value(5).toLongLong();
         m.notNumbers = q.value(6).toLongLong() - m.n;
-        m.mean = q.value(7).toDouble();
-        m.min = q.value(8).toDouble();
-        m.max = q.value(9).toDouble();
-        m.squares = q.value(12).toDouble();
-        Capability c = capabilityOf(m);
-        c.firstAt = q.value(10).toString();
-        c.lastAt = q.value(11).toString();
-        t.rows.push_back(std::move(c));
+        m.min = q.value(7).toDouble();
+        m.max = q.value(8).toDouble();
+        if (pass == CapabilityPass::TwoPass) {
+            m.mean = q.value(9).toDouble();
+            m.squares = q.value(10).toDouble();
+        } else if (!fromShiftedSums(m, q.value(9).toDouble(), q.value(10).toDouble(),
+                                    q.value(11).toDouble())) {
+            m.n = -1; // asks for the exact passes
+        }
+        out.push_back(m);
     }
-    addSignalCounts(t, range);
-    sortWeakestFirst(t.rows);
-    return t;
-}
-
-void FloorQueries::addSignalCounts(CapabilityTable &t, const DateRange &range) {
-    // Every value of the model in time order, one series per measurement and limits, as each
-    // row's chart draws it.
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value FROM units u"
-                                     " JOIN measurements m ON m.unit_id = u.id"
-                                     " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
-                          QLatin1String(Finite) + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
-                      {t.model, range.fromText(), range.toText()});
-    std::map<QString, std::vector<double>> series;
-    while (q.next())
-        series[seriesKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                         optionalDouble(q.value(3)), optionalDouble(q.value(4)))]
-            .push_back(q.value(5).toDouble());
-    for (Capability &c : t.rows) {
-        const auto values = series.find(seriesKey(c.test, c.name, c.unit, c.low, c.high));
-        if (values != series.end()) c.signalCount = int(individualsChartOf(values->second).found.size());
-    }
+    return out;
 }
 
 ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range) {

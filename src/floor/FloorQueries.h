@@ -53,9 +53,14 @@ private:
     // The yields of the range from every attempt, brought up to date with the rows recorded since
     // the last read first.
     YieldSummary yields(const DateRange &range);
+    enum class CapabilityPass { Shifted, TwoPass };
+    // Each measurement group's moments; from the shifted pass, n < 0 marks a group whose sums lost
+    // too many digits.
+    std::vector<MeasurementMoments> capabilityMoments(CapabilityPass pass, const QString &model,
+                                                      const DateRange &range);
     void refreshLedger(AttemptLedger &ledger);
-    // How many run-rule signals each row's individuals chart has in the range.
-    void addSignalCounts(CapabilityTable &table, const DateRange &range);
+    // Each row's run-rule signals in the range and the span of its values.
+    void addSeriesFacts(CapabilityTable &table, const DateRange &range);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 

@@ -20,7 +20,11 @@ FloorServer::FloorServer(DatabaseSettings settings, QString basePath, Today toda
       heavy_(options_.heavyThreads,
              [=, this] { return std::make_unique<FloorWorker>(settings, basePath, ledger_, today); }),
       light_(options_.lightThreads,
-             [=, this] { return std::make_unique<FloorWorker>(settings, basePath, ledger_, today); }) {}
+             [=, this] { return std::make_unique<FloorWorker>(settings, basePath, ledger_, today); }) {
+    // Every attempt read into memory before the first page asks (a year's half a million take a
+    // second or two); a page asked meanwhile waits for it.
+    heavy_.post([](FloorWorker &w) { return w.answer(QStringLiteral("/api/stands"), {}); });
+}
 
 FloorAnswer FloorServer::answer(const QString &path, const QUrlQuery &query) {
     if (!floorPaths().contains(path)) return unknownPath(path);

@@ -253,6 +253,37 @@ INSTANTIATE_TEST_SUITE_P(
                        CapabilityClass::Capable}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The database's one pass around the limits' centre gives Welford's figures, and says when it
+// cannot.
+TEST(FloorCapability, ShiftedSumsMatchWelfordOrAskForASecondPass) {
+    const auto shifted = [](const std::vector<double> &values, double shift) {
+        MeasurementMoments m;
+        double sum = 0, squares = 0;
+        for (double v : values) {
+            m.min = m.n == 0 ? v : std::min(m.min, v);
+            m.max = m.n == 0 ? v : std::max(m.max, v);
+            ++m.n;
+            sum += v - shift;
+            squares += (v - shift) * (v - shift);
+        }
+        const bool exact = fromShiftedSums(m, shift, sum, squares);
+        return std::pair{exact, m};
+    };
+    const std::vector<double> rail{11.9, 12.0, 12.1, 12.05};
+    MeasurementMoments welford;
+    for (double v : rail)
+        addValue(welford, v);
+    const auto [exact, m] = shifted(rail, 12.0);
+    EXPECT_TRUE(exact);
+    EXPECT_NEAR(m.mean, welford.mean, 1e-12);
+    EXPECT_NEAR(m.squares, welford.squares, 1e-12);
+    EXPECT_FALSE(shifted({1e9 + 0.1, 1e9 + 0.2, 1e9 + 0.3}, 0).first);
+    const auto [equalExact, equal] = shifted(std::vector<double>(20, 0.1), 0.125);
+    EXPECT_TRUE(equalExact);
+    EXPECT_EQ(equal.squares, 0.0);
+    EXPECT_EQ(equal.mean, 0.1);
+}
+
 TEST(FloorCapability, ClassBoundariesAndWeakestFirst) {
     EXPECT_EQ(classOf(0.999), CapabilityClass::Poor);
     EXPECT_EQ(classOf(1.0), CapabilityClass::Marginal);

@@ -85,8 +85,11 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
             UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
                                           QDateTime(FloorToday, QTime(8, i), Qt::UTC), i);
             r.model = model;
+            // Far from any shift the database could sum around: only a second pass keeps its σ.
             r.measurements = {
-                {QStringLiteral("KHX"), QStringLiteral("+5V"), 0.1, 0.05, 0.2, QStringLiteral("V")}};
+                {QStringLiteral("KHX"), QStringLiteral("+5V"), 0.1, 0.05, 0.2, QStringLiteral("V")},
+                {QStringLiteral("KHX"), QStringLiteral("counter"), 1e9 + 0.1 * (i % 3), std::nullopt,
+                 std::nullopt, QStringLiteral("n")}};
             writer.insert(r);
         }
         QSqlQuery q(writer.connection());
@@ -102,10 +105,16 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
         EXPECT_EQ(a.status, 200) << a.body.toStdString();
         return a.body;
     };
-    const QJsonObject row = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
+    const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
                                                         QStringLiteral("range=today&model=AP-%251-%252")))
-                                .object()[QStringLiteral("rows")][0]
-                                .toObject();
+                                .object()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject row = rows[0].toObject();
+    MeasurementMoments counter;
+    for (int i = 0; i < 22; ++i)
+        if (i != 3 && i != 7) addValue(counter, 1e9 + 0.1 * (i % 3));
+    EXPECT_NEAR(rows[1][QStringLiteral("sigma")].toDouble(), *capabilityOf(counter).sigma, 1e-6);
     EXPECT_EQ(row[QStringLiteral("n")].toInt(), 20);
     EXPECT_EQ(row[QStringLiteral("not_numbers")].toInt(), 2);
     EXPECT_EQ(row[QStringLiteral("sigma")].toDouble(-1), 0.0);
