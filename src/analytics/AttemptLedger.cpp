@@ -1,6 +1,7 @@
 #include "analytics/AttemptLedger.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 namespace korvane {
@@ -64,6 +65,7 @@ bool AttemptLedger::add(const AttemptEntry &entry) {
     }
     const int model = indexOf(modelIndex_, models_, entry.model);
     const int stand = indexOf(standIndex_, stands_, entry.stand);
+    const int operatorIndex = indexOf(operatorIndex_, operators_, entry.operatorName);
     // A serial names a unit within its model only.
     const QString key = entry.model + QChar(0) + entry.serial;
     const std::size_t at_index = attempts_.size();
@@ -72,7 +74,7 @@ bool AttemptLedger::add(const AttemptEntry &entry) {
         units_.push_back({model, at_index, at_index});
         unit = unitIndex_.insert(key, int(units_.size() - 1));
     }
-    attempts_.push_back({*at, entry.id, *unit, stand, verdictOf(entry.verdict)});
+    attempts_.push_back({*at, entry.id, *unit, stand, operatorIndex, verdictOf(entry.verdict)});
     Unit &u = units_[std::size_t(*unit)];
     if (before(attempts_.back(), attempts_[u.first])) u.first = at_index;
     if (before(attempts_[u.latest], attempts_.back())) u.latest = at_index;
@@ -83,14 +85,46 @@ void AttemptLedger::clear() {
     *this = AttemptLedger();
 }
 
-YieldSummary AttemptLedger::yields(const DateRange &range) const {
+std::vector<bool> AttemptLedger::admitted(const std::vector<QString> &names, const QString &only) {
+    std::vector<bool> out(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out[i] = only.isEmpty() || names[i] == only;
+    return out;
+}
+
+FilterChoices AttemptLedger::choices(const DateRange &range) const {
     const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+    std::vector<bool> models(models_.size()), stands(stands_.size()), operators(operators_.size());
+    for (const Attempt &a : attempts_) {
+        if (a.at < from || a.at >= to) continue;
+        models[std::size_t(units_[std::size_t(a.unit)].model)] = true;
+        stands[std::size_t(a.stand)] = true;
+        operators[std::size_t(a.operatorIndex)] = true;
+    }
+    const auto present = [](const std::vector<bool> &seen, const std::vector<QString> &names) {
+        std::vector<QString> out;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (seen[i]) out.push_back(names[i]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    return {present(models, models_), present(stands, stands_), present(operators, operators_)};
+}
+
+YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter) const {
+    const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+    const std::vector<bool> model = admitted(models_, filter.model), stand = admitted(stands_, filter.stand),
+                            person = admitted(operators_, filter.operatorName);
+    const auto admits = [&](const Attempt &a) {
+        return model[std::size_t(units_[std::size_t(a.unit)].model)] && stand[std::size_t(a.stand)] &&
+               person[std::size_t(a.operatorIndex)];
+    };
     std::vector<YieldCounts> models(models_.size()), stands(stands_.size());
     std::map<qint64, YieldCounts> days;
     YieldSummary s;
     for (std::size_t i = 0; i < attempts_.size(); ++i) {
         const Attempt &a = attempts_[i];
-        if (a.at < from || a.at >= to) continue;
+        if (a.at < from || a.at >= to || !admits(a)) continue;
         const Unit &u = units_[std::size_t(a.unit)];
         const bool retest = u.first != i;
         for (YieldCounts *g :
@@ -102,7 +136,7 @@ YieldSummary AttemptLedger::yields(const DateRange &range) const {
     }
     for (const Unit &u : units_) {
         const Attempt &first = attempts_[u.first];
-        if (first.at < from || first.at >= to) continue;
+        if (first.at < from || first.at >= to || !admits(first)) continue;
         const bool firstPass = first.verdict == 'P', finalPass = attempts_[u.latest].verdict == 'P';
         for (YieldCounts *g : {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
                                &days[dayOf(first.at)], &s.total}) {

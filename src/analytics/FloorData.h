@@ -47,6 +47,21 @@ struct ControlChart {
     std::vector<LimitPeriod> periods; // every set of limits of this measurement in the range, oldest first
 };
 
+// One attempt in a list of units: a check it failed (measured value and limit), or its verdict.
+struct UnitListRow {
+    qint64 id = 0;
+    QString serial, model, stand, recordedAt, verdict, measured, limitText;
+};
+
+// A page of a list of attempts in time order; `next` is the keyset that continues it, empty on
+// the last page.
+struct UnitList {
+    DateRange range;
+    QString test, name; // the failed check listed, or empty for every attempt
+    std::vector<UnitListRow> rows;
+    QString next;
+};
+
 struct AttemptCheck {
     QString test, name, limitText, measured, result;
 };

@@ -171,4 +171,29 @@ QJsonObject standsJson(const std::vector<StandRow> &stands) {
     return {{QStringLiteral("stands"), rows}};
 }
 
+QJsonObject unitListJson(const UnitList &l) {
+    QJsonArray rows;
+    for (const UnitListRow &r : l.rows)
+        rows.append(QJsonObject{{QStringLiteral("id"), r.id},
+                                {QStringLiteral("serial"), r.serial},
+                                {QStringLiteral("model"), r.model},
+                                {QStringLiteral("stand"), r.stand},
+                                {QStringLiteral("recorded_at"), r.recordedAt},
+                                {QStringLiteral("verdict"), r.verdict},
+                                {QStringLiteral("measured"), r.measured},
+                                {QStringLiteral("limit"), r.limitText}});
+    return {{QStringLiteral("range"), rangeJson(l.range)},
+            {QStringLiteral("test"), l.test},
+            {QStringLiteral("name"), l.name},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("next"), l.next.isEmpty() ? QJsonValue() : QJsonValue(l.next)}};
+}
+
+QJsonObject filterJson(const FloorFilter &f) {
+    const auto value = [](const QString &v) { return v.isEmpty() ? QJsonValue() : QJsonValue(v); };
+    return {{QStringLiteral("model"), value(f.model)},
+            {QStringLiteral("stand"), value(f.stand)},
+            {QStringLiteral("operator"), value(f.operatorName)}};
+}
+
 } // namespace korvane

@@ -5,6 +5,8 @@
 #include "analytics/SvgCharts.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 
 namespace korvane {
 
@@ -31,15 +33,42 @@ svg .sigma, svg .control { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { 
 svg .point.flagged { fill: #d40000; stroke: #600; } td.flagged { background: #f4b6b6; }
 )";
 
-QString page(const QString &title, const QString &body) {
+// `context` is the query that names the range and filter, carried by the menu's links.
+QString page(const QString &title, const QString &body, const QString &context = {}) {
+    const QString q = context.isEmpty() ? QString() : QStringLiteral("?") + escaped(context);
     return QStringLiteral(
                "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1 — "
                "korvane-floor</title>"
-               "<style>%2</style></head><body><nav><a href=\"/\">Overview</a><a href=\"/capability\">"
-               "Capability</a><a href=\"/stands\">Stands</a><form action=\"/unit\" method=\"get\" "
+               "<style>%2</style></head><body><nav><a id=\"nav-overview\" href=\"/%4\">Overview</a>"
+               "<a id=\"nav-capability\" href=\"/capability%4\">Capability</a><a id=\"nav-stands\" "
+               "href=\"/stands%4\">Stands</a><form action=\"/unit\" method=\"get\" "
                "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
                "</button></form></nav><h1>%1</h1>%3</body></html>")
-        .arg(escaped(title), QLatin1String(Style), body);
+        .arg(escaped(title), QLatin1String(Style), body, q);
+}
+
+QString contextOf(const DateRange &range, const FloorFilter &filter) {
+    return range.query() + filter.query();
+}
+
+QString link(const QString &href, const QString &text) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), escaped(text));
+}
+
+// A menu of the values present, "all" first; the chosen value stays listed even when the range
+// no longer holds it.
+QString menu(const char *name, const char *label, const std::vector<QString> &present,
+             const QString &chosen) {
+    std::vector<QString> values = present;
+    if (!chosen.isEmpty() && std::find(values.begin(), values.end(), chosen) == values.end())
+        values.push_back(chosen);
+    QString out =
+        QStringLiteral("<label>%1 <select name=\"%2\" id=\"filter-%2\"><option value=\"\">all</option>")
+            .arg(QLatin1String(label), QLatin1String(name));
+    for (const QString &v : values)
+        out += QStringLiteral("<option value=\"%1\"%2>%1</option>")
+                   .arg(escaped(v), v == chosen ? QStringLiteral(" selected=\"selected\"") : QString());
+    return out + QStringLiteral("</select></label> ");
 }
 
 QString cell(const QString &value, const QString &cls = {}) {
@@ -61,25 +90,50 @@ const char *const YieldDefinitions =
     "INCOMPLETE is an attempt that did not pass, also counted apart. Attempts count where and when they "
     "were made; retests are attempts that were not a unit's first, never first passes.</p>";
 
-QString rangeChooser(const DateRange &range, const QString &action) {
-    return QStringLiteral(
-               "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today\">today</a> "
-               "<a href=\"%2?range=7d\">7 days</a> <a href=\"%2?range=30d\">30 days</a></p>"
-               "<form action=\"%2\" method=\"get\"><label>From <input type=\"date\" name=\"from\" "
-               "value=\"%3\"></label> <label>to <input type=\"date\" name=\"to\" value=\"%4\"></label> "
-               "<button>Show</button></form>")
-        .arg(escaped(range.label), action, range.first.toString(Qt::ISODate),
-             range.last.toString(Qt::ISODate));
+using Hidden = std::vector<std::pair<QString, QString>>;
+
+// The range and the filter, as links and one form; `hidden` keeps what else the page was asked
+// (a chart's measurement). The page says which filters are active.
+QString rangeChooser(const DateRange &range, const QString &action, const PageView &view,
+                     const Hidden &hidden = {}) {
+    QString keep;
+    for (const auto &[name, value] : hidden)
+        keep += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    const QString f = escaped(view.filter.query() + keep);
+    QString out =
+        QStringLiteral("<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today%3\">today</a> "
+                       "<a href=\"%2?range=7d%3\">7 days</a> <a href=\"%2?range=30d%3\">30 days</a></p>"
+                       "<form id=\"choose\" action=\"%2\" method=\"get\"><label>From <input type=\"date\" "
+                       "name=\"from\" value=\"%4\"></label> <label>to <input type=\"date\" name=\"to\" "
+                       "value=\"%5\"></label> ")
+            .arg(escaped(range.label), action, f, range.first.toString(Qt::ISODate),
+                 range.last.toString(Qt::ISODate));
+    out += menu("model", "Model", view.choices.models, view.filter.model) +
+           menu("stand", "Stand", view.choices.stands, view.filter.stand) +
+           menu("operator", "Operator", view.choices.operators, view.filter.operatorName);
+    for (const auto &[name, value] : hidden)
+        out += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(name, escaped(value));
+    out += QStringLiteral("<button>Show</button></form>");
+    if (view.filter.any())
+        out += QStringLiteral("<p id=\"filters\">Filters: <strong id=\"active-filters\">%1</strong> — %2</p>")
+                   .arg(escaped(view.filter.text()),
+                        link(action + QLatin1Char('?') + range.query() + keep, QStringLiteral("show all")));
+    else
+        out += QStringLiteral("<p id=\"filters\">Filters: none (every model, stand and operator).</p>");
+    return out;
 }
 
-QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows) {
+// `rowLink` names where a row's key leads, or nothing.
+QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows,
+                   const std::function<QString(const QString &)> &rowLink = {}) {
     QString out =
         QStringLiteral("<table id=\"%1\">").arg(id) +
         header({keyName, "Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"});
     for (const YieldCounts &r : rows)
         out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.key)) +
-               cell(r.key, QStringLiteral("text")) + cell(QString::number(r.units)) +
-               cell(QString::number(r.attempts)) +
+               (rowLink ? QStringLiteral("<td class=\"text\">%1</td>").arg(link(rowLink(r.key), r.key))
+                        : cell(r.key, QStringLiteral("text"))) +
+               cell(QString::number(r.units)) + cell(QString::number(r.attempts)) +
                cell(QString::number(r.retests), QStringLiteral("retests")) +
                cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
                cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete)) +
@@ -98,20 +152,21 @@ QString signalsText(int count) {
 }
 
 // A signal names the units of its points; a long run names its first ones and how many more.
-QString signalUnits(const ControlChart &chart, const RuleSignal &signal) {
+QString signalUnits(const ControlChart &chart, const RuleSignal &signal, const QString &context) {
     constexpr int MostNamed = 12;
     QStringList links;
     for (int i = signal.first; i <= signal.last && i < signal.first + MostNamed; ++i) {
         const ChartPoint &p = chart.points[std::size_t(i)];
         links << QStringLiteral("<a href=\"/unit?serial=%1\">%2</a> (%3)")
-                     .arg(escaped(queryValue(p.serial)), escaped(p.serial), escaped(shownTime(p.recordedAt)));
+                     .arg(escaped(queryValue(p.serial) + context), escaped(p.serial),
+                          escaped(shownTime(p.recordedAt)));
     }
     const int more = signal.last - signal.first + 1 - MostNamed;
     if (more > 0) links << QStringLiteral("and %1 more").arg(more);
     return links.join(QStringLiteral(", "));
 }
 
-QString signalsTable(const ControlChart &chart) {
+QString signalsTable(const ControlChart &chart, const QString &context) {
     const auto &found = chart.individuals.found;
     if (!chart.individuals.limits)
         return QStringLiteral("<p id=\"signals-none\">Fewer than two values: no control limits.</p>");
@@ -129,12 +184,12 @@ QString signalsTable(const ControlChart &chart) {
                cell(ruleText(s.rule), QStringLiteral("text")) +
                cell(s.first == s.last ? QString::number(s.first + 1)
                                       : QStringLiteral("%1 … %2").arg(s.first + 1).arg(s.last + 1)) +
-               QStringLiteral("<td class=\"text\">%1</td></tr>").arg(signalUnits(chart, s));
+               QStringLiteral("<td class=\"text\">%1</td></tr>").arg(signalUnits(chart, s, context));
     return out + QStringLiteral("</table>");
 }
 
 // Each set of limits the measurement had in the range, with the span it covered and its chart.
-QString periodsTable(const ControlChart &chart) {
+QString periodsTable(const ControlChart &chart, const FloorFilter &filter) {
     if (chart.periods.size() < 2) return {};
     QString out = QStringLiteral("<h2>Limits in this range</h2><table id=\"periods\">") +
                   header({"Low", "High", "From", "To", "Values", ""});
@@ -148,7 +203,7 @@ QString periodsTable(const ControlChart &chart) {
                cell(shownTime(p.lastAt)) + cell(QString::number(p.values)) +
                (shown ? cell(QStringLiteral("this chart"), QStringLiteral("text"))
                       : QStringLiteral("<td class=\"text\"><a href=\"%1\">chart</a></td>")
-                            .arg(escaped(chartLink(chart.model, which, chart.range)))) +
+                            .arg(escaped(chartLink(chart.model, which, chart.range, filter)))) +
                QStringLiteral("</tr>");
     }
     return out + QStringLiteral("</table>");
@@ -156,41 +211,93 @@ QString periodsTable(const ControlChart &chart) {
 
 } // namespace
 
-QString overviewPage(const Overview &o) {
-    QString body = rangeChooser(o.range, QStringLiteral("/")) + QLatin1String(YieldDefinitions);
+QString overviewPage(const Overview &o, const PageView &view) {
+    const FloorFilter &f = view.filter;
+    const QString context = contextOf(o.range, f);
+    QString body = rangeChooser(o.range, QStringLiteral("/"), view) + QLatin1String(YieldDefinitions);
     body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total});
     body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range);
-    body += QStringLiteral("<h2>Per model</h2>") + yieldTable(QStringLiteral("models"), "Model", o.models);
-    body += QStringLiteral("<h2>Per stand</h2>") + yieldTable(QStringLiteral("stands"), "Stand", o.stands);
+    body += QStringLiteral("<h2>Per model</h2>") +
+            yieldTable(QStringLiteral("models"), "Model", o.models, [&](const QString &model) {
+                FloorFilter to = f;
+                to.model = model;
+                return QStringLiteral("/capability?") + contextOf(o.range, to);
+            });
+    body += QStringLiteral("<h2>Per stand</h2>") +
+            yieldTable(QStringLiteral("stands"), "Stand", o.stands, [&](const QString &stand) {
+                FloorFilter to = f;
+                to.stand = stand;
+                return QStringLiteral("/units?") + contextOf(o.range, to);
+            });
     body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
             header({"Test", "Check", "Units failed", "Share", "Cumulative"});
     for (const ParetoRow &r : o.pareto)
         body += QStringLiteral("<tr>") + cell(r.failure.test, QStringLiteral("text")) +
-                cell(r.failure.name, QStringLiteral("text")) + cell(QString::number(r.failure.units)) +
-                cell(percent(r.share)) + cell(percent(r.cumulative)) + QStringLiteral("</tr>");
+                QStringLiteral("<td class=\"text\">%1</td>")
+                    .arg(link(QStringLiteral("/units?test=%1&name=%2&")
+                                      .arg(queryValue(r.failure.test), queryValue(r.failure.name)) +
+                                  context,
+                              r.failure.name)) +
+                cell(QString::number(r.failure.units)) + cell(percent(r.share)) +
+                cell(percent(r.cumulative)) + QStringLiteral("</tr>");
     body += QStringLiteral("</table>");
-    return page(QStringLiteral("Overview"), body);
+    return page(QStringLiteral("Overview"), body, context);
 }
 
-QString chartLink(const QString &model, const Capability &row, const DateRange &range) {
+QString unitListPage(const UnitList &l, const PageView &view) {
+    const QString context = contextOf(l.range, view.filter);
+    const bool failures = !l.name.isEmpty();
+    Hidden asked;
+    if (failures) asked = {{QStringLiteral("test"), l.test}, {QStringLiteral("name"), l.name}};
+    QString body = rangeChooser(l.range, QStringLiteral("/units"), view, asked);
+    body += failures ? QStringLiteral(
+                           "<p>Attempts in the range that failed <strong id=\"check\">%1</strong> (%2), "
+                           "oldest first.</p>")
+                           .arg(escaped(l.name), escaped(l.test))
+                     : QStringLiteral("<p>Attempts in the range, oldest first.</p>");
+    body += QStringLiteral("<table id=\"units\">") +
+            (failures ? header({"Serial", "Model", "Stand", "Recorded", "Measured", "Limit"})
+                      : header({"Serial", "Model", "Stand", "Recorded", "Verdict"}));
+    for (const UnitListRow &r : l.rows) {
+        body += QStringLiteral("<tr data-serial=\"%1\"><td class=\"text\">%2</td>")
+                    .arg(escaped(r.serial), link(QStringLiteral("/unit?serial=") + queryValue(r.serial) +
+                                                     QLatin1Char('&') + context,
+                                                 r.serial)) +
+                cell(r.model, QStringLiteral("text")) + cell(r.stand, QStringLiteral("text")) +
+                cell(shownTime(r.recordedAt));
+        body += failures ? cell(r.measured) + cell(r.limitText) : cell(r.verdict, r.verdict);
+        body += QStringLiteral("</tr>");
+    }
+    body += QStringLiteral("</table>");
+    if (l.rows.empty()) body += QStringLiteral("<p id=\"none\">No attempts.</p>");
+    QString askedQuery;
+    for (const auto &[name, value] : asked)
+        askedQuery += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    if (!l.next.isEmpty())
+        body += QStringLiteral("<p><a id=\"next\" href=\"%1\">Next page</a></p>")
+                    .arg(escaped(QStringLiteral("/units?") + context + askedQuery +
+                                 QStringLiteral("&after=") + queryValue(l.next)));
+    return page(failures ? QStringLiteral("Failed: ") + l.name : QStringLiteral("Units"), body, context);
+}
+
+QString chartLink(const QString &model, const Capability &row, const DateRange &range,
+                  const FloorFilter &filter) {
     QString link = QStringLiteral("/chart?model=%1&test=%2&name=%3&unit=%4&%5")
                        .arg(queryValue(model), queryValue(row.test), queryValue(row.name),
                             queryValue(row.unit), range.query());
     if (row.low) link += QStringLiteral("&low=") + QString::number(*row.low, 'g', 17);
     if (row.high) link += QStringLiteral("&high=") + QString::number(*row.high, 'g', 17);
-    return link;
+    FloorFilter narrowing = filter;
+    narrowing.model.clear(); // the chart's own
+    return link + narrowing.query();
 }
 
-QString capabilityPage(const CapabilityTable &t) {
-    QString body =
-        QStringLiteral("<form action=\"/capability\" method=\"get\"><label>Model <select name=\"model\">");
-    for (const QString &m : t.models)
-        body += QStringLiteral("<option%1>%2</option>")
-                    .arg(m == t.model ? QStringLiteral(" selected=\"selected\"") : QString(), escaped(m));
-    body += QStringLiteral(
-                "</select></label><input type=\"hidden\" name=\"from\" value=\"%1\"><input type=\"hidden\" "
-                "name=\"to\" value=\"%2\"> <button>Show</button></form>")
-                .arg(t.range.first.toString(Qt::ISODate), t.range.last.toString(Qt::ISODate));
+QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
+    // The table is of one model: the one shown is the filter's, from the models with records.
+    PageView view = asked;
+    view.filter.model = t.model;
+    view.choices.models = t.models;
+    QString body = rangeChooser(t.range, QStringLiteral("/capability"), view);
     body += QStringLiteral(
                 "<p>Model <strong id=\"model\">%1</strong>, %2. Cpk below 1.00 red, below 1.33 yellow, "
                 "1.33 or more green; weakest first.</p>")
@@ -200,7 +307,7 @@ QString capabilityPage(const CapabilityTable &t) {
                     "Left out", "Limits used", "Chart"});
     for (const Capability &c : t.rows)
         body += QStringLiteral("<tr><td class=\"text\"><a href=\"%1\">%2</a></td>")
-                    .arg(escaped(chartLink(t.model, c, t.range)), escaped(c.name)) +
+                    .arg(escaped(chartLink(t.model, c, t.range, view.filter)), escaped(c.name)) +
                 cell(c.test, QStringLiteral("text")) + cell(QString::number(c.n)) + cell(fixed(c.mean, 4)) +
                 cell(fixed(c.sigma, 4)) + cell(fixed(c.min, 4)) + cell(fixed(c.max, 4)) +
                 cell(fixed(c.low, 3)) + cell(fixed(c.high, 3)) + cell(c.unit, QStringLiteral("text")) +
@@ -212,15 +319,23 @@ QString capabilityPage(const CapabilityTable &t) {
                          QString::number(c.signalCount), escaped(signalsText(c.signalCount))) +
                 QStringLiteral("</tr>");
     body += QStringLiteral("</table>");
-    return page(QStringLiteral("Capability"), body);
+    return page(QStringLiteral("Capability"), body, contextOf(t.range, view.filter));
 }
 
-QString chartPage(const ControlChart &chart) {
+QString chartPage(const ControlChart &chart, const PageView &asked) {
     const Capability &c = chart.capability;
     std::vector<double> values;
     for (const ChartPoint &p : chart.points)
         values.push_back(p.value);
-    QString body = QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
+    PageView view = asked;
+    view.filter.model = chart.model;
+    const QString context = QLatin1Char('&') + contextOf(chart.range, view.filter);
+    Hidden measurement{
+        {QStringLiteral("test"), c.test}, {QStringLiteral("name"), c.name}, {QStringLiteral("unit"), c.unit}};
+    if (c.low) measurement.emplace_back(QStringLiteral("low"), QString::number(*c.low, 'g', 17));
+    if (c.high) measurement.emplace_back(QStringLiteral("high"), QString::number(*c.high, 'g', 17));
+    QString body = rangeChooser(chart.range, QStringLiteral("/chart"), view, measurement) +
+                   QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
                                   "<span id=\"mean\">%5</span>, σ <span id=\"sigma\">%6</span>, Cpk "
                                   "<span id=\"cpk\">%7</span>.</p>")
                        .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label),
@@ -228,12 +343,12 @@ QString chartPage(const ControlChart &chart) {
     if (c.notNumbers > 0)
         body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
                     .arg(escaped(notNumbersText(c.notNumbers)));
-    body += controlChart(chart) + signalsTable(chart) + periodsTable(chart) +
+    body += controlChart(chart, context) + signalsTable(chart, context) + periodsTable(chart, view.filter) +
             histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
-    return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body);
+    return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body, context.mid(1));
 }
 
-QString unitPage(const UnitHistory &u) {
+QString unitPage(const UnitHistory &u, const QString &context) {
     QString body;
     if (u.attempts.empty())
         body = QStringLiteral("<p id=\"none\">No records of serial %1.</p>").arg(escaped(u.serial));
@@ -254,7 +369,7 @@ QString unitPage(const UnitHistory &u) {
                     QStringLiteral("</tr>");
         body += QStringLiteral("</table></section>");
     }
-    return page(QStringLiteral("Unit ") + u.serial, body);
+    return page(QStringLiteral("Unit ") + u.serial, body, context);
 }
 
 namespace {
@@ -278,7 +393,7 @@ QString outboxCells(const std::optional<StandOutbox> &o) {
 
 } // namespace
 
-QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
+QString standsPage(const std::vector<StandRow> &stands, const QString &today, const QString &context) {
     QString body = QLatin1String(YieldDefinitions) + QStringLiteral("<table id=\"stands\">") +
                    header({"Stand", "Last record", "Serial", "Verdict", "Units today", "Retests today",
                            "First-pass yield today", "Final yield today", "Outbox", "Outbox reported",
@@ -294,7 +409,7 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
     body += QStringLiteral("</table><p>Today is %1 (UTC). The outbox columns are what each stand last "
                            "reported: records waiting for the database and records it refused.</p>")
                 .arg(escaped(today));
-    return page(QStringLiteral("Stands"), body);
+    return page(QStringLiteral("Stands"), body, context);
 }
 
 QString errorPage(const QString &title, const QString &message) {

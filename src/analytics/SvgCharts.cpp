@@ -151,7 +151,7 @@ QString legendLine(double x, const QString &cls) {
 
 } // namespace
 
-QString controlChart(const ControlChart &chart) {
+QString controlChart(const ControlChart &chart, const QString &context) {
     const Capability &c = chart.capability;
     const auto &limits = chart.individuals.limits;
     QString svg = open(
@@ -195,7 +195,7 @@ QString controlChart(const ControlChart &chart) {
         if (!marked && !flagged) continue;
         marks += QStringLiteral("<a href=\"%1\"><circle class=\"point%2\" cx=\"%3\" cy=\"%4\" r=\"%5\">"
                                 "<title>%6 %7: %8 %9%10</title></circle></a>")
-                     .arg(escaped(QStringLiteral("/unit?serial=") + queryValue(p.serial)),
+                     .arg(escaped(QStringLiteral("/unit?serial=") + queryValue(p.serial) + context),
                           flagged ? QStringLiteral(" flagged") : QString(), px(cx), px(cy),
                           flagged ? QStringLiteral("4.5") : QStringLiteral("3"), escaped(p.serial),
                           escaped(shownTime(p.recordedAt)), fixed(p.value, 3), escaped(c.unit),

@@ -46,6 +46,26 @@ std::optional<double> limitOf(const QUrlQuery &q, const char *name) {
     return value;
 }
 
+PageView viewOf(FloorQueries &db, const QUrlQuery &q, const DateRange &range) {
+    return {floorFilterOf(q), db.choices(range)};
+}
+
+// The range and filter a page without a range of its own carries on its links.
+QString contextOf(const QUrlQuery &q, QDate today) {
+    return rangeOf(q, today).query() + floorFilterOf(q).query();
+}
+
+UnitListAsk unitListAsk(const QUrlQuery &q, QDate today) {
+    UnitListAsk ask{rangeOf(q, today), floorFilterOf(q), param(q, "test"), param(q, "name"), {}, 50};
+    const QString after = param(q, "after");
+    if (!after.isEmpty()) {
+        ask.after = UnitListKey::of(after);
+        if (!ask.after)
+            throw BadRequest{QStringLiteral("after= is where a page ended, as its Next link gives it.")};
+    }
+    return ask;
+}
+
 ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
     Capability which;
     which.test = param(q, "test");
@@ -55,7 +75,7 @@ ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
     which.high = limitOf(q, "high");
     if (param(q, "model").isEmpty() || which.name.isEmpty())
         throw BadRequest{QStringLiteral("A chart needs a model and a measurement name.")};
-    return db.chart(param(q, "model"), which, rangeOf(q, today));
+    return db.chart(param(q, "model"), which, rangeOf(q, today), floorFilterOf(q));
 }
 
 QString serialOf(const QUrlQuery &q) {
@@ -104,26 +124,49 @@ FloorAnswer json(const QJsonObject &object) {
 
 const std::map<QString, Handler> &handlers() {
     static const std::map<QString, Handler> all{
-        {QStringLiteral("/"), [](FloorQueries &db, const QUrlQuery &q,
-                                 QDate t) { return html(overviewPage(db.overview(rangeOf(q, t)))); }},
+        {QStringLiteral("/"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const DateRange r = rangeOf(q, t);
+             return html(overviewPage(db.overview(r, floorFilterOf(q)), viewOf(db, q, r)));
+         }},
         {QStringLiteral("/api/overview"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return json(overviewJson(db.overview(rangeOf(q, t))));
+             QJsonObject o = overviewJson(db.overview(rangeOf(q, t), floorFilterOf(q)));
+             o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
+             return json(o);
          }},
         {QStringLiteral("/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return html(capabilityPage(db.capability(param(q, "model"), rangeOf(q, t))));
+             const DateRange r = rangeOf(q, t);
+             return html(
+                 capabilityPage(db.capability(param(q, "model"), r, floorFilterOf(q)), viewOf(db, q, r)));
          }},
         {QStringLiteral("/api/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return json(capabilityJson(db.capability(param(q, "model"), rangeOf(q, t))));
+             QJsonObject o =
+                 capabilityJson(db.capability(param(q, "model"), rangeOf(q, t), floorFilterOf(q)));
+             o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
+             return json(o);
          }},
         {QStringLiteral("/chart"),
-         [](FloorQueries &db, const QUrlQuery &q, QDate t) { return html(chartPage(chartOf(db, q, t))); }},
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(chartPage(chartOf(db, q, t), viewOf(db, q, rangeOf(q, t))));
+         }},
         {QStringLiteral("/api/chart"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) { return json(chartJson(chartOf(db, q, t))); }},
+        {QStringLiteral("/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const UnitListAsk ask = unitListAsk(q, t);
+             return html(unitListPage(db.units(ask), viewOf(db, q, ask.range)));
+         }},
+        {QStringLiteral("/api/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return json(unitListJson(db.units(unitListAsk(q, t))));
+         }},
         {QStringLiteral("/unit"),
-         [](FloorQueries &db, const QUrlQuery &q, QDate) { return html(unitPage(db.unit(serialOf(q)))); }},
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(unitPage(db.unit(serialOf(q)), contextOf(q, t)));
+         }},
         {QStringLiteral("/api/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
         {QStringLiteral("/unit/data"),
@@ -131,8 +174,9 @@ const std::map<QString, Handler> &handlers() {
         {QStringLiteral("/unit/report"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return reportOf(db, q); }},
         {QStringLiteral("/stands"),
-         [](FloorQueries &db, const QUrlQuery &, QDate t) {
-             return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate)));
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate),
+                                    contextOf(q, t)));
          }},
         {QStringLiteral("/api/stands"),
          [](FloorQueries &db, const QUrlQuery &, QDate t) {

@@ -42,7 +42,7 @@ TEST_P(LedgerTest, UnitsBelongWhereTheirFirstAttemptWas) {
     qint64 id = 0;
     for (const LedgerAttempt &a : c.attempts)
         ledger.add({++id, QString::fromUtf8(a.serial), QString::fromUtf8(a.model), QString::fromUtf8(a.stand),
-                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt)});
+                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt), QStringLiteral("op")});
     const YieldSummary s = ledger.yields({c.first, c.last, QStringLiteral("range")});
     for (const auto &[where, want] : c.expected) {
         const QString group = QString::fromUtf8(where).section(QLatin1Char(':'), 0, 0);
@@ -147,7 +147,7 @@ TEST(FloorYield, SharesOfUnitsTestedAndUnreadableTimes) {
     EXPECT_FALSE(firstPassYield({QStringLiteral("x"), 0, 3, 3, 0, 0, 0}));
     AttemptLedger ledger;
     EXPECT_FALSE(ledger.add({7, QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("S"),
-                             QStringLiteral("PASS"), QStringLiteral("yesterday")}));
+                             QStringLiteral("PASS"), QStringLiteral("yesterday"), QStringLiteral("op")}));
     EXPECT_EQ(ledger.unreadable(), 1);
     EXPECT_EQ(ledger.size(), 1u);
     EXPECT_EQ(ledger.lastId(), 7);

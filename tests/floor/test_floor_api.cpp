@@ -202,8 +202,9 @@ TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
     EXPECT_TRUE(points.first()[QStringLiteral("flagged")].toBool()); // the early points sit below the limit
     const QString driftPage = QString::fromUtf8(ask(QStringLiteral("/chart"), driftQuery));
     EXPECT_TRUE(driftPage.contains(QStringLiteral("<table id=\"signals\">")));
-    EXPECT_TRUE(
-        driftPage.contains(QStringLiteral("<a href=\"/unit?serial=SN-0\">SN-0</a> (2026-04-07 09:00:00)")));
+    EXPECT_TRUE(driftPage.contains(QStringLiteral(
+        "<a href=\"/unit?serial=SN-0&amp;from=2026-04-01&amp;to=2026-04-30&amp;model=AP-750\">SN-0</a> "
+        "(2026-04-07 09:00:00)")));
     EXPECT_EQ(driftPage.count(QStringLiteral("<circle class=\"point flagged\"")), flagged);
     EXPECT_FALSE(driftPage.contains(QStringLiteral("id=\"periods\""))); // one set of limits
 

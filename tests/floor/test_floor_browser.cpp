@@ -116,8 +116,7 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
                        "<td class=\"fpy\">33\\.3 %</td><td class=\"final\">33\\.3 %</td><td>2</td>"))))
         << overview.toStdString();
     EXPECT_EQ(count(overview, QStringLiteral("<circle class=\"day\"")), 3);
-    EXPECT_TRUE(overview.contains(
-        QStringLiteral("<td class=\"text\">+12V1 regulation</td><td>3</td><td>60.0 %</td>")));
+    EXPECT_TRUE(overview.contains(QStringLiteral("+12V1 regulation</a></td><td>3</td><td>60.0 %</td>")));
     EXPECT_TRUE(overview.contains(QStringLiteral("<title>Yield per day</title>")));
     EXPECT_GT(pixelsNear(screenshot(QStringLiteral("/?") + Range, QStringLiteral("overview")),
                          QColor(0x1f, 0x5f, 0xbf)),
