@@ -51,6 +51,12 @@ QString contextOf(const DateRange &range, const FloorFilter &filter) {
     return range.query() + filter.query();
 }
 
+// The table beside it as CSV, asked with the same range and filters.
+QString csvLink(const QString &path, const QString &query) {
+    return QStringLiteral("<p class=\"export\"><a class=\"csv\" href=\"%1\">CSV</a></p>")
+        .arg(escaped(path + QLatin1Char('?') + query));
+}
+
 QString link(const QString &href, const QString &text) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), escaped(text));
 }
@@ -92,13 +98,19 @@ const char *const YieldDefinitions =
 
 using Hidden = std::vector<std::pair<QString, QString>>;
 
+// "&name=value..." of what else a page was asked.
+QString queryOf(const Hidden &asked) {
+    QString out;
+    for (const auto &[name, value] : asked)
+        out += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    return out;
+}
+
 // The range and the filter, as links and one form; `hidden` keeps what else the page was asked
 // (a chart's measurement). The page says which filters are active.
 QString rangeChooser(const DateRange &range, const QString &action, const PageView &view,
                      const Hidden &hidden = {}) {
-    QString keep;
-    for (const auto &[name, value] : hidden)
-        keep += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    const QString keep = queryOf(hidden);
     const QString f = escaped(view.filter.query() + keep);
     QString out =
         QStringLiteral("<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today%3\">today</a> "
@@ -215,20 +227,29 @@ QString overviewPage(const Overview &o, const PageView &view) {
     const FloorFilter &f = view.filter;
     const QString context = contextOf(o.range, f);
     QString body = rangeChooser(o.range, QStringLiteral("/"), view) + QLatin1String(YieldDefinitions);
-    body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total});
-    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range);
+    const auto exported = [&](const char *table) {
+        return csvLink(QStringLiteral("/csv/overview"),
+                       QStringLiteral("table=%1&").arg(QLatin1String(table)) + context);
+    };
+    body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total}) +
+            exported("total");
+    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range) + exported("days");
     body += QStringLiteral("<h2>Per model</h2>") +
-            yieldTable(QStringLiteral("models"), "Model", o.models, [&](const QString &model) {
-                FloorFilter to = f;
-                to.model = model;
-                return QStringLiteral("/capability?") + contextOf(o.range, to);
-            });
+            yieldTable(QStringLiteral("models"), "Model", o.models,
+                       [&](const QString &model) {
+                           FloorFilter to = f;
+                           to.model = model;
+                           return QStringLiteral("/capability?") + contextOf(o.range, to);
+                       }) +
+            exported("models");
     body += QStringLiteral("<h2>Per stand</h2>") +
-            yieldTable(QStringLiteral("stands"), "Stand", o.stands, [&](const QString &stand) {
-                FloorFilter to = f;
-                to.stand = stand;
-                return QStringLiteral("/units?") + contextOf(o.range, to);
-            });
+            yieldTable(QStringLiteral("stands"), "Stand", o.stands,
+                       [&](const QString &stand) {
+                           FloorFilter to = f;
+                           to.stand = stand;
+                           return QStringLiteral("/units?") + contextOf(o.range, to);
+                       }) +
+            exported("stands");
     body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
             header({"Test", "Check", "Units failed", "Share", "Cumulative"});
     for (const ParetoRow &r : o.pareto)
@@ -270,9 +291,8 @@ QString unitListPage(const UnitList &l, const PageView &view) {
     }
     body += QStringLiteral("</table>");
     if (l.rows.empty()) body += QStringLiteral("<p id=\"none\">No attempts.</p>");
-    QString askedQuery;
-    for (const auto &[name, value] : asked)
-        askedQuery += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    const QString askedQuery = queryOf(asked);
+    body += csvLink(QStringLiteral("/csv/units"), context + askedQuery);
     if (!l.next.isEmpty())
         body += QStringLiteral("<p><a id=\"next\" href=\"%1\">Next page</a></p>")
                     .arg(escaped(QStringLiteral("/units?") + context + askedQuery +
@@ -318,7 +338,8 @@ QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
                     .arg(c.signalCount > 0 ? QStringLiteral(" flagged") : QString(),
                          QString::number(c.signalCount), escaped(signalsText(c.signalCount))) +
                 QStringLiteral("</tr>");
-    body += QStringLiteral("</table>");
+    body += QStringLiteral("</table>") +
+            csvLink(QStringLiteral("/csv/capability"), contextOf(t.range, view.filter));
     return page(QStringLiteral("Capability"), body, contextOf(t.range, view.filter));
 }
 
@@ -343,7 +364,12 @@ QString chartPage(const ControlChart &chart, const PageView &asked) {
     if (c.notNumbers > 0)
         body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
                     .arg(escaped(notNumbersText(c.notNumbers)));
-    body += controlChart(chart, context) + signalsTable(chart, context) + periodsTable(chart, view.filter) +
+    QString measurementQuery;
+    for (const auto &[name, value] : measurement)
+        measurementQuery += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
+    body += controlChart(chart, context) +
+            csvLink(QStringLiteral("/csv/chart"), context.mid(1) + measurementQuery) +
+            signalsTable(chart, context) + periodsTable(chart, view.filter) +
             histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
     return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body, context.mid(1));
 }
@@ -406,7 +432,8 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today, co
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
                 cell(QString::number(s.today.retests)) + cell(percent(firstPassYield(s.today))) +
                 cell(percent(finalYield(s.today))) + outboxCells(s.outbox) + QStringLiteral("</tr>");
-    body += QStringLiteral("</table><p>Today is %1 (UTC). The outbox columns are what each stand last "
+    body += QStringLiteral("</table>") + csvLink(QStringLiteral("/csv/stands"), context) +
+            QStringLiteral("<p>Today is %1 (UTC). The outbox columns are what each stand last "
                            "reported: records waiting for the database and records it refused.</p>")
                 .arg(escaped(today));
     return page(QStringLiteral("Stands"), body, context);

@@ -1,5 +1,6 @@
 #include "floor/FloorRoutes.h"
 
+#include "analytics/FloorCsv.h"
 #include "analytics/FloorJson.h"
 #include "analytics/FloorPages.h"
 #include "floor/FloorReport.h"
@@ -118,6 +119,23 @@ FloorAnswer html(const QString &text) {
     return {200, "text/html; charset=utf-8", text.toUtf8(), {}, {}};
 }
 
+FloorAnswer csv(const QByteArray &bytes, const QString &name) {
+    return {200, "text/csv; charset=utf-8", bytes, disposition("attachment", name, ".csv"), {}};
+}
+
+// The whole list, however many pages it has, for a spreadsheet.
+QByteArray wholeUnitList(FloorQueries &db, UnitListAsk ask) {
+    ask.pageSize = 1000;
+    std::vector<UnitListRow> rows;
+    for (;;) {
+        UnitList page = db.units(ask);
+        rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+        if (page.next.isEmpty()) break;
+        ask.after = UnitListKey::of(page.next);
+    }
+    return unitListCsv(rows, !ask.name.isEmpty());
+}
+
 FloorAnswer json(const QJsonObject &object) {
     return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}, {}};
 }
@@ -162,6 +180,32 @@ const std::map<QString, Handler> &handlers() {
         {QStringLiteral("/api/units"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
              return json(unitListJson(db.units(unitListAsk(q, t))));
+         }},
+        {QStringLiteral("/csv/overview"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const QString table = param(q, "table");
+             const auto bytes = overviewCsv(db.overview(rangeOf(q, t), floorFilterOf(q)), table);
+             if (!bytes) throw BadRequest{QStringLiteral("table= is total, models, stands, days or pareto.")};
+             return csv(*bytes, table);
+         }},
+        {QStringLiteral("/csv/capability"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const CapabilityTable table = db.capability(param(q, "model"), rangeOf(q, t), floorFilterOf(q));
+             return csv(capabilityCsv(table), QStringLiteral("capability-") + table.model);
+         }},
+        {QStringLiteral("/csv/chart"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const ControlChart chart = chartOf(db, q, t);
+             return csv(chartCsv(chart), chart.model + QLatin1Char('-') + chart.capability.name);
+         }},
+        {QStringLiteral("/csv/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const UnitListAsk ask = unitListAsk(q, t);
+             return csv(wholeUnitList(db, ask), ask.name.isEmpty() ? QStringLiteral("units") : ask.name);
+         }},
+        {QStringLiteral("/csv/stands"),
+         [](FloorQueries &db, const QUrlQuery &, QDate t) {
+             return csv(standsCsv(db.stands({t, t, QStringLiteral("today")})), QStringLiteral("stands"));
          }},
         {QStringLiteral("/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {

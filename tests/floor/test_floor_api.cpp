@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace korvane::test {
 
@@ -228,6 +229,92 @@ TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
     EXPECT_TRUE(
         steadyPage.contains(QStringLiteral("<td>2026-04-07 09:00:00</td><td>2026-04-16 09:00:00</td>")));
     EXPECT_TRUE(steadyPage.contains(QStringLiteral("No run rule is broken in this range.")));
+}
+
+// RFC 4180 read back: fields split at commas outside quotes, doubled quotes as one.
+std::vector<QStringList> readCsv(const QByteArray &bytes) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << std::exchange(field, {});
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << std::exchange(field, {});
+            rows.push_back(std::exchange(row, {}));
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// A failing unit's list and the Pareto exported and read back as a spreadsheet would: every
+// row of the list across pages, the same filters, and texts that look like formulas kept as text.
+TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString formula = QStringLiteral("=HYPERLINK(\"http://x\",\"a, b\")");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 1203; ++i) { // more than one page of the export's walk
+            UnitRecord r =
+                sampleIdentity(i == 0 ? formula : QStringLiteral("SN-%1").arg(i), QStringLiteral("FAIL"),
+                               QDateTime(FloorToday, QTime(8, 0), Qt::UTC).addSecs(i), i);
+            r.stand = i % 2 ? QStringLiteral("@Stand") : QStringLiteral("Stand 1");
+            r.checks = {{QStringLiteral("KHX"), QStringLiteral("-12V regulation"),
+                         QStringLiteral("-11.4 … -12.6 V"), QStringLiteral("-10.9 V"),
+                         QStringLiteral("FAIL")}};
+            writer.insert(r);
+        }
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const auto exported = [&](const QString &path, const QString &query) {
+        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), FloorToday);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        EXPECT_EQ(a.contentType, QByteArray("text/csv; charset=utf-8"));
+        EXPECT_TRUE(a.disposition.startsWith("attachment; filename=")) << a.disposition.toStdString();
+        return readCsv(a.body);
+    };
+    const auto list =
+        exported(QStringLiteral("/csv/units"), QStringLiteral("range=today&test=KHX&name=-12V%20regulation"));
+    ASSERT_EQ(list.size(), 1204u);
+    EXPECT_EQ(list[0],
+              (QStringList{QStringLiteral("Serial"), QStringLiteral("Model"), QStringLiteral("Stand"),
+                           QStringLiteral("Recorded"), QStringLiteral("Verdict"), QStringLiteral("Measured"),
+                           QStringLiteral("Limit")}));
+    EXPECT_EQ(list[1][0], QLatin1Char('\'') + formula); // quoted for its comma, and inert
+    EXPECT_EQ(list[1][2], QStringLiteral("Stand 1"));
+    EXPECT_EQ(list[2][2], QStringLiteral("'@Stand"));
+    EXPECT_EQ(list[1][5], QStringLiteral("-10.9 V")); // a number keeps its sign
+    EXPECT_EQ(list.back()[0], QStringLiteral("SN-1202"));
+    EXPECT_EQ(exported(QStringLiteral("/csv/units"), QStringLiteral("range=today&stand=Stand%201")).size(),
+              603u);
+    const auto pareto = exported(QStringLiteral("/csv/overview"), QStringLiteral("range=today&table=pareto"));
+    ASSERT_EQ(pareto.size(), 2u);
+    // A rail name keeps its sign, as in the stand's own CSV files.
+    EXPECT_EQ(pareto[1], (QStringList{QStringLiteral("KHX"), QStringLiteral("-12V regulation"),
+                                      QStringLiteral("1203"), QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(floorAnswer(queries, QStringLiteral("/csv/overview"), QUrlQuery(QStringLiteral("table=x")),
+                          FloorToday)
+                  .status,
+              400);
 }
 
 // A serial of any length names a download a file system can hold.
