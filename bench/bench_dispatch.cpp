@@ -1,6 +1,7 @@
 // Frames per second through ReceiveText and ReplyDispatcher, with the real main window bound
 // (offscreen) and without a window: a live status burst and a cross-load point stream.
 #include "app/ProgramRoot.h"
+#include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 #include "operations/receive/ReceiveText.h"
 #include "platform/Prompts.h"
@@ -66,7 +67,7 @@ void runWithWindow(benchmark::State &bench, const QList<QByteArray> &chunks, int
     SilentPrompts prompts;
     ProgramRoot main(*state, &prompts);
     main.window().show();
-    main.window().findChild<QTabWidget *>(names::PC)->setCurrentIndex(page);
+    child<QTabWidget>(main.window(), names::PC)->setCurrentIndex(page);
     QCoreApplication::processEvents();
     for (auto _ : bench)
         for (const QByteArray &chunk : chunks)

@@ -8,9 +8,9 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
 #include "history/ResultsDatabase.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "program/MemoryControls.h"
+#include "results/DataFileFormat.h"
 #include "support/MemoryPort.h"
 #include "support/ScriptedPrompts.h"
 

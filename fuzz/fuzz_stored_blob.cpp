@@ -7,7 +7,6 @@
 //   mode & 3 == 3: the same, stating its true size.
 // Run with -malloc_limit_mb=16: opening never needs room for more than one data file.
 #include "FuzzApplication.h"
-#include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
 
 #include <QtEndian>

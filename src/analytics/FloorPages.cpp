@@ -3,6 +3,7 @@
 #include "analytics/Histogram.h"
 #include "analytics/Markup.h"
 #include "analytics/SvgCharts.h"
+#include "unit/VerdictColours.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -20,7 +21,6 @@ th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
 th { text-align: center; }
 th:first-child, td.text { text-align: left; }
 td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
-td.FAIL { color: #b00; } td.PASS { color: #070; }
 td.reason { max-width: 24em; overflow-wrap: anywhere; }
 svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
 svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
@@ -33,6 +33,15 @@ svg .sigma, svg .control { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { 
 svg .point.flagged { fill: #d40000; stroke: #600; } td.flagged { background: #f4b6b6; }
 )";
 
+// Check results in the colours of the verdicts on a stand.
+QString styleSheet() {
+    static const QString style =
+        QLatin1String(Style) +
+        QStringLiteral("td.FAIL { color: %1; } td.PASS { color: %2; }\n")
+            .arg(cssColour(verdictColour(UnitVerdict::Fail)), cssColour(verdictColour(UnitVerdict::Pass)));
+    return style;
+}
+
 // `context` is the query that names the range and filter, carried by the menu's links.
 QString page(const QString &title, const QString &body, const QString &context = {}) {
     const QString q = context.isEmpty() ? QString() : QStringLiteral("?") + escaped(context);
@@ -44,7 +53,7 @@ QString page(const QString &title, const QString &body, const QString &context =
                "href=\"/stands%4\">Stands</a><form action=\"/unit\" method=\"get\" "
                "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
                "</button></form></nav><h1>%1</h1>%3</body></html>")
-        .arg(escaped(title), QLatin1String(Style), body, q);
+        .arg(escaped(title), styleSheet(), body, q);
 }
 
 QString contextOf(const DateRange &range, const FloorFilter &filter) {

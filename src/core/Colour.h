@@ -1,5 +1,5 @@
 #pragma once
-#include <QColor>
+#include <QString>
 #include <cstdint>
 
 namespace korvane {
@@ -10,11 +10,19 @@ using ColourValue = uint32_t;
 constexpr ColourValue colourFromRgb(int r, int g, int b) {
     return static_cast<ColourValue>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-inline QColor toQColor(ColourValue c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+constexpr int redOf(ColourValue c) {
+    return int(c & 0xFF);
 }
-inline ColourValue fromQColor(const QColor &c) {
-    return colourFromRgb(c.red(), c.green(), c.blue());
+constexpr int greenOf(ColourValue c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int blueOf(ColourValue c) {
+    return int((c >> 16) & 0xFF);
+}
+// "#rrggbb", as style sheets write it.
+inline QString cssColour(ColourValue c) {
+    return QStringLiteral("#%1").arg((redOf(c) << 16) | (greenOf(c) << 8) | blueOf(c), 6, 16,
+                                     QLatin1Char('0'));
 }
 
 constexpr ColourValue Black = colourFromRgb(0, 0, 0);

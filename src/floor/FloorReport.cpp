@@ -1,14 +1,11 @@
 #include "floor/FloorReport.h"
 
 #include "floor/FloorQueries.h"
-#include "history/HistoryError.h"
-#include "history/JudgedRecord.h"
-#include "operations/report/UnitRecordOf.h"
+#include "history/StoredRecord.h"
 #include "report/ReportPdf.h"
+#include "results/DataFileFormat.h"
 #include "unit/TestParameters.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <memory>
 
 namespace korvane {
@@ -27,48 +24,11 @@ UnitVerdict verdictFrom(const QString &text) {
     return UnitVerdict::Incomplete;
 }
 
-QSqlQuery prepared(QSqlDatabase &db, const QString &where, const QString &sql, qint64 id) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw HistoryError(databaseErrorText(where, q.lastError()));
-    q.addBindValue(id);
-    if (!q.exec()) throw HistoryError(databaseErrorText(where, q.lastError()));
-    return q;
-}
-
 } // namespace
 
+// The record as the stand's history loads it.
 std::optional<UnitRecord> FloorQueries::record(qint64 id) {
-    QSqlQuery q =
-        prepared(db_, where_,
-                 QStringLiteral("SELECT recorded_at, serial, vendor, model, code, rated_power, operator,"
-                                " stand, program_version, verdict, data FROM units WHERE id = ?"),
-                 id);
-    if (!q.next()) return std::nullopt;
-    UnitRecord r;
-    r.id = id;
-    r.recordedAt = recordedAtFromText(q.value(0).toString());
-    r.serial = q.value(1).toString();
-    r.vendor = q.value(2).toString();
-    r.model = q.value(3).toString();
-    r.code = q.value(4).toString();
-    r.ratedPower = q.value(5).toInt();
-    r.operatorName = q.value(6).toString();
-    r.stand = q.value(7).toString();
-    r.programVersion = q.value(8).toString();
-    r.verdict = q.value(9).toString();
-    r.data = q.value(10).toByteArray();
-    q.finish();
-    QSqlQuery c = prepared(
-        db_, where_,
-        QStringLiteral(
-            "SELECT test, name, limit_text, measured, result FROM checks WHERE unit_id = ? ORDER BY seq"),
-        id);
-    while (c.next())
-        r.checks.append({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
-                         c.value(3).toString(), c.value(4).toString()});
-    if (const auto error = loadJudged(db_, id, r)) throw HistoryError(databaseErrorText(where_, *error));
-    return r;
+    return loadStoredRecord(db_, where_, id);
 }
 
 std::optional<QByteArray> unitReportPdf(const UnitRecord &record) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "graphs/GraphPaint.h"
 #include "graphs/GraphState.h"
+#include "platform/QtColour.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,11 @@
 #include "history/JudgedRecord.h"
 
+#include "history/BoundQuery.h"
+#include "unit/ParameterTable.h"
 #include "unit/UnitChecks.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 
@@ -30,6 +33,14 @@ constexpr std::array<std::pair<RunState, const char *>, 5> StateTexts{{{RunState
                                                                        {RunState::Running, "running"},
                                                                        {RunState::Loaded, "loaded"}}};
 
+// The parameters' columns of the runs table, in table order.
+QString parameterColumns() {
+    QStringList columns;
+    for (const ParameterRow &row : ParameterRows)
+        columns << row.column;
+    return columns.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString runStateText(RunState state) {
@@ -48,11 +59,10 @@ JudgedInserts::JudgedInserts(QSqlDatabase &db)
     : measurements_(
           db, QStringLiteral("INSERT INTO measurements (unit_id, seq, test, name, value, low, high, unit)"),
           8),
-      runs_(db,
-            QStringLiteral(
-                "INSERT INTO runs (unit_id, test, low_power, high_power, total_power, rails, psu_type,"
-                " steps, stb_power, mains_volts, ended)"),
-            11) {}
+      runs_(
+          db,
+          QStringLiteral("INSERT INTO runs (unit_id, test, %1, mains_volts, ended)").arg(parameterColumns()),
+          int(ParameterRows.size()) + 4) {}
 
 std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &r) {
     QVariantList values;
@@ -64,20 +74,20 @@ std::optional<QSqlError> JudgedInserts::insert(qint64 unitId, const UnitRecord &
     if (auto error = measurements_.insert(values)) return error;
     values.clear();
     for (const RunContext &c : r.context.runs) {
-        const TestParameters &p = c.parameters;
-        values << unitId << testName(c.test) << p.lowPower << p.highPower << p.totalPower << p.rails
-               << p.psuType << p.steps << p.stbPower << optionalReal(c.mainsVolts) << runStateText(c.state);
+        values << unitId << testName(c.test);
+        for (const ParameterRow &row : ParameterRows)
+            values << c.parameters.*row.parameter;
+        values << optionalReal(c.mainsVolts) << runStateText(c.state);
     }
     return runs_.insert(values);
 }
 
-std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &r) {
-    QSqlQuery m(db);
-    m.setForwardOnly(true);
-    m.prepare(QStringLiteral(
-        "SELECT test, name, value, low, high, unit FROM measurements WHERE unit_id = ? ORDER BY seq"));
-    m.addBindValue(unitId);
-    if (!m.exec()) return m.lastError();
+void loadJudged(QSqlDatabase &db, const QString &where, qint64 unitId, UnitRecord &r) {
+    QSqlQuery m = boundQuery(
+        db, where,
+        QStringLiteral(
+            "SELECT test, name, value, low, high, unit FROM measurements WHERE unit_id = ? ORDER BY seq"),
+        {unitId});
     while (m.next()) {
         const Measurement x{m.value(0).toString(),    m.value(1).toString(),    m.value(2).toDouble(),
                             optionalReal(m.value(3)), optionalReal(m.value(4)), m.value(5).toString()};
@@ -89,25 +99,23 @@ std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord 
         if (x.name == PwrOkDelayName) r.context.pwrOkOn.push_back(static_cast<uint16_t>(x.value));
         if (x.name == PwrOkOffName) r.context.pwrOkOff.push_back(static_cast<uint16_t>(x.value));
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT test, low_power, high_power, total_power, rails, psu_type, steps, stb_power,"
-                       " mains_volts, ended FROM runs WHERE unit_id = ?"));
-    q.addBindValue(unitId);
-    if (!q.exec()) return q.lastError();
+    QSqlQuery q = boundQuery(db, where,
+                             QStringLiteral("SELECT test, %1, mains_volts, ended FROM runs WHERE unit_id = ?")
+                                 .arg(parameterColumns()),
+                             {unitId});
     while (q.next()) {
         const std::optional<TestKind> test = testOfName(q.value(0).toString());
         if (!test) continue;
-        const auto u16 = [&](int k) { return static_cast<uint16_t>(q.value(k).toUInt()); };
-        const TestParameters p{u16(1), u16(2), u16(3), u16(4), u16(5), u16(6), u16(7)};
+        TestParameters p;
+        int k = 1;
+        for (const ParameterRow &row : ParameterRows)
+            p.*row.parameter = static_cast<uint16_t>(q.value(k++).toUInt());
         r.context.runs.push_back(
-            {*test, p, optionalReal(q.value(8)), runStateFromText(q.value(9).toString())});
+            {*test, p, optionalReal(q.value(k)), runStateFromText(q.value(k + 1).toString())});
     }
     // Report order, whatever order the server returns them in.
     std::sort(r.context.runs.begin(), r.context.runs.end(),
               [](const RunContext &a, const RunContext &b) { return a.test < b.test; });
-    return std::nullopt;
 }
 
 } // namespace korvane

@@ -20,7 +20,8 @@ private:
     RowsInsert measurements_, runs_;
 };
 // Back into the record; the switching reports of its context come from its measurements.
-std::optional<QSqlError> loadJudged(QSqlDatabase &db, qint64 unitId, UnitRecord &record);
+// Throws HistoryError naming `where` when a statement fails.
+void loadJudged(QSqlDatabase &db, const QString &where, qint64 unitId, UnitRecord &record);
 
 // How a run ended, as the runs table spells it: "ended", "interrupted", "stopped", "running",
 // "loaded"; an unknown text reads as "loaded".

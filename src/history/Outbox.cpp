@@ -1,5 +1,6 @@
 #include "history/Outbox.h"
 
+#include "history/BoundQuery.h"
 #include "history/HistoryError.h"
 
 #include <QSqlError>
@@ -56,11 +57,9 @@ void Outbox::sent(const QString &uid) {
 }
 
 void Outbox::setAside(const QString &uid, const QString &reason) {
-    QSqlQuery q(db_.connection());
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO refused (record_uid, reason) VALUES (?, ?)"));
-    q.addBindValue(uid);
-    q.addBindValue(reason);
-    if (!q.exec()) throw HistoryError(databaseErrorText(db_.where(), q.lastError()));
+    boundQuery(db_.connection(), db_.where(),
+               QStringLiteral("INSERT OR REPLACE INTO refused (record_uid, reason) VALUES (?, ?)"),
+               {uid, reason});
 }
 
 void Outbox::retryRefused() {

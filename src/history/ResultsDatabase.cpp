@@ -1,9 +1,11 @@
 #include "history/ResultsDatabase.h"
 
+#include "history/BoundQuery.h"
 #include "history/HistoryError.h"
 #include "history/JudgedRecord.h"
 #include "history/PostgresConnection.h"
 #include "history/Schema.h"
+#include "history/StoredRecord.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -24,10 +26,6 @@ QString nextConnectionName() {
 // An empty text is stored as an empty text, not as NULL.
 QVariant textValue(const QString &s) {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
-QString text(const QVariant &v) {
-    return v.isNull() ? QString() : v.toString();
 }
 
 // A memory database, a device or a folder takes a record and keeps nothing after the program ends.
@@ -224,14 +222,11 @@ int ResultsDatabase::insertAll(const QList<UnitRecord> &records) {
 
 bool ResultsDatabase::report(const OutboxReport &r) {
     if (schema_ < StandOutboxSchemaVersion) return false;
-    QSqlQuery q(db_);
-    if (!q.prepare(QStringLiteral("INSERT INTO stand_outbox (stand, reported_at, waiting, refused, reason)"
-                                  " VALUES (?, ?, ?, ?, ?)")))
-        fail(q.lastError());
-    for (const QVariant &v : {textValue(r.stand), QVariant(recordedAtText(r.reportedAt)), QVariant(r.waiting),
-                              QVariant(r.refused), textValue(r.reason)})
-        q.addBindValue(v);
-    if (!q.exec()) fail(q.lastError());
+    boundQuery(db_, where_,
+               QStringLiteral("INSERT INTO stand_outbox (stand, reported_at, waiting, refused, reason)"
+                              " VALUES (?, ?, ?, ?, ?)"),
+               {textValue(r.stand), QVariant(recordedAtText(r.reportedAt)), QVariant(r.waiting),
+                QVariant(r.refused), textValue(r.reason)});
     return true;
 }
 
@@ -239,57 +234,22 @@ QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const Histo
     const SqlStatement statement =
         historyPage(filter, after, limit,
                     db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite);
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    q.prepare(statement.sql);
-    for (const QVariant &v : statement.values)
-        q.addBindValue(v);
-    if (!q.exec()) fail(q.lastError());
+    QSqlQuery q = boundQuery(db_, where_, statement.sql, statement.values);
     QList<HistoryRow> rows;
     rows.reserve(limit);
     while (q.next())
-        rows.append({q.value(0).toLongLong(), text(q.value(1)), text(q.value(2)), text(q.value(3)),
-                     text(q.value(4)), text(q.value(5)), text(q.value(6))});
+        rows.append({q.value(0).toLongLong(), storedText(q.value(1)), storedText(q.value(2)),
+                     storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5)),
+                     storedText(q.value(6))});
     return rows;
 }
 
 UnitRecord ResultsDatabase::load(qint64 id) {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-                       " stand, program_version, verdict, data FROM units WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) fail(q.lastError());
-    if (!q.next())
+    std::optional<UnitRecord> r = loadStoredRecord(db_, where_, id);
+    if (!r)
         throw HistoryError(
             QStringLiteral("The results database %1 holds no unit record %2.").arg(where_).arg(id));
-    UnitRecord r;
-    r.id = id;
-    r.uid = text(q.value(0));
-    r.recordedAt = recordedAtFromText(text(q.value(1)));
-    r.serial = text(q.value(2));
-    r.vendor = text(q.value(3));
-    r.model = text(q.value(4));
-    r.code = text(q.value(5));
-    r.ratedPower = q.value(6).toInt();
-    r.operatorName = text(q.value(7));
-    r.stand = text(q.value(8));
-    r.programVersion = text(q.value(9));
-    r.verdict = text(q.value(10));
-    r.data = q.value(11).toByteArray();
-    q.finish();
-    QSqlQuery c(db_);
-    c.setForwardOnly(true);
-    c.prepare(QStringLiteral(
-        "SELECT test, name, limit_text, measured, result FROM checks WHERE unit_id = ? ORDER BY seq"));
-    c.addBindValue(id);
-    if (!c.exec()) fail(c.lastError());
-    while (c.next())
-        r.checks.append(
-            {text(c.value(0)), text(c.value(1)), text(c.value(2)), text(c.value(3)), text(c.value(4))});
-    if (const auto error = loadJudged(db_, id, r)) fail(*error);
-    return r;
+    return *std::move(r);
 }
 
 int ResultsDatabase::count() {

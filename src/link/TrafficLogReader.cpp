@@ -1,5 +1,7 @@
 #include "link/TrafficLogReader.h"
 
+#include "link/UnitEntries.h"
+
 #include <QFileDevice>
 #include <array>
 
@@ -11,11 +13,24 @@ struct EntryPrefix {
     const char *prefix;
     LogEntry entry;
 };
-constexpr std::array<EntryPrefix, 5> Entries{{{"Received: ", LogEntry::Received},
+constexpr std::array<EntryPrefix, 7> Entries{{{"Received: ", LogEntry::Received},
                                               {"Executed: ", LogEntry::Executed},
                                               {"Unknown command: ", LogEntry::UnknownCommand},
                                               {"Not executed: ", LogEntry::NotExecuted},
-                                              {"Sent: ", LogEntry::Sent}}};
+                                              {"Sent: ", LogEntry::Sent},
+                                              {"Unit begins: ", LogEntry::UnitBegins},
+                                              {"Unit recorded: ", LogEntry::UnitRecorded}}};
+
+bool handedOut(LogEntry entry) {
+    return entry == LogEntry::Received || entry == LogEntry::Sent || entry == LogEntry::UnitBegins ||
+           entry == LogEntry::UnitRecorded;
+}
+
+bool wellFormed(const LogLine &line) {
+    if (line.entry == LogEntry::UnitBegins) return parseUnitBegins(line.text).has_value();
+    if (line.entry == LogEntry::UnitRecorded) return parseUnitRecorded(line.text).has_value();
+    return true;
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -128,10 +143,13 @@ std::optional<ReceivedChunk> TrafficLogReader::next() {
             fail(number, why);
             return std::nullopt;
         }
-        if (parsed->entry != LogEntry::Received && parsed->entry != LogEntry::Sent) continue;
+        if (!handedOut(parsed->entry)) continue;
+        if (!wellFormed(*parsed)) {
+            fail(number, QStringLiteral("bad unit entry ") + quoted(parsed->text));
+            return std::nullopt;
+        }
 
-        ReceivedChunk chunk{parsed->text.toByteArray(), parsed->time, number,
-                            parsed->entry == LogEntry::Sent};
+        ReceivedChunk chunk{parsed->text.toByteArray(), parsed->time, number, parsed->entry};
         // The line break the port delivered is the one this line ends with; the last line's
         // own break is the log's.
         QByteArray more, moreEnd;

@@ -10,7 +10,7 @@ class QIODevice;
 namespace korvane {
 
 // What the traffic log writes after a line's time stamp.
-enum class LogEntry { Received, Executed, UnknownCommand, NotExecuted, Sent };
+enum class LogEntry { Received, Executed, UnknownCommand, NotExecuted, Sent, UnitBegins, UnitRecorded };
 
 struct LogLine {
     QDateTime time;
@@ -29,12 +29,15 @@ bool startsLikeLogLine(QByteArrayView line);
 struct ReceivedChunk {
     QByteArray bytes; // as the port delivered it, line breaks inside it included
     QDateTime time;
-    qint64 line = 0;   // where it starts, counted from 1
-    bool sent = false; // a "Sent:" frame the program wrote to the stand, not received text
+    qint64 line = 0; // where it starts, counted from 1
+    // Sent: a frame the program wrote to the stand; UnitBegins, UnitRecorded: the entry's text
+    // after its name, checked by the reader.
+    LogEntry entry = LogEntry::Received;
 };
 
-// Reads a traffic log line by line, handing out its "Received:" chunks and "Sent:" frames in
-// order; the other entries are checked and passed over. Memory stays at one line whatever the file's size.
+// Reads a traffic log line by line, handing out its "Received:" chunks, "Sent:" frames and unit
+// entries in order; the other entries are checked and passed over. Memory stays at one line whatever the
+// file's size.
 class TrafficLogReader {
 public:
     // Longer lines are refused: a log line holds one chunk of the port, far below this.

@@ -46,10 +46,17 @@ struct ProgramState {
     uint32_t psuRunSeconds = 0;
     GraphState graphs;
     TrafficLog log;
+    // The traffic log whose replay filled the unit's runs and the stand that greeted in it, for
+    // the report; empty for a unit tested or loaded here.
+    QString replayedLog;
+    QByteArray replayedStand;
     QString lastDataFileName;        // the data-file dialogs keep the name for their next use
     QString lastImageFileName;       // likewise the image save dialog
     bool settingsUnreadable = false; // settings.ini existed but could not be read at start-up
     QStringList settingsNotices;     // values of settings.ini read otherwise than written, said at start-up
+
+    // This run's log records the stand; a replayed log is already on disk.
+    bool logsTraffic() const { return settings.WriteLog && !link.Replaying; }
 };
 
 } // namespace korvane

@@ -5,9 +5,12 @@
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphImages.h"
 #include "graphs/GridGraphs.h"
+#include "platform/QtColour.h"
 #include "unit/TestParameters.h"
+#include "unit/VerdictColours.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -31,10 +34,9 @@ bool railHasData(const TestRun &run, const TestResultStore &store, int channel, 
 
 // --- Layout ------------------------------------------------------------------------------
 
-// Colours that stay apart in grey-scale print: the failed verdict is a dark solid box, the passed
-// one an outline, failed rows a light shade with the result in bold.
-const QColor Green(0, 128, 0), Red(192, 0, 0), Grey(128, 128, 128), FailRow(255, 225, 225),
-    HeadRow(230, 230, 230);
+// In grey-scale print the failed verdict is a dark solid box, the passed one an outline, failed
+// rows a light shade with the result in bold.
+const QColor Grey(128, 128, 128), HeadRow(230, 230, 230);
 
 int rank(CheckResult r) {
     return r == CheckResult::Fail ? 0 : r == CheckResult::NotRun ? 1 : 2;
@@ -75,27 +77,39 @@ public:
             {QStringLiteral("Stand:"), doc_.standText},
             {QStringLiteral("Operator:"), doc_.operatorName},
             {QStringLiteral("Program version:"), doc_.programVersion},
-            {QStringLiteral("Sequence duration:"), durationText(doc_.sequenceMs)},
         };
+        QList<QPair<QString, QString>> shownRows = rows;
+        // When the unit was tested is the runs' time (the log's, in a replay), not the report's.
+        if (doc_.testedAt)
+            shownRows.append(
+                {QStringLiteral("Tested:"), doc_.testedAt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        shownRows.append({QStringLiteral("Sequence duration:"), durationText(doc_.sequenceMs)});
+        if (!doc_.rejudged.isEmpty()) shownRows.append({QStringLiteral("Re-judged:"), doc_.rejudged});
         const int top = y_;
         const int boxWidth = mm(62);
         setFont(10, true);
         int labelWidth = 0;
-        for (const auto &row : rows)
+        for (const auto &row : shownRows)
             labelWidth = std::max(labelWidth, painter_.fontMetrics().horizontalAdvance(row.first));
         labelWidth += mm(3);
         const int valueWidth = page_.width() - boxWidth - mm(4) - labelWidth;
-        for (const auto &[label, value] : rows) {
+        for (const auto &[label, value] : shownRows) {
             setFont(10, false);
             const int h = painter_.fontMetrics().height();
+            // An empty field says so rather than looking forgotten.
+            const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
+            // Wrapped, never cut: the unit's rating or the stand's name is what a signer checks.
+            const bool fits = painter_.fontMetrics().horizontalAdvance(text) <= valueWidth;
+            const int flags = Qt::AlignLeft | (fits ? Qt::AlignVCenter : Qt::AlignTop | Qt::TextWordWrap);
+            const int height = fits ? h
+                                    : painter_.fontMetrics()
+                                          .boundingRect(QRect(0, 0, valueWidth, 100 * h), flags, text)
+                                          .height();
             setFont(10, true);
             painter_.drawText(QRect(0, y_, labelWidth, h), Qt::AlignLeft | Qt::AlignVCenter, label);
             setFont(10, false);
-            // An empty field says so rather than looking forgotten.
-            const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
-            const QString shown = painter_.fontMetrics().elidedText(text, Qt::ElideRight, valueWidth);
-            painter_.drawText(QRect(labelWidth, y_, valueWidth, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
-            y_ += h;
+            painter_.drawText(QRect(labelWidth, y_, valueWidth, std::max(h, height)), flags, text);
+            y_ += std::max(h, height);
         }
         verdictBox(QRect(page_.width() - boxWidth, top, boxWidth, y_ - top));
         y_ += mm(6);
@@ -185,7 +199,7 @@ private:
     }
     void verdictBox(const QRect &box) {
         const UnitVerdict v = doc_.report.verdict;
-        const QColor colour = v == UnitVerdict::Pass ? Green : v == UnitVerdict::Fail ? Red : Grey;
+        const QColor colour = toQColor(verdictColour(v));
         painter_.save();
         if (v == UnitVerdict::Fail) {
             painter_.fillRect(box, colour);
@@ -264,7 +278,7 @@ private:
             tableHeader();
             setFont(9, false);
         }
-        cells(texts, failed ? FailRow : QColor(Qt::white), failed);
+        cells(texts, failed ? toQColor(FailedRowColour) : QColor(Qt::white), failed);
     }
     void cells(const QStringList &texts, const QColor &background, bool boldResult) {
         const int h = rowHeight(texts);
@@ -385,17 +399,47 @@ void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph
     painter.restore();
 }
 
+namespace {
+
+// Every run of the unit, the complete ones a later run of their test followed included.
+template <typename F> void forEachRun(const UnitRuns &runs, F f) {
+    for (TestKind test : AllTests) {
+        for (const EarlierRun &e : runs.earlierRuns(test))
+            f(e.run);
+        if (const auto &run = runs.run(test)) f(*run);
+    }
+}
+
+} // namespace
+
 std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     std::optional<int64_t> first, last;
-    for (TestKind test : AllTests) {
-        const auto &run = runs.run(test);
-        if (!run) continue;
-        if (run->fromFile || run->running() || run->endedMs < run->startedMs) return std::nullopt;
-        first = std::min(first.value_or(run->startedMs), run->startedMs);
-        last = std::max(last.value_or(run->endedMs), run->endedMs);
-    }
-    if (!first) return std::nullopt;
+    bool known = true;
+    forEachRun(runs, [&](const TestRun &run) {
+        if (run.fromFile || run.running() || run.endedMs < run.startedMs) known = false;
+        first = std::min(first.value_or(run.startedMs), run.startedMs);
+        last = std::max(last.value_or(run.endedMs), run.endedMs);
+    });
+    if (!first || !known) return std::nullopt;
     return *last - *first;
+}
+
+QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when) {
+    return QStringLiteral("from the traffic log %1 with %2, on %3")
+        .arg(QFileInfo(log).fileName(),
+             settings.isEmpty() ? QStringLiteral("the default settings")
+                                : QStringLiteral("the settings ") + QFileInfo(settings).fileName(),
+             when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+std::optional<int64_t> firstRunStart(const UnitRuns &runs) {
+    std::optional<int64_t> first;
+    bool known = true;
+    forEachRun(runs, [&](const TestRun &run) {
+        if (run.fromFile) known = false;
+        first = std::min(first.value_or(run.startedMs), run.startedMs);
+    });
+    return known ? first : std::nullopt;
 }
 
 QString durationText(std::optional<int64_t> ms) {

@@ -40,6 +40,8 @@ struct ReportDocument {
     std::vector<ReportGraph> graphs;
     QString programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     std::optional<int64_t> sequenceMs = std::nullopt; // first run's start to last run's end, when known
+    std::optional<QDateTime> testedAt = std::nullopt; // the first run's start, when known
+    QString rejudged = QString(); // for a report judged again later: from what, with which settings, when
 };
 
 // The graphs of every test that has points in this unit, drawn by the screen's painters with the
@@ -55,6 +57,13 @@ void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph
 // From the first run's start to the last run's end; none while a run is going, without runs, or
 // when the runs were read from a data file, which keeps no times.
 std::optional<int64_t> sequenceDuration(const UnitRuns &runs);
+// "from the traffic log LOG with the settings INI, on 2026-12-15 10:30"; without INI, "with the
+// default settings". File names only: a report travels without the folders.
+QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when);
+
+// When the unit's first run started (ms since the epoch); none without runs or for runs read from
+// a data file.
+std::optional<int64_t> firstRunStart(const UnitRuns &runs);
 // "1 h 02 min 05 s", "4 min 12 s", "35 s"; "—" when not known.
 QString durationText(std::optional<int64_t> ms);
 

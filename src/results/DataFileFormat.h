@@ -32,5 +32,8 @@ bool readDataBlocks(QIODevice &device, TestResultStore &store, PsuProperties &ps
 // nothing unless it states and holds exactly a whole data file. Never inflates past that size,
 // whatever the stream holds.
 std::optional<QByteArray> inflateDataFile(const QByteArray &compressed);
+// A stored data file back into the store and the PSU record, all or nothing: false (and
+// nothing changed) when it does not unpack to a whole data file.
+bool restoreDataFile(const QByteArray &compressed, TestResultStore &store, PsuProperties &psu);
 
 } // namespace korvane

@@ -79,7 +79,8 @@ using TransientSettings = std::array<TransientChannel, ChannelCount>; // index =
 struct Settings {
     // General
     bool WriteLog = false;
-    bool LogSentFrames = true; // "Sent: " lines in the traffic log, so a replay knows each run's start
+    bool LogSentFrames = true;  // "Sent: " lines in the traffic log, so a replay knows each run's start
+    bool LogUnitEntries = true; // "Unit begins:" and "Unit recorded:" lines, so a replay knows each unit
     float LVRatio = 0.8f;
     uint16_t GVTimeout = 100;
     uint16_t TestIdleTimeout = 30; // seconds without a test's frames that end its run; 0 never

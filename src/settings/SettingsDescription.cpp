@@ -95,6 +95,7 @@ SettingFields settingsFields(Settings &s) {
     f.push_back({section, "TestIdleTimeout", &s.TestIdleTimeout});
     f.push_back({section, "Operator", &s.Operator});
     f.push_back({section, "LogSentFrames", &s.LogSentFrames});
+    f.push_back({section, "LogUnitEntries", &s.LogUnitEntries});
 
     section = QStringLiteral("Connection");
     const auto list = [&f, &section](const char *name, auto *value, QLatin1StringView box) {

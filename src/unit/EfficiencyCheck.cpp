@@ -7,10 +7,14 @@ namespace korvane {
 
 namespace {
 
-QString efficiencyLimit(MainsTable table, double minPowerFactor) {
+// The table with the mains voltage that chose it, so a reader can check the choice.
+QString efficiencyLimit(MainsTable table, std::optional<double> mainsVolts, double minPowerFactor) {
     const auto need = plusRequirement(table, PlusLevel::Standard);
+    const QString mains = mainsVolts
+                              ? QStringLiteral(" (mains %1 V measured)").arg(FormatFixed(*mainsVolts, 7, 1))
+                              : QStringLiteral(" (mains not measured)");
     return QStringLiteral("80 PLUS, %1: %2 / %3 / %4 % at 20 / 50 / 100 % load; PF \u2265 %5 at 50 %")
-        .arg(mainsTableName(table))
+        .arg(mainsTableName(table) + mains)
         .arg(need[1])
         .arg(need[2])
         .arg(need[3])
@@ -24,12 +28,12 @@ struct EfficiencyReading {
     int impossible = 0;                // steps with an efficiency above 100 % or a PF above 1
 };
 
-EfficiencyReading readEfficiency(const UnitInput &in, const TestRun &run) {
+EfficiencyReading readEfficiency(const UnitInput &in, const TestRun &run, const TestResultStore &values) {
     EfficiencyReading reading;
     std::vector<std::pair<int, double>> efficiency, powerFactor;
     for (int k = 0; k < SeriesPoints; ++k) {
         if (!run.converted(k, pfcField::PowerFactor)) continue;
-        const PfcPoint &p = in.runs.values().PfcResults[static_cast<size_t>(k)];
+        const PfcPoint &p = values.PfcResults[static_cast<size_t>(k)];
         const bool hasEfficiency = run.converted(k, pfcField::Efficiency);
         if (p.PowerFactor > 100 || (hasEfficiency && p.Efficiency > 100)) {
             ++reading.impossible;
@@ -107,18 +111,27 @@ void addMeasurements(const EfficiencyReading &reading, MainsTable table, double 
 
 } // namespace
 
-void efficiencyRow(const UnitInput &in, const TestRun &run, UnitReport &report) {
+void efficiencyRow(const UnitInput &in, const TestRun &run, const TestResultStore &values,
+                   UnitReport &report) {
     const MainsTable table = mainsTableFor(run.mainsVolts);
     // The limit as it reads in the file, not the float nearest to it.
     const double minPf = QString::number(in.settings.verdicts.MinPowerFactor, 'g', 7).toDouble();
     CheckRow row{testName(TestKind::Pfc), QStringLiteral("Efficiency and 80 PLUS level"),
-                 efficiencyLimit(table, minPf), QString(), CheckResult::NotRun};
+                 efficiencyLimit(table, run.mainsVolts, minPf), QString(), CheckResult::NotRun};
     if (in.ratedPower == 0) {
         row.measured = noRatedPowerText();
         report.checks.push_back(row);
         return;
     }
-    const EfficiencyReading reading = readEfficiency(in, run);
+    // Each step's load follows from the step count: a guess would read efficiency at wrong loads.
+    // Without the start frame only the stand's end says how many steps the sweep had.
+    if (!run.parametersKnown && !run.fromFile && run.state != RunState::Ended) {
+        row.measured = QStringLiteral("the load of each step is not known: the start was not seen and the "
+                                      "stand did not end the sweep");
+        report.checks.push_back(row);
+        return;
+    }
+    const EfficiencyReading reading = readEfficiency(in, run, values);
     row.measured = efficiencyText(reading, highestPlusLevel(table, reading.efficiency));
     row.result = efficiencyResult(table, reading, minPf);
     if (row.result == CheckResult::NotRun) row.measured += notRunReason(in, run);

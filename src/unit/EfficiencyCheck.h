@@ -4,6 +4,7 @@
 namespace korvane {
 
 // The PFC run's efficiency row at the load points of the rated power, and the numbers it judged.
-void efficiencyRow(const UnitInput &in, const TestRun &run, UnitReport &report);
+void efficiencyRow(const UnitInput &in, const TestRun &run, const TestResultStore &values,
+                   UnitReport &report);
 
 } // namespace korvane

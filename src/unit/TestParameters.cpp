@@ -1,6 +1,7 @@
 #include "unit/TestParameters.h"
 
 #include "results/TestResultStore.h"
+#include "unit/ParameterTable.h"
 
 #include <QList>
 #include <algorithm>
@@ -19,8 +20,10 @@ uint16_t fieldValue(const QList<QByteArrayView> &fields, int k) {
 } // namespace
 
 TestParameters parametersOf(const AutoTestLimits &limits) {
-    return {limits.l_max_power, limits.h_max_power, limits.t_max_power, limits.rails_12V,
-            limits.psu_type,    limits.steps,       limits.power_5vstb};
+    TestParameters p;
+    for (const ParameterRow &row : ParameterRows)
+        p.*row.parameter = limits.*row.setting;
+    return p;
 }
 
 std::optional<std::pair<TestKind, TestParameters>> parseStartCommand(QByteArrayView frame) {
@@ -33,29 +36,14 @@ std::optional<std::pair<TestKind, TestParameters>> parseStartCommand(QByteArrayV
             from = i + 1;
         }
     if (fields.isEmpty()) return std::nullopt;
-    const QByteArrayView tag = fields.first();
-    TestParameters p;
-    // Field k of the frame is fields[k]; the tag is fields[0].
-    if (tag == "!ATS" || tag == "!NTS") {
-        p.lowPower = fieldValue(fields, 1);
-        p.highPower = fieldValue(fields, 2);
-        p.totalPower = fieldValue(fields, 3);
-        p.rails = fieldValue(fields, 4);
-        p.psuType = fieldValue(fields, 5);
-        return std::pair{tag == "!ATS" ? TestKind::Khx : TestKind::Noise, p};
-    }
-    if (tag == "!FAMC") {
-        p.steps = fieldValue(fields, 1);
-        p.totalPower = fieldValue(fields, 2);
-        p.highPower = fieldValue(fields, 3);
-        p.lowPower = fieldValue(fields, 4);
-        p.psuType = fieldValue(fields, 5);
-        return std::pair{TestKind::Pfc, p};
-    }
-    if (tag == "!STS") {
-        p.stbPower = fieldValue(fields, 1);
-        p.steps = fieldValue(fields, 2);
-        return std::pair{TestKind::Stb, p};
+    for (TestKind test : AllTests) {
+        const StartLayout &layout = startLayout(test);
+        if (fields.first() != QByteArrayView(layout.tag)) continue;
+        TestParameters p;
+        // The tag is fields[0], so the layout's field k is fields[k + 1].
+        for (size_t k = 0; k < layout.fields.size(); ++k)
+            p.*layout.fields[k].row->parameter = fieldValue(fields, int(k) + 1);
+        return std::pair{test, p};
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "core/FormatFixed.h"
 #include "unit/EfficiencyCheck.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 
@@ -44,7 +45,29 @@ QString parametersText(TestKind test, const TestParameters &p) {
     return {};
 }
 
-CheckRow runRow(TestKind test, const std::optional<TestRun> &run) {
+QString standErrorsText(const TestRun &run) {
+    if (run.standErrors.empty()) return {};
+    QStringList errors;
+    for (const QString &code : run.standErrors)
+        errors << QStringLiteral("Error #") + code;
+    return QStringLiteral("; the stand reported ") + errors.join(QStringLiteral(", "));
+}
+
+// What the run was judged with when its start frame was not seen.
+QString assumedText(TestKind test, const TestRun &run) {
+    if (run.parametersKnown) return {};
+    if (!run.stepsFromData)
+        return QStringLiteral("; start not seen, assumed from the settings: ") +
+               parametersText(test, run.parameters);
+    const QString rest = test == TestKind::Pfc ? QStringLiteral("total %1 W").arg(run.parameters.totalPower)
+                                               : QStringLiteral("%1 W").arg(run.parameters.stbPower);
+    return QStringLiteral(
+               "; start not seen: %1 steps from the points that arrived, %2 assumed from the settings")
+        .arg(run.parameters.steps)
+        .arg(rest);
+}
+
+CheckRow runRow(TestKind test, const TestRun *run) {
     CheckRow row{testName(test), QStringLiteral("Run"), QString(), QString(), CheckResult::NotRun};
     if (!run) {
         row.limit = QStringLiteral("all points");
@@ -69,9 +92,7 @@ CheckRow runRow(TestKind test, const std::optional<TestRun> &run) {
         break;
     }
     if (run->fromFile) row.measured += QStringLiteral(", from a file");
-    if (!run->parametersKnown)
-        row.measured += QStringLiteral("; start not seen, assumed from the settings: ") +
-                        parametersText(test, run->parameters);
+    row.measured += assumedText(test, *run) + standErrorsText(*run);
     if (run->complete()) row.result = CheckResult::Pass;
     return row;
 }
@@ -109,15 +130,37 @@ CheckRow notMeasuredRow(TestKind test, const QString &name, const QString &limit
     return {testName(test), name, limit, QStringLiteral("no point measured"), CheckResult::NotRun};
 }
 
-void crossLoadRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
-    const TestResultStore &values = in.runs.values();
+using Rails = std::bitset<ChannelCount + 1>;
+
+// One run of a test as the checks judge it: its record and the values it measured.
+struct JudgedRun {
+    const TestRun &run;
+    const TestResultStore &values;
+};
+
+// A rail another run of the unit found present but this run did not measure: the test did not
+// look at it, which is no pass.
+bool skippedRail(const TestRun &run, const Rails &present, const Rails &unitRails, int c, TestKind test,
+                 const QString &name, const QString &limit, UnitReport &report) {
+    if (present.test(size_t(c))) return false;
+    if (unitRails.test(size_t(c)))
+        report.checks.push_back({testName(test), name, limit,
+                                 QStringLiteral("not measured: the run was started with %1 +12 V rails")
+                                     .arg(run.parameters.rails),
+                                 CheckResult::NotRun});
+    return true;
+}
+
+void crossLoadRows(const UnitInput &in, const JudgedRun &judged, const Rails &unitRails, UnitReport &report) {
+    const TestRun &run = judged.run;
+    const TestResultStore &values = judged.values;
     const auto present = presentRails(run, values);
     for (int c = 1; c <= ChannelCount; ++c) {
-        if (!present.test(size_t(c))) continue;
         const ChannelThreshold &t = in.settings.threshold(c);
         const double nominal = nominalVoltage(c);
         const QString name = QStringLiteral("Cross-load regulation ") + railName(c);
         const QString limit = volts(t.Vmin) + Ellipsis + volts(t.Vmax);
+        if (skippedRail(run, present, unitRails, c, TestKind::Khx, name, limit, report)) continue;
         const FieldMask field = channelField(c);
         int measured = 0, outside = 0, impossible = 0, beyond = 0, worstAt = -1;
         double worst = 0, low = 0, high = 0;
@@ -165,14 +208,15 @@ void crossLoadRows(const UnitInput &in, const TestRun &run, UnitReport &report) 
     }
 }
 
-void noiseRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
-    const TestResultStore &values = in.runs.values();
+void noiseRows(const UnitInput &in, const JudgedRun &judged, const Rails &unitRails, UnitReport &report) {
+    const TestRun &run = judged.run;
+    const TestResultStore &values = judged.values;
     const auto present = presentRails(run, values);
     for (int c = 1; c <= ChannelCount; ++c) {
-        if (!present.test(size_t(c))) continue;
         const uint16_t limit = in.settings.threshold(c).Nmax;
         const QString name = QStringLiteral("Noise ") + railName(c);
         const QString limitText = QStringLiteral("\u2264 %1 mV").arg(limit);
+        if (skippedRail(run, present, unitRails, c, TestKind::Noise, name, limitText, report)) continue;
         int highestAt = -1, beyond = 0;
         uint16_t highest = 0;
         for (int n = 0; n < GridPoints; ++n) {
@@ -199,9 +243,10 @@ void noiseRows(const UnitInput &in, const TestRun &run, UnitReport &report) {
     }
 }
 
-void standbyRow(const UnitInput &in, const TestRun &run, UnitReport &report) {
+void standbyRow(const UnitInput &in, const JudgedRun &judged, UnitReport &report) {
+    const TestRun &run = judged.run;
+    const TestResultStore &values = judged.values;
     const ChannelThreshold &t = in.settings.threshold(3);
-    const TestResultStore &values = in.runs.values();
     int count = 0, outside = 0, impossible = 0;
     const StbPoint *low = nullptr, *high = nullptr;
     for (int k = 0; k < SeriesPoints; ++k) {
@@ -279,26 +324,105 @@ QString gridLoadText(const TestParameters &parameters, int n) {
            watts(parameters.highPower * (column + 1) / double(GridColumns)) + QStringLiteral(" +12");
 }
 
+namespace {
+
+// The complete runs before the last one, then the last one.
+std::vector<JudgedRun> judgedRuns(const UnitRuns &runs, TestKind test) {
+    std::vector<JudgedRun> out;
+    for (const EarlierRun &e : runs.earlierRuns(test))
+        out.push_back({e.run, *e.values});
+    if (const auto &last = runs.run(test)) out.push_back({*last, runs.values()});
+    return out;
+}
+
+UnitReport runRows(const UnitInput &in, const JudgedRun &judged, const Rails &unitRails) {
+    UnitReport part;
+    part.checks.push_back(runRow(judged.run.test, &judged.run));
+    if (judged.run.received == 0) return part;
+    switch (judged.run.test) {
+    case TestKind::Khx:
+        crossLoadRows(in, judged, unitRails, part);
+        break;
+    case TestKind::Pfc:
+        efficiencyRow(in, judged.run, judged.values, part);
+        break;
+    case TestKind::Noise:
+        noiseRows(in, judged, unitRails, part);
+        break;
+    case TestKind::Stb:
+        standbyRow(in, judged, part);
+        break;
+    }
+    return part;
+}
+
+int severity(CheckResult r) {
+    return r == CheckResult::Fail ? 2 : r == CheckResult::NotRun ? 1 : 0;
+}
+
+QString runNumbers(const std::vector<int> &runs) {
+    QStringList numbers;
+    for (int n : runs)
+        numbers << QString::number(n);
+    return numbers.join(QStringLiteral(", "));
+}
+
+// Every run of a test counts: each check takes its worst run, and says how many runs it had and
+// which of them failed.
+void mergeRuns(const std::vector<UnitReport> &parts, UnitReport &report) {
+    if (parts.size() == 1) {
+        report.checks.insert(report.checks.end(), parts[0].checks.begin(), parts[0].checks.end());
+        report.measurements.insert(report.measurements.end(), parts[0].measurements.begin(),
+                                   parts[0].measurements.end());
+        return;
+    }
+    struct Merged {
+        CheckRow row;
+        int runs = 0;
+        std::vector<int> failed;
+    };
+    std::vector<Merged> merged;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (const CheckRow &row : parts[i].checks) {
+            auto at = std::find_if(merged.begin(), merged.end(),
+                                   [&](const Merged &m) { return m.row.name == row.name; });
+            if (at == merged.end()) at = merged.insert(merged.end(), Merged{row, 0, {}});
+            ++at->runs;
+            if (row.result == CheckResult::Fail) at->failed.push_back(int(i) + 1);
+            // The later run speaks for equal results: it is what the graphs show.
+            if (severity(row.result) >= severity(at->row.result)) at->row = row;
+        }
+        report.measurements.insert(report.measurements.end(), parts[i].measurements.begin(),
+                                   parts[i].measurements.end());
+    }
+    for (Merged &m : merged) {
+        m.row.measured +=
+            m.failed.empty()
+                ? QStringLiteral("; %1 runs, none failed").arg(m.runs)
+                : QStringLiteral("; %1 runs, failed: run %2").arg(m.runs).arg(runNumbers(m.failed));
+        report.checks.push_back(m.row);
+    }
+}
+
+} // namespace
+
 UnitReport ComputeUnitReport(const UnitInput &in) {
     UnitReport report;
+    // The +12 V rails any grid run of the unit found present: each grid test owes them a row.
+    Rails unitRails;
+    for (TestKind test : {TestKind::Khx, TestKind::Noise})
+        for (const JudgedRun &judged : judgedRuns(in.runs, test))
+            unitRails |= presentRails(judged.run, judged.values);
     for (TestKind test : AllTests) {
-        const std::optional<TestRun> &run = in.runs.run(test);
-        report.checks.push_back(runRow(test, run));
-        if (!run || run->received == 0) continue;
-        switch (test) {
-        case TestKind::Khx:
-            crossLoadRows(in, *run, report);
-            break;
-        case TestKind::Pfc:
-            efficiencyRow(in, *run, report);
-            break;
-        case TestKind::Noise:
-            noiseRows(in, *run, report);
-            break;
-        case TestKind::Stb:
-            standbyRow(in, *run, report);
-            break;
+        const std::vector<JudgedRun> runs = judgedRuns(in.runs, test);
+        if (runs.empty()) {
+            report.checks.push_back(runRow(test, nullptr));
+            continue;
         }
+        std::vector<UnitReport> parts;
+        for (const JudgedRun &judged : runs)
+            parts.push_back(runRows(in, judged, unitRails));
+        mergeRuns(parts, report);
     }
     psuRows(in, report);
     if (in.runs.aborted()) {

@@ -58,6 +58,22 @@ void keep(std::vector<uint16_t> &reports, uint16_t ms) {
     if (reports.size() < MaxSwitchReports) reports.push_back(ms);
 }
 
+constexpr size_t MaxStandErrors = 100;
+
+int highestArrived(const TestRun &run) {
+    for (int n = storePoints(run.test) - 1; n >= 0; --n)
+        if (run.hasArrived(n)) return n;
+    return -1;
+}
+
+// The data say how many steps a series run swept when its start frame does not.
+void takeStepsFromData(TestRun &run, int steps) {
+    if (run.parametersKnown || isGridTest(run.test) || steps <= 0) return;
+    run.parameters.steps = static_cast<uint16_t>(steps);
+    run.expected = expectedPoints(run.test, run.parameters);
+    run.stepsFromData = true;
+}
+
 } // namespace
 
 UnitRuns::UnitRuns() : values_(std::make_unique<TestResultStore>()) {}
@@ -85,9 +101,14 @@ TestRun &UnitRuns::begin(TestKind test, int64_t nowMs, const TestParameters &fal
     run.expected = expectedPoints(test, run.parameters);
     run.fields.assign(static_cast<size_t>(storePoints(test)), 0);
     run.mainsVolts = mainsVolts_;
+    if (standError_ != QLatin1String("0")) run.standErrors.push_back(standError_);
+    std::optional<TestRun> &last = runs_[index(test)];
+    std::vector<EarlierRun> &earlier = earlier_[index(test)];
+    if (last && last->complete() && !last->fromFile && earlier.size() < MaxEarlierRuns)
+        earlier.push_back({std::move(*last), std::make_shared<const TestResultStore>(*values_)});
     clearValues(*values_, test);
     touched();
-    return runs_[index(test)].emplace(std::move(run));
+    return last.emplace(std::move(run));
 }
 
 void UnitRuns::testStarted(TestKind test, int64_t nowMs, const TestParameters &fallback) {
@@ -97,6 +118,7 @@ void UnitRuns::testStarted(TestKind test, int64_t nowMs, const TestParameters &f
 void UnitRuns::arrive(TestRun &run, int n, FieldMask fields) {
     const auto at = static_cast<size_t>(n);
     run.fields[at] |= fields;
+    if (n >= run.expected) takeStepsFromData(run, n + 1);
     if (!run.arrived.test(at)) {
         run.arrived.set(at);
         ++run.received;
@@ -125,6 +147,8 @@ void UnitRuns::testEnded(TestKind test, RunState how, int64_t nowMs) {
     const bool endsLate = how == RunState::Ended && !sent_[index(test)] && !aborted() &&
                           (run->state == RunState::Interrupted || run->state == RunState::Stopped);
     if (!run->running() && !endsLate) return;
+    // The stand's end says the sweep is whole: its last point is its last step.
+    if (how == RunState::Ended) takeStepsFromData(*run, highestArrived(*run) + 1);
     run->state = how;
     run->endedMs = nowMs;
     touched();
@@ -153,6 +177,22 @@ void UnitRuns::mainsSeen(QByteArrayView voltsText) {
             run->mainsVolts = *volts;
             touched();
         }
+}
+
+void UnitRuns::standErrorSeen(QByteArrayView code) {
+    const QString now = QString::fromLatin1(code);
+    if (now == standError_) return; // the poll repeats the state; a run keeps when it changed
+    standError_ = now;
+    if (now == QLatin1String("0")) return;
+    for (auto &run : runs_)
+        if (run && run->running() && run->standErrors.size() < MaxStandErrors)
+            run->standErrors.push_back(now);
+    touched();
+}
+
+int UnitRuns::completeRuns(TestKind test) const {
+    const auto &last = run(test);
+    return int(earlierRuns(test).size()) + (last && last->complete() && !last->fromFile ? 1 : 0);
 }
 
 void UnitRuns::powerGoodOn(uint16_t ms) {
@@ -198,6 +238,7 @@ void UnitRuns::loadFrom(const TestResultStore &store, const UnitContext &recorde
         // point the run swept counts, not only those with data.
         run.expected = expectedPoints(test, run.parameters);
         if (!isGridTest(test) && run.expected == 0) run.expected = last + 1;
+        if (last >= run.expected) takeStepsFromData(run, last + 1);
         run.fields.assign(static_cast<size_t>(storePoints(test)), 0);
         for (int n = 0; n < run.expected; ++n)
             arrive(run, n, AllFields);
@@ -215,6 +256,8 @@ UnitContext UnitRuns::context() const {
 void UnitRuns::clear() {
     for (auto &run : runs_)
         run.reset();
+    for (auto &runs : earlier_)
+        runs.clear();
     pwrOkOn_.clear();
     pwrOkOff_.clear();
     abortedStep_.clear();

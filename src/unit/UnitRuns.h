@@ -55,8 +55,11 @@ struct TestRun {
     TestKind test = TestKind::Khx;
     TestParameters parameters;
     bool parametersKnown = true; // false: taken from the settings, the start frame was not seen
-    int64_t startedMs = 0;       // ms since the epoch
-    int64_t endedMs = 0;         // 0 while running
+    // Without a start frame, the steps a series run swept are read from the points that arrived
+    // (beyond the settings' count, or the highest one at the stand's end).
+    bool stepsFromData = false;
+    int64_t startedMs = 0; // ms since the epoch
+    int64_t endedMs = 0;   // 0 while running
     RunState state = RunState::Running;
     bool fromFile = false;
     std::bitset<GridPoints> arrived; // by point number (grid) or step (series)
@@ -66,6 +69,7 @@ struct TestRun {
     // The highest mains voltage seen while it ran: a dip to 0 V (unplugged) never picks the
     // more lenient 115 V efficiency table.
     std::optional<double> mainsVolts;
+    std::vector<QString> standErrors; // the stand's error codes ("!ERR") reported while it ran
 
     bool hasArrived(int n) const { return n >= 0 && n < GridPoints && arrived.test(static_cast<size_t>(n)); }
     bool converted(int n, FieldMask field) const {
@@ -80,8 +84,16 @@ struct TestRun {
     RunContext context() const { return {test, parameters, mainsVolts, state}; }
 };
 
+// A complete run that a later run of the same test followed within one unit, with its values:
+// it is judged as well, so testing again does not wash out a failure.
+struct EarlierRun {
+    TestRun run;
+    std::shared_ptr<const TestResultStore> values;
+};
+
 // The unit under test: the last run of each test with the values it measured, kept apart from
-// the store the graphs show, and what the stand reported of the PSU's switching.
+// the store the graphs show, the complete runs before it, and what the stand reported of the
+// PSU's switching.
 class UnitRuns : public QObject {
     Q_OBJECT
 public:
@@ -106,6 +118,8 @@ public:
     void startAbandoned(TestKind test, int64_t nowMs);
     // The mains voltage as the stand reports it ("!MVC").
     void mainsSeen(QByteArrayView voltsText);
+    // The stand's error state ("!ERR"; "0" is none). A run keeps each error that began while it ran.
+    void standErrorSeen(QByteArrayView code);
     // PWR_OK delay ("!TN") and PWR_OK off time ("!TF"), ms; every report counts.
     void powerGoodOn(uint16_t ms);
     void powerGoodOff(uint16_t ms);
@@ -125,6 +139,11 @@ public:
 
     const std::optional<TestRun> &run(TestKind test) const { return runs_[index(test)]; }
     bool isRunning(TestKind test) const { return run(test) && run(test)->running(); }
+    // Oldest first; at most MaxEarlierRuns, the first ones kept.
+    static constexpr size_t MaxEarlierRuns = 8;
+    const std::vector<EarlierRun> &earlierRuns(TestKind test) const { return earlier_[index(test)]; }
+    // The test's complete runs in this unit, the last one included.
+    int completeRuns(TestKind test) const;
     // What to record with the unit.
     UnitContext context() const;
 
@@ -153,6 +172,8 @@ private:
 
     std::array<std::optional<TestRun>, TestKindCount> runs_;
     std::array<std::optional<TestParameters>, TestKindCount> sent_;
+    std::array<std::vector<EarlierRun>, TestKindCount> earlier_;
+    QString standError_ = QStringLiteral("0");
     std::unique_ptr<TestResultStore> values_;
     std::optional<double> mainsVolts_;
     std::vector<uint16_t> pwrOkOn_, pwrOkOff_;

@@ -5,6 +5,7 @@
 #include "report/ReportCsv.h"
 #include "support/ProgramFixture.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -85,6 +86,8 @@ TEST(CommandLine, ReplayTakesALogAndADataFile) {
          "",
          "--settings needs a file name"},
         {{"--replay"}, CommandLine::Error, "", "", "--replay needs a file name"},
+        {{"--replay", "a.txt", "--unit"}, CommandLine::Error, "a.txt", "", "--unit needs a serial number"},
+        {{"--unit", "SN-1"}, CommandLine::Error, "", "", "--unit needs --replay"},
         {{"--replay", "a.txt", "b.txt"}, CommandLine::Error, "a.txt", "", "unknown argument \"b.txt\""},
     };
     for (const auto &row : rows) {
@@ -205,6 +208,66 @@ TEST(CommandLine, AReplayedLogIsJudgedAsTheReportPageJudgesIt) {
     EXPECT_EQ(written.readAll(), checksCsv(currentUnitReport(*program.state)));
     // The start frame sent, not the settings' 200 steps, sized the run.
     EXPECT_EQ(program.state->unit.run(TestKind::Stb)->expected, 10);
+}
+
+// A shift's log: every unit judged on its own runs, one line and one set of files each, named by
+// serial number and the time it was tested; or one unit picked out.
+TEST(CommandLine, AShiftsLogIsJudgedUnitByUnit) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("shift.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray points;
+    for (int k = 0; k < 10; ++k)
+        points += "!S;" + QByteArray::number(k) + ";5.010;0.5;#";
+    f.write("2026-12-15 06:00:00: Received: !REP;Stand 4;#\r\n"
+            "2026-12-15 06:00:01: Unit begins: Test Unit; SN-A\r\n"
+            "2026-12-15 06:00:02: Received: !TN;620;#\r\n"
+            "2026-12-15 06:00:03: Sent: !STS;0025;0010;#\r\n"
+            "2026-12-15 06:00:04: Received: " +
+            points +
+            "!STE;#\r\n"
+            "2026-12-15 06:00:05: Received: !TF;20;#\r\n"
+            "2026-12-15 06:00:06: Unit recorded: FAIL; SN-A\r\n"
+            "2026-12-15 06:10:00: Unit begins: Test Unit; SN-B\r\n"
+            "2026-12-15 06:10:01: Received: !TN;200;#\r\n"
+            "2026-12-15 06:10:02: Sent: !STS;0025;0010;#\r\n"
+            "2026-12-15 06:10:03: Received: " +
+            points +
+            "!STE;#\r\n"
+            "2026-12-15 06:10:04: Received: !TF;20;#\r\n"
+            "2026-12-15 06:11:00: Unit begins: New Unit; \r\n");
+    f.close();
+    const QString out = dir.filePath("out") + "/";
+
+    const Answer all = runProgram({"--replay", f.fileName(), "--report", out, "--csv", out});
+    ASSERT_EQ(all.exitCode, ReplayDone) << all.err.constData();
+    EXPECT_TRUE(
+        all.out.contains("Unit SN-A, tested 2026-12-15 06:00:03: FAIL (PSU PWR_OK delay); recorded then as "
+                         "FAIL\nFAIL PSU PWR_OK delay: 620 ms\n"))
+        << all.out.constData();
+    // B is INCOMPLETE: the tests it did not run say why, as failing checks would.
+    EXPECT_TRUE(
+        all.out.contains("Unit SN-B, tested 2026-12-15 06:10:02: INCOMPLETE (KHX Run; PFC Run; Noise Run)\n"
+                         "NOT RUN KHX Run: not run\n"))
+        << all.out.constData();
+    EXPECT_EQ(QDir(out).entryList({"*.pdf"}, QDir::Files),
+              QStringList({"SN-A 2026-12-15 06-00-03.pdf", "SN-B 2026-12-15 06-10-02.pdf"}));
+    EXPECT_TRUE(QFile::exists(out + "SN-B 2026-12-15 06-10-02.csv"));
+
+    const QString one = dir.filePath("b.pdf");
+    const Answer picked = runProgram({"--replay", f.fileName(), "--report", one, "--unit", "SN-B"});
+    ASSERT_EQ(picked.exitCode, ReplayDone) << picked.err.constData();
+    EXPECT_FALSE(picked.out.contains("SN-A"));
+    EXPECT_TRUE(QFile(one).size() > 0);
+
+    // One file cannot hold two units; nothing is written rather than the wrong one.
+    const QString two = dir.filePath("two.pdf");
+    const Answer ambiguous = runProgram({"--replay", f.fileName(), "--report", two});
+    EXPECT_EQ(ambiguous.exitCode, ReplayUsage);
+    EXPECT_TRUE(ambiguous.err.contains("the log holds 2 units")) << ambiguous.err.constData();
+    EXPECT_FALSE(QFile::exists(two));
+    EXPECT_EQ(runProgram({"--replay", f.fileName(), "--report", two, "--unit", "SN-Z"}).exitCode,
+              ReplayUnreadable);
 }
 
 } // namespace

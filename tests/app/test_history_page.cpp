@@ -1,10 +1,10 @@
 // The History page in the real main window: recording the unit in memory, the list and its
 // filters, opening a recorded unit back into the store, exporting, and the outbox count.
 #include "app/ProgramRoot.h"
+#include "app/window/HistoryModel.h"
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
 #include "history/HistoryError.h"
-#include "history/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "history/ResultsDatabase.h"
 #include "operations/results/RandomResults.h"

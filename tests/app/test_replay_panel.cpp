@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -60,6 +61,26 @@ TEST(ReplayPanel, ABadLogIsShownWithItsLine) {
     const QString text = "field.txt cannot be replayed: line 2: unknown entry \"Echo: !GV;#\"";
     EXPECT_EQ(p.prompts.errors, QStringList{"Error: " + text});
     EXPECT_EQ(p.info(), text);
+}
+
+// A log from before units were marked, with the PSU switched on twice: judged as one unit, and
+// the panel says so; a log that marks its units starts the Report page's unit anew at each.
+TEST(ReplayPanel, SaysWhenAnUnmarkedLogLooksLikeMoreThanOneUnit) {
+    Panel p;
+    p.replay("2010-12-14 13:05:22: Received: !TN;200;#\r\n2010-12-14 13:15:22: Received: !TN;210;#\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.driver().running(); }, 10000));
+    EXPECT_EQ(p.info(),
+              "Replayed field.txt: 2 received chunks.\nWarning: the log marks no units and the PSU was "
+              "switched on more than once: everything in it is judged as one unit");
+    p.find<QPushButton>(names::bReplayCancel)->click();
+
+    p.replay(
+        "2010-12-14 13:05:22: Unit begins: Test Unit; SN-1\r\n2010-12-14 13:05:23: Received: !TN;200;#\r\n"
+        "2010-12-14 13:15:22: Unit begins: Test Unit; SN-2\r\n2010-12-14 13:15:23: Received: !TN;210;#\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.driver().running(); }, 10000));
+    EXPECT_EQ(p.info(), "Replayed field.txt: 2 received chunks.");
+    EXPECT_EQ(p.find<QLineEdit>(names::ReportSN)->text(), "SN-2");
+    EXPECT_EQ(p.state->unit.pwrOkOnReports(), std::vector<uint16_t>{210});
 }
 
 // The reason comes before the file dialog: no log is chosen for a replay that cannot run.

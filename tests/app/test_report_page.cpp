@@ -114,11 +114,11 @@ TEST_F(ReportWindow, AFailingPointTurnsThePageRedAndMarksItsRow) {
     showReport();
     receive("!AT;#!G;0;3.0;1.0;#!ATE;#"); // +3.3V far below its limit
     ASSERT_TRUE(waitUntil([&] { return verdict() == "FAIL"; }));
-    EXPECT_EQ(find<QLabel>(names::ReportVerdict)->palette().color(QPalette::Window), QColor(200, 0, 0));
+    EXPECT_EQ(find<QLabel>(names::ReportVerdict)->palette().color(QPalette::Window), QColor(192, 0, 0));
     auto *table = find<QTableWidget>(names::ReportChecks);
     ASSERT_EQ(table->item(1, 1)->text(), "Cross-load regulation +3.3V");
     EXPECT_EQ(table->item(1, 4)->text(), "FAIL");
-    EXPECT_EQ(table->item(1, 0)->background().color(), QColor(255, 215, 215));
+    EXPECT_EQ(table->item(1, 0)->background().color(), QColor(255, 225, 225));
     EXPECT_EQ(table->item(0, 0)->background().style(), Qt::NoBrush); // the run row did not fail
 }
 

@@ -1,8 +1,10 @@
 #include "app/dialogs/ColourPicker.h"
 #include "app/dialogs/SettingsDialog.h"
+#include "app/widgets/FindControl.h"
 #include "core/Numbers.h"
 #include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
+#include "platform/QtColour.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsDescription.h"
 #include "support/ProgramFixture.h"
@@ -35,11 +37,11 @@ protected:
         form->show();
         return *form;
     }
-    QLineEdit *edit(const QString &name) const { return form->findChild<QLineEdit *>(name); }
-    QComboBox *list(const QString &name) const { return form->findChild<QComboBox *>(name); }
-    ColourPicker *picker(const QString &name) const { return form->findChild<ColourPicker *>(name); }
+    QLineEdit *edit(const QString &name) const { return child<QLineEdit>(*form, name); }
+    QComboBox *list(const QString &name) const { return child<QComboBox>(*form, name); }
+    ColourPicker *picker(const QString &name) const { return child<ColourPicker>(*form, name); }
     void click(const char *button) const {
-        QTest::mouseClick(form->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*form, QString::fromLatin1(button)), Qt::LeftButton);
     }
     void showPage(Page page) const { form->SPC->setCurrentIndex(page); }
     QString saved(const char *section, const char *key) const {
@@ -137,7 +139,7 @@ protected:
             edit(d.name)->setText(typedText(field));
             break;
         case Kind::Check:
-            form->findChild<QCheckBox *>(d.name)->toggle();
+            child<QCheckBox>(*form, d.name)->toggle();
             break;
         case Kind::Colour:
             picker(d.name)->setColour(0x010203);
@@ -158,7 +160,7 @@ protected:
         case Kind::Edit:
             return edit(d.name)->text() == typedText(field);
         case Kind::Check:
-            return form->findChild<QCheckBox *>(d.name)->isChecked() == checked;
+            return child<QCheckBox>(*form, d.name)->isChecked() == checked;
         case Kind::Colour:
             return picker(d.name)->colour() == 0x010203u;
         case Kind::EditableList:
@@ -203,7 +205,7 @@ TEST_F(DescribedControls, EveryDescribedValueReachesItsControlAndBack) {
     EXPECT_EQ(fields.size(), size_t(6 + 7 + 31 + 16 + 31 + 44 + 5));
     open();
     for (const SettingField &field : fields) {
-        ASSERT_NE(form->findChild<QWidget *>(field.dialog.name), nullptr) << field.dialog.name.toStdString();
+        ASSERT_NE(child<QWidget>(*form, field.dialog.name), nullptr) << field.dialog.name.toStdString();
         change(field);
     }
     const bool checked = !state->settings.WriteLog;
@@ -260,7 +262,7 @@ TEST_F(SettingsDialogTest, DatabasePageShowsEditsAndSavesWithoutAPassword) {
 TEST_F(SettingsDialogTest, TestConnectionSaysWhatHappened) {
     open();
     showPage(Database);
-    QLabel *result = form->findChild<QLabel *>("DatabaseTestResult");
+    QLabel *result = child<QLabel>(*form, "DatabaseTestResult");
     ASSERT_NE(result, nullptr);
     const struct {
         QString path;
@@ -280,7 +282,7 @@ TEST_F(SettingsDialogTest, TestConnectionSaysWhatHappened) {
     click("bTestConnection");
     EXPECT_EQ(prompts.failures,
               QStringList{"The database server's port must be 1 to 65535; 0 is not a port"});
-    EXPECT_TRUE(form->findChild<QPushButton *>("bTestConnection")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*form, "bTestConnection")->isEnabled());
     // Testing stores nothing.
     EXPECT_FALSE(settingsFileExists());
 }
@@ -404,7 +406,7 @@ TEST_P(SettingsDialogConversion, OkStopsWithTheMessageAndStaysOpen) {
     port.opened = true;
     state->link.StandConnected = true;
     open();
-    form->findChild<QCheckBox *>("cbEnableLog")->setChecked(true);
+    child<QCheckBox>(*form, "cbEnableLog")->setChecked(true);
     edit(c.edit)->setText(c.text);
     click("bOk");
     EXPECT_EQ(prompts.failures, QStringList{c.message});

@@ -3,6 +3,7 @@
 #include "app/dialogs/AboutBox.h"
 #include "app/seams/QtPrompts.h"
 #include "app/seams/WidgetControls.h"
+#include "app/widgets/FindControl.h"
 #include "app/widgets/GraphImageView.h"
 #include "app/widgets/TrafficView.h"
 #include "app/window/MainWindowLayout.h"
@@ -40,7 +41,7 @@ namespace {
 
 class WindowControls : public ::testing::Test {
 protected:
-    template <typename W = QWidget> W *child(const QString &name) { return window.findChild<W *>(name); }
+    template <typename W = QWidget> W *child(const QString &name) { return korvane::child<W>(window, name); }
 
     MainWindowShell window; // builds the widget tree, so the controls find it
     WidgetControls controls{window};
@@ -55,10 +56,23 @@ TEST_F(WindowControls, TextRoundTripsOnEveryKindOfControl) {
     EXPECT_EQ(child<QGroupBox>(names::channelGroup(3))->title(), "changed");
 }
 
-// A misspelt or forgotten name must not pass quietly: on the window or recorded, the test fails.
+// A misspelt or forgotten name must not pass quietly: the window throws naming the control and
+// the kind asked for; recorded, the test fails.
 TEST_F(WindowControls, UnknownNameFailsTheTest) {
-    EXPECT_NONFATAL_FAILURE(controls.setText("ConnectInfoLabell", "x"), "no control ConnectInfoLabell");
-    EXPECT_NONFATAL_FAILURE(controls.setTimer("GVTimerr", 100, true), "no timer GVTimerr");
+    const auto thrown = [](const std::function<void()> &use) -> std::string {
+        try {
+            use();
+        } catch (const MissingControl &e) {
+            return e.what();
+        }
+        return "no exception";
+    };
+    EXPECT_EQ(thrown([&] { controls.setText("ConnectInfoLabell", "x"); }),
+              "MForm has no QWidget named ConnectInfoLabell");
+    EXPECT_EQ(thrown([&] { controls.setTimer("GVTimerr", 100, true); }),
+              "MForm has no QTimer named GVTimerr");
+    EXPECT_EQ(thrown([&] { controls.setChecked(names::ConnectInfoLabel, true); }),
+              "MForm has no QAbstractButton named ConnectInfoLabel");
     test::RecordingControls recording;
     EXPECT_NONFATAL_FAILURE(recording.setEnabled("bConect", true), "No control bConect");
     EXPECT_NONFATAL_FAILURE(recording.text(names::loadBar(12)), "No control PSUC12Bar");
@@ -134,7 +148,7 @@ TEST_F(WindowControls, SheetTagIsTheImageNumberOfTheVisibleSheet) {
 }
 
 TEST_F(WindowControls, TimersFollowIntervalAndState) {
-    auto *poll = window.findChild<QTimer *>(names::GVTimer);
+    auto *poll = child<QTimer>(names::GVTimer);
     controls.setTimer(names::GVTimer, 250, true);
     EXPECT_TRUE(poll->isActive());
     EXPECT_EQ(poll->interval(), 250);
@@ -143,7 +157,7 @@ TEST_F(WindowControls, TimersFollowIntervalAndState) {
     controls.setTimer(names::GVTimer, 0, true); // an interval of 0 stops the poll altogether
     EXPECT_FALSE(poll->isActive());
     controls.setTimer(names::PSUOnTimer, 1000, true);
-    EXPECT_TRUE(window.findChild<QTimer *>(names::PSUOnTimer)->isActive());
+    EXPECT_TRUE(child<QTimer>(names::PSUOnTimer)->isActive());
 }
 
 TEST_F(WindowControls, StatusTextGoesToTheFirstPanel) {
@@ -239,19 +253,19 @@ TEST(AboutBox, ShowsNameVersionAndOpensTheSite) {
     EXPECT_EQ(box.minimumSize(), QSize(300, 148));
     EXPECT_EQ(box.maximumSize(), QSize(300, 148));
     EXPECT_FALSE(box.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint));
-    auto *name = box.findChild<QLabel *>("ProductLabel");
+    auto *name = korvane::child<QLabel>(box, "ProductLabel");
     EXPECT_EQ(name->text(), "Korvane");
     EXPECT_TRUE(name->font().bold());
-    EXPECT_EQ(box.findChild<QLabel *>("VersionLabel")->text(), "Version: " KORVANE_VERSION_TEXT);
+    EXPECT_EQ(korvane::child<QLabel>(box, "VersionLabel")->text(), "Version: " KORVANE_VERSION_TEXT);
 
-    QLabel *picture = box.findChild<QLabel *>("AboutPicture");
+    QLabel *picture = korvane::child<QLabel>(box, "AboutPicture");
     QTest::mouseClick(picture, Qt::LeftButton);
-    emit box.findChild<QLabel *>("LinkLabel")->linkActivated(AboutBox::siteAddress().toString());
+    emit korvane::child<QLabel>(box, "LinkLabel")->linkActivated(AboutBox::siteAddress().toString());
     EXPECT_EQ(catcher.opened, QList<QUrl>({AboutBox::siteAddress(), AboutBox::siteAddress()}));
     QDesktopServices::unsetUrlHandler("https");
 
     box.show();
-    box.findChild<QPushButton *>("OKButton")->click();
+    korvane::child<QPushButton>(box, "OKButton")->click();
     EXPECT_FALSE(box.isVisible());
 }
 

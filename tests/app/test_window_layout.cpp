@@ -1,5 +1,6 @@
 // The main window's widget tree: names, start captions, enabled states, tags and tables.
 #include "app/seams/WidgetControls.h"
+#include "app/widgets/FindControl.h"
 #include "app/widgets/GraphImageView.h"
 #include "app/widgets/TrafficView.h"
 #include "app/window/ControlTables.h"
@@ -36,10 +37,6 @@ QMainWindow &sharedWindow() {
         return w;
     }();
     return *window;
-}
-
-template <typename W = QWidget> W *child(QWidget &window, const QString &name) {
-    return window.findChild<W *>(name);
 }
 
 struct StartState {
@@ -234,7 +231,7 @@ TEST(WindowLayout, TimersStartStoppedWithTheirIntervals) {
     const std::pair<QLatin1StringView, int> timers[] = {
         {names::GVTimer, 100}, {names::PSUOnTimer, 1000}, {names::TRTimer, 1000}};
     for (const auto &[name, interval] : timers) {
-        auto *timer = window.findChild<QTimer *>(name);
+        auto *timer = child<QTimer>(window, name);
         ASSERT_NE(timer, nullptr) << name;
         EXPECT_EQ(timer->interval(), interval) << name;
         EXPECT_FALSE(timer->isActive()) << name;
@@ -359,7 +356,7 @@ TEST(WindowLayout, GraphSheetsCarryTheirImagesAndTags) {
             QWidget *sheet = sheets->widget(i);
             const int tag = sheet->property("tag").toInt();
             found.emplace_back(sheets->tabText(i), tag);
-            auto *image = sheet->findChild<GraphImageView *>(names::graphImage(tag));
+            auto *image = child<GraphImageView>(*sheet, names::graphImage(tag));
             ASSERT_NE(image, nullptr) << c.name.data() << " sheet " << tag;
             EXPECT_EQ(image->property("tag").toInt(), tag);
             EXPECT_EQ(image->geometry(), QRect(0, 0, 592, 252));
@@ -397,17 +394,28 @@ TEST(ControlTables, FilledByNameAndTaggedWithTheirNumber) {
     }
 }
 
-TEST(ControlTables, MissingControlIsNamed) {
+// What a lookup throws when the control is missing or of another kind, binding the window at start.
+std::string missingControlText(const std::function<void()> &lookUp) {
+    try {
+        lookUp();
+    } catch (const MissingControl &e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+TEST(FindControl, AMissingControlOrOneOfAnotherKindThrowsNamingIt) {
     QMainWindow window;
     buildMainWindow(window);
+    EXPECT_EQ(missingControlText([&] { child<QLabel>(window, "ConnectInfoLabell"); }),
+              "MForm has no QLabel named ConnectInfoLabell");
+    EXPECT_EQ(missingControlText([&] { child<QLabel>(window, names::bConnect); }),
+              "MForm has no QLabel named bConnect");
+    QWidget unnamed;
+    EXPECT_EQ(missingControlText([&] { child<QTimer>(unnamed, names::GVTimer); }),
+              "The window has no QTimer named GVTimer");
     delete child(window, names::noiseFrequencyLabel(5));
-    try {
-        fillControlTables(window);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find(names::noiseFrequencyLabel(5).toStdString()), std::string::npos)
-            << e.what();
-    }
+    EXPECT_EQ(missingControlText([&] { fillControlTables(window); }), "MForm has no QWidget named NF5Sensor");
 }
 
 TEST(LoadSlider, PositionZeroIsTheTopEnd) {

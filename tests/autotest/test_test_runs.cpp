@@ -4,6 +4,7 @@
 #include "operations/connection/Connection.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,7 @@ void PrintTo(const TestWire &w, std::ostream *os) {
 // of the running-test record written down.
 struct Runs : test::ProgramHarness {
     Runs() {
-        const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
-        for (int i = 0; i < 7; ++i)
-            controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        test::typeParameters(controls, test::TypicalParameters);
         for (const TestWire &w : Wires) {
             controls.enabled[QLatin1String(w.startButton)] = true;
             controls.enabled[QLatin1String(w.stopButton)] = false;

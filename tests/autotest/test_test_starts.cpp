@@ -1,7 +1,10 @@
 #include "autotest/FieldRules.h"
 #include "core/ControlNames.h"
 #include "operations/autotest/TestStarts.h"
+#include "operations/settings/SettingsFile.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
+#include "unit/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -46,9 +49,7 @@ void PrintTo(const StartCase &c, std::ostream *os) {
 class TestStart : public ::testing::TestWithParam<StartCase> {
 protected:
     TestStart() {
-        const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
-        for (int i = 0; i < 7; ++i)
-            c.texts[names::testEdit(i + 1)] = texts[i];
+        test::typeParameters(c, test::TypicalParameters);
         c.texts[names::verdictLabel(1)] = "PASS";
     }
     test::ProgramHarness h;
@@ -110,14 +111,55 @@ TEST(TestStartBoxes, CheckedInTheirOrder) {
 
 TEST(TestStartFields, SentAsTypedWithoutRangeChecks) {
     test::ProgramHarness h;
-    const char *texts[] = {"5", "12", "9", "3", "1", "50", "5"};
-    for (int i = 0; i < 7; ++i)
-        h.controls.texts[names::testEdit(i + 1)] = texts[i];
+    test::typeParameters(h.controls, {.lowPower = 5,
+                                      .highPower = 12,
+                                      .totalPower = 9,
+                                      .rails = 3,
+                                      .psuType = 1,
+                                      .steps = 50,
+                                      .stbPower = 5});
     StartKhx(h.program);
     StartPfc(h.program);
     StartStb(h.program);
     EXPECT_EQ(h.port.writes, (QList<QByteArray>{"!ATS;0005;0012;0009;3;1;#", "!FAMC;0050;0009;0012;0005;1;#",
                                                 "!STS;0005;0050;#"}));
+}
+
+// A value of its own for every parameter, so two rows that swapped a box, a key or a field
+// cannot both come back right.
+TEST(ParameterTable, EveryParameterRoundTripsThroughSettingsStartFrameAndParse) {
+    const TestParameters distinct{.lowPower = 101,
+                                  .highPower = 202,
+                                  .totalPower = 303,
+                                  .rails = 4,
+                                  .psuType = 5,
+                                  .steps = 66,
+                                  .stbPower = 77};
+    test::ProgramHarness typed;
+    test::typeParameters(typed.controls, distinct);
+    SaveAutoTestSettings(typed.program);
+    EXPECT_EQ(parametersOf(typed.state->settings.autoTest), distinct);
+
+    test::ProgramHarness read;
+    read.state->basePath = typed.state->basePath;
+    LoadAutoTestSettings(read.program);
+    EXPECT_EQ(parametersOf(read.state->settings.autoTest), distinct);
+    for (const ParameterRow &row : ParameterRows)
+        EXPECT_EQ(read.controls.text(names::testEdit(row.box)), QString::number(distinct.*row.parameter))
+            << row.key.data();
+
+    for (TestKind test : AllTests) {
+        const auto frame = startFrame(test, [&](const QString &box) { return read.controls.text(box); });
+        ASSERT_TRUE(frame) << testName(test);
+        const auto parsed = parseStartCommand(*frame);
+        ASSERT_TRUE(parsed) << frame->constData();
+        EXPECT_EQ(parsed->first, test) << frame->constData();
+        // The frame carries the parameters of its layout; the others read as 0.
+        TestParameters carried;
+        for (const StartField &f : startLayout(test).fields)
+            carried.*f.row->parameter = distinct.*f.row->parameter;
+        EXPECT_EQ(parsed->second, carried) << frame->constData();
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/Colour.h"
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
 #include "core/Rounding.h"
@@ -99,4 +100,12 @@ TEST(Windows1252, EveryByteReadsAndWritesBackUnchanged) {
     EXPECT_EQ(text[0x80], QChar(0x20AC));
     EXPECT_EQ(text[0x99], QChar(0x2122));
     EXPECT_EQ(toWindows1252(text), all);
+}
+
+// Red is the low byte of a colour value and the first pair of a style sheet's colour.
+TEST(Colour, StyleSheetsWriteRedGreenBlue) {
+    EXPECT_EQ(cssColour(colourFromRgb(1, 2, 3)), "#010203");
+    EXPECT_EQ(cssColour(colourFromRgb(192, 0, 0)), "#c00000");
+    EXPECT_EQ(cssColour(Black), "#000000");
+    EXPECT_EQ(cssColour(colourFromRgb(255, 255, 255)), "#ffffff");
 }

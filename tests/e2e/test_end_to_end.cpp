@@ -64,7 +64,7 @@ TEST(EndToEnd, CrossLoadRunLandsEveryPointAndSurvivesSaveAndLoad) {
     EXPECT_EQ(b.label(names::verdictLabel(1)), "FAIL");
     ASSERT_TRUE(waitUntil([&] { return b.state->tests.KhxRunning(); }));
     ASSERT_TRUE(waitUntil([&] { return !b.state->tests.KhxRunning(); }, 120000));
-    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bATStart)->isEnabled());
+    EXPECT_TRUE(b.find<QAbstractButton>(names::bATStart)->isEnabled());
     for (int channel : {1, 2, 3, 4, 5})
         EXPECT_TRUE(everyPointMeasured(b.state->store, channel)) << channel;
 

@@ -103,18 +103,17 @@ protected:
                 ++polls;
         });
     }
-    template <typename W> W *widget(const QString &name) { return b.main->window().findChild<W *>(name); }
-    QTimer *timer(const QString &name) { return widget<QTimer>(name); }
+    QTimer *timer(const QString &name) { return b.find<QTimer>(name); }
     QByteArray log() { return trafficLog(b); }
     // Log lines whose text starts so; the log reaches the disk within a second.
     qsizetype logLines(const QByteArray &start) { return log().count(": " + start); }
     void type(const QString &edit, const char *text, const QString &button) {
-        widget<QLineEdit>(edit)->setText(QLatin1String(text));
+        b.find<QLineEdit>(edit)->setText(QLatin1String(text));
         b.click(button);
     }
     std::vector<int> fittedChannels() {
         std::vector<int> channels{1, 2, 3};
-        for (int rail = 0; rail < widget<QLineEdit>(names::testEdit(4))->text().toInt(); ++rail)
+        for (int rail = 0; rail < b.find<QLineEdit>(names::testEdit(4))->text().toInt(); ++rail)
             channels.push_back(4 + rail);
         return channels;
     }
@@ -138,7 +137,7 @@ protected:
     // The stand's own answer to a poll sent from the Debug tab, tried again while garbled.
     bool standAnswers() {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            widget<QLabel>(names::standErrorLabel)->clear();
+            b.find<QLabel>(names::standErrorLabel)->clear();
             type(names::DebugEdit2, "!GV;#", names::bDebugSend);
             if (waitUntil([&] { return b.label(names::standErrorLabel) == "No errors"; }, 20000)) return true;
         }

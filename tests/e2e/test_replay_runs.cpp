@@ -1,6 +1,7 @@
 // A traffic log recorded from a real run against the simulator, replayed into a fresh program:
 // the data file saved after the replay is the one saved after the run, byte for byte.
 #include "app/ProgramRoot.h"
+#include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 #include "results/DataFileFormat.h"
 #include "support/ScriptedPrompts.h"
@@ -67,14 +68,14 @@ TEST(ReplayRuns, AReplayedRunSavesTheSameDataFile) {
         ProgramRoot main(*state, &prompts);
         main.window().show();
         prompts.fileNames = {log};
-        main.window().findChild<QAction *>(names::mReplayLog)->trigger();
+        child<QAction>(main.window(), names::mReplayLog)->trigger();
         ASSERT_TRUE(waitUntil([&] { return !main.replayPanel().replay().running(); }, 120000));
         EXPECT_EQ(main.replayPanel().replay().outcome(), LogReplay::Outcome::Done)
             << main.replayPanel().replay().error().toStdString();
         EXPECT_FALSE(state->link.PortOpen);
         const QString data = folder.filePath("replayed.dat");
         prompts.fileNames = {data};
-        main.window().findChild<QAbstractButton *>(names::bKHXSave)->click();
+        child<QAbstractButton>(main.window(), names::bKHXSave)->click();
         EXPECT_TRUE(prompts.failures.isEmpty()) << prompts.failures.join("; ").toStdString();
         EXPECT_TRUE(contents(data) == original) << "the window's replay saved another data file";
     }

@@ -69,27 +69,27 @@ TEST_P(TestUnitRun, ScannedUnitIsTestedJudgedAndRecorded) {
                                                            << "7",
                                  UnitSettings);
     ASSERT_TRUE(b.connect());
-    auto *serial = b.main->window().findChild<QLineEdit *>(names::ReportSN);
+    auto *serial = b.find<QLineEdit>(names::ReportSN);
     serial->setFocus();
     QTest::keyClicks(serial, "SEQ-0001");
     QTest::keyClick(serial, Qt::Key_Return);
     ASSERT_TRUE(b.state->sequence.active()) << b.label(names::statusPanel(1)).toStdString();
     // What would pull the stand away is held, the menu's actions included, and given back after.
     const auto held = [&] {
-        return !b.main->window().findChild<QAction *>(names::mSettings)->isEnabled() &&
-               !b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled() &&
-               b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled();
+        return !b.find<QAction>(names::mSettings)->isEnabled() &&
+               !b.find<QAbstractButton>(names::bNewUnit)->isEnabled() &&
+               b.find<QAbstractButton>(names::bAbortUnit)->isEnabled();
     };
     EXPECT_TRUE(held());
     // The bar under the Auto-testing box follows the whole sequence from the press on.
-    auto *bar = b.main->window().findChild<QProgressBar *>(names::TestProgress);
+    auto *bar = b.find<QProgressBar>(names::TestProgress);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_TRUE(bar->format().startsWith("Step 1 of 6: switching on; unit 0:00 elapsed"))
         << bar->format().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !b.state->sequence.active(); }, 280000));
-    EXPECT_TRUE(b.main->window().findChild<QAction *>(names::mSettings)->isEnabled());
-    EXPECT_TRUE(b.main->window().findChild<QAbstractButton *>(names::bNewUnit)->isEnabled());
-    EXPECT_FALSE(b.main->window().findChild<QAbstractButton *>(names::bAbortUnit)->isEnabled());
+    EXPECT_TRUE(b.find<QAction>(names::mSettings)->isEnabled());
+    EXPECT_TRUE(b.find<QAbstractButton>(names::bNewUnit)->isEnabled());
+    EXPECT_FALSE(b.find<QAbstractButton>(names::bAbortUnit)->isEnabled());
 
     const QList<Stored> stored = storedUnits(b.folder.filePath("results.sqlite"));
     if (c.verdict) {

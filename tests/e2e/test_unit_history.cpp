@@ -2,9 +2,9 @@
 // file beside the program, and opened again from the History page; and a results file that
 // cannot take the record, which must leave the unit in memory ready to record again.
 #include "app/ProgramRoot.h"
+#include "app/window/HistoryModel.h"
 #include "app/window/HistoryPage.h"
 #include "core/ControlNames.h"
-#include "history/HistoryModel.h"
 #include "history/ResultsDatabase.h"
 #include "results/DataFileFormat.h"
 #include "support/UnprivilegedFiles.h"
@@ -35,9 +35,6 @@ const QByteArray UnitSettings = "[PSU]\nVendor=Acme\nModel=PX-500\nSN=HIST-0001\
 struct HistoryBench : korvane::test::WindowBench {
     HistoryBench() : WindowBench({"--seed", "11"}, UnitSettings) {}
 
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
     bool runStandbyTest() {
         click(names::bSTStart);
         return waitUntil(

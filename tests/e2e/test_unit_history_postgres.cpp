@@ -50,7 +50,7 @@ TEST(UnitHistoryPostgres, RecordMadeWhileTheServerIsDownArrivesOnceWhenItIsBack)
     ASSERT_TRUE(PostgresDatabase::control("stop"));
     b.click(names::bRecordUnit);
     EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
-    auto *waiting = b.main->window().findChild<QLabel *>(names::HistoryWaiting);
+    auto *waiting = b.find<QLabel>(names::HistoryWaiting);
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), "1 unit record waiting for the database");
     ASSERT_TRUE(waitUntil([&] { return waiting->toolTip().contains("cannot be reached"); }))

@@ -44,14 +44,11 @@ struct UnitBench : korvane::test::WindowBench {
         click(names::bPSUOFF);
         return waitUntil([&] { return !state->unit.pwrOkOffReports().empty(); });
     }
-    void showReport() {
-        main->window().findChild<QTabWidget *>(names::PC)->setCurrentWidget(
-            main->window().findChild<QWidget *>(names::TSReport));
-    }
-    QString verdict() { return main->window().findChild<QLabel *>(names::ReportVerdict)->text(); }
+    void showReport() { find<QTabWidget>(names::PC)->setCurrentWidget(find<QWidget>(names::TSReport)); }
+    QString verdict() { return find<QLabel>(names::ReportVerdict)->text(); }
     // The limit column of the row "test|check".
     QString limitOf(const QString &check) {
-        auto *table = main->window().findChild<QTableWidget *>(names::ReportChecks);
+        auto *table = find<QTableWidget>(names::ReportChecks);
         for (int r = 0; r < table->rowCount(); ++r)
             if (table->item(r, 0)->text() + "|" + table->item(r, 1)->text() == check)
                 return table->item(r, 2)->text();
@@ -59,7 +56,7 @@ struct UnitBench : korvane::test::WindowBench {
     }
     // "test|check|result" of every row of the Report page's table.
     QStringList rows() {
-        auto *table = main->window().findChild<QTableWidget *>(names::ReportChecks);
+        auto *table = find<QTableWidget>(names::ReportChecks);
         QStringList rows;
         for (int r = 0; r < table->rowCount(); ++r)
             rows << table->item(r, 0)->text() + "|" + table->item(r, 1)->text() + "|" +
@@ -72,7 +69,7 @@ TEST(UnitReportRuns, ARailThatSagsAtHighLoadFailsTheUnitByName) {
     UnitBench b({"--sag-rail", "+12V2"});
     ASSERT_TRUE(b.connect());
     ASSERT_TRUE(b.runTest(names::bATStart, TestKind::Khx));
-    auto *progress = b.main->window().findChild<QProgressBar *>(names::TestProgress);
+    auto *progress = b.find<QProgressBar>(names::TestProgress);
     ASSERT_TRUE(waitUntil([&] { return progress->format().contains("ended"); }));
     EXPECT_TRUE(progress->format().startsWith("Cross-load (KHX): 12000 of 12000 points"))
         << progress->format().toStdString();
@@ -135,7 +132,7 @@ TEST_P(FaultyStand, IsJudgedOnWhatTheRunMeasured) {
     ASSERT_TRUE(waitUntil([&] { return b.label(names::ACVLabel).contains(QRegularExpression("[0-9]")); }));
     ASSERT_TRUE(b.runTest(QLatin1String(c.button), c.test));
     if (*c.afterRun) {
-        b.main->window().findChild<QLineEdit *>(names::DebugEdit1)->setText(QLatin1String(c.afterRun));
+        b.find<QLineEdit>(names::DebugEdit1)->setText(QLatin1String(c.afterRun));
         b.click(names::bDebugReceive);
         EXPECT_EQ(b.label(names::ACVLabel), "Voltage: 0 V");
     }

@@ -3,6 +3,7 @@
 #include "graphs/GraphFrame.h"
 #include "graphs/GridGraphs.h"
 #include "operations/graphs/FitGraphImage.h"
+#include "platform/QtColour.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "operations/graphs/GraphReadouts.h"
 #include "operations/graphs/RepaintGraphs.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "platform/QtColour.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
 #include "support/ScriptedPrompts.h"
@@ -134,9 +135,9 @@ TEST_P(RunEnd, DrawsWhatTheRunFilled) {
     controls.indexes[names::PC] = CrossLoadGraphPage;
     controls.sheetTags[names::KHX_GPC] = 3;
     if (c.abandoned)
-        UnitStartAbandoned(state->unit, c.test);
+        UnitStartAbandoned(*state, c.test);
     else
-        UnitRunEnded(state->unit, c.test, RunState::Ended);
+        UnitRunEnded(*state, c.test, RunState::Ended);
     EXPECT_EQ(controls.changedImages, c.drawn);
     for (const int n : c.drawn)
         EXPECT_TRUE(graphs().isPainted(n)) << n;

@@ -1,13 +1,12 @@
 // The results database on a real SQLite file: schema and migrations, recording, the history
 // queries and their paging, and the operator's messages for files that cannot take a record.
+#include "app/window/HistoryModel.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryError.h"
-#include "history/HistoryModel.h"
 #include "history/HistoryService.h"
 #include "history/Outbox.h"
 #include "history/ResultsDatabase.h"
 #include "history/Schema.h"
-#include "operations/report/UnitRecordOf.h"
 #include "results/DataFileFormat.h"
 #include "support/FuzzedRows.h"
 #include "support/SchemaVersion1.h"

@@ -1,5 +1,6 @@
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
@@ -54,6 +55,17 @@ TEST(TrafficLog, FramesSentAreLoggedUnlessSwitchedOff) {
     l.state->settings.LogSentFrames = false; // for tools that cannot take the line
     SendCommand(l.program, "!GV;#");
     EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Sent: !STS;0025;0200;#\r\n");
+}
+
+TEST(TrafficLog, UnitEntriesAreLoggedUnlessSwitchedOff) {
+    Logging l;
+    OpenLog(l.program);
+    LogUnitBegins(*l.state, {UnitStart::TestUnit, "SN-1"});
+    LogUnitRecorded(*l.state, {"PASS", "SN-1"});
+    l.state->settings.LogUnitEntries = false; // for tools that cannot take the lines
+    LogUnitBegins(*l.state, {UnitStart::NewUnit, ""});
+    EXPECT_EQ(l.fileBytes(), "2010-12-14 13:05:22: Unit begins: Test Unit; SN-1\r\n"
+                             "2010-12-14 13:05:22: Unit recorded: PASS; SN-1\r\n");
 }
 
 TEST(TrafficLog, SwitchingLoggingOffStopsLinesButKeepsTheFile) {

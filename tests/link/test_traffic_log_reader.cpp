@@ -1,5 +1,6 @@
 #include "link/TrafficLog.h"
 #include "link/TrafficLogReader.h"
+#include "link/UnitEntries.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -69,6 +70,29 @@ TEST(TrafficLogLine, SaysWhatIsWrongWithALine) {
     }
 }
 
+// Each start and serial number reads back as written; a line break in a typed serial number
+// cannot split the entry.
+TEST(UnitEntries, ReadBackAsWritten) {
+    const struct {
+        UnitBegins begins;
+        QByteArray text;
+    } rows[] = {
+        {{UnitStart::TestUnit, "SN-2001"}, "Unit begins: Test Unit; SN-2001"},
+        {{UnitStart::NewUnit, ""}, "Unit begins: New Unit; "},
+        {{UnitStart::LoadData, "A; B"}, "Unit begins: Load Data; A; B"},
+        {{UnitStart::History, QString::fromUtf8("Z\u00fcrich 1")}, "Unit begins: History; Z\xc3\xbcrich 1"},
+    };
+    for (const auto &row : rows) {
+        const QByteArray text = unitBeginsEntry(row.begins);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(parseUnitBegins(QByteArrayView(text).sliced(13)), row.begins) << row.text.constData();
+    }
+    EXPECT_EQ(unitBeginsEntry({UnitStart::TestUnit, "SN\r\n1"}), "Unit begins: Test Unit; SN  1");
+    const QByteArray recorded = unitRecordedEntry({"INCOMPLETE", "SN-9"});
+    EXPECT_EQ(recorded, "Unit recorded: INCOMPLETE; SN-9");
+    EXPECT_EQ(parseUnitRecorded(QByteArrayView(recorded).sliced(15)), (UnitRecorded{"INCOMPLETE", "SN-9"}));
+}
+
 TEST(TrafficLogReader, HandsOutTheReceivedChunksInOrder) {
     const struct {
         const char *name;
@@ -101,6 +125,12 @@ TEST(TrafficLogReader, HandsOutTheReceivedChunksInOrder) {
          "2010-12-14 13:05:22: Sent: !STS;0025;0010;#\r\n2010-12-14 13:05:23: Received: !S;0;5.0;0.5;#\r\n",
          {"!STS;0025;0010;#", "!S;0;5.0;0.5;#"},
          {1, 2}},
+        {"unit entries, in their place",
+         "2010-12-14 13:05:22: Unit begins: Test Unit; SN 7; A\r\n2010-12-14 13:05:23: Received: "
+         "!TN;200;#\r\n"
+         "2010-12-14 13:05:24: Unit recorded: PASS; SN 7; A\r\n",
+         {"Test Unit; SN 7; A", "!TN;200;#", "PASS; SN 7; A"},
+         {1, 2, 3}},
     };
     for (const auto &row : rows) {
         const ReadResult r = readAll(row.log);
@@ -131,6 +161,12 @@ TEST(TrafficLogReader, RefusesBadFilesNamingTheLine) {
          "line 3: bad time \"13:65:22\"", 1},
         {"unknown entry", "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Echo: !B;#\r\n",
          "line 2: unknown entry \"Echo: !B;#\"", 1},
+        {"unit entry of no known start",
+         "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Unit begins: Scan; SN-1\r\n",
+         "line 2: bad unit entry \"Scan; SN-1\"", 1},
+        {"unit entry without its serial number field",
+         "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Unit recorded: PASS\r\n",
+         "line 2: bad unit entry \"PASS\"", 1},
         {"line too long",
          "2010-12-14 13:05:22: Received: !A;#\r\n2010-12-14 13:05:22: Received: " +
              QByteArray(TrafficLogReader::MaxLine + 10, 'x') + "\r\n",

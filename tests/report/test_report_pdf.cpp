@@ -1,5 +1,6 @@
 #include "graphs/GraphFrame.h"
 #include "operations/results/RandomResults.h"
+#include "platform/QtColour.h"
 #include "report/ReportPdf.h"
 #include "unit/UnitChecks.h"
 

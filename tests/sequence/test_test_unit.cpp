@@ -5,6 +5,7 @@
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
 #include "support/RecordedUnits.h"
 #include "unit/UnitChecks.h"
@@ -21,9 +22,7 @@ namespace {
 // test moves, every frame sent and every end of the sequence written down.
 struct Sequence : test::ProgramHarness {
     Sequence() {
-        const char *texts[] = {"300", "1200", "1500", "2", "0", "200", "50"};
-        for (int i = 0; i < 7; ++i)
-            controls.texts[QStringLiteral("ATEdit%1").arg(i + 1)] = texts[i];
+        test::typeParameters(controls, test::TypicalParameters);
         controls.texts[names::ReportSN] = QStringLiteral("SN-1");
         state->link.PortOpen = state->link.StandConnected = true;
         state->tests.setClock([this] { return now; });

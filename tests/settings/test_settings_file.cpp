@@ -68,20 +68,20 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
     }
     EXPECT_EQ(sections, QStringList({"[PSU]", "[General]", "[Connection]", "[Stand]", "[Graph]",
                                      "[Tresholds]", "[Verdicts]", "[Sequence]", "[Database]"}));
-    EXPECT_EQ(keys.size(), 16 + 9 + 7 + 31 + 31 + 44 + 5 + 6 + 7);
-    EXPECT_EQ(keys.mid(16, 10),
+    EXPECT_EQ(keys.size(), 16 + 10 + 7 + 31 + 31 + 44 + 5 + 6 + 7);
+    EXPECT_EQ(keys.mid(16, 11),
               QStringList({"WriteLog", "LVRatio", "GVTimeout", "GUIColor1", "GUIColor2", "GUIColor3",
-                           "TestIdleTimeout", "Operator", "LogSentFrames", "Port"}));
-    EXPECT_EQ(keys.mid(32, 2), QStringList({"M3V3", "M5V"}));
-    EXPECT_EQ(keys.mid(43, 2), QStringList({"C3V3", "C5V"}));
-    EXPECT_EQ(keys.mid(54, 9),
+                           "TestIdleTimeout", "Operator", "LogSentFrames", "LogUnitEntries", "Port"}));
+    EXPECT_EQ(keys.mid(33, 2), QStringList({"M3V3", "M5V"}));
+    EXPECT_EQ(keys.mid(44, 2), QStringList({"C3V3", "C5V"}));
+    EXPECT_EQ(keys.mid(55, 9),
               QStringList({"MT1", "MT2", "MT3", "MT4", "AREF", "FADC", "FCPU", "FMCK", "MDAC"}));
-    EXPECT_EQ(keys.mid(94, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
-    EXPECT_EQ(keys.mid(138, 5), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor",
+    EXPECT_EQ(keys.mid(95, 5), QStringList({"Vmin1", "Vmax1", "Imax1", "Nmax1", "Vmin2"}));
+    EXPECT_EQ(keys.mid(139, 5), QStringList({"PwrOkDelayMin", "PwrOkDelayMax", "HoldUpMin", "MinPowerFactor",
                                              "RequireSwitching"}));
-    EXPECT_EQ(keys.mid(143, 6), QStringList({"Khx", "Pfc", "Noise", "Stb", "StopOnFail", "AutoRecord"}));
+    EXPECT_EQ(keys.mid(144, 6), QStringList({"Khx", "Pfc", "Noise", "Stb", "StopOnFail", "AutoRecord"}));
     // Where unit records go, and never a password.
-    EXPECT_EQ(keys.mid(149), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
+    EXPECT_EQ(keys.mid(150), QStringList({"Driver", "Path", "Host", "Port", "Name", "User", "SslMode"}));
 
     const struct {
         const char *section, *key, *text;
@@ -106,6 +106,7 @@ TEST_F(SettingsFileTest, SaveWritesSectionsKeysAndFormsInOrder) {
         {"Tresholds", "Vmax4", "12.6000003814697"},
         {"General", "Operator", ""},
         {"General", "LogSentFrames", "1"},
+        {"General", "LogUnitEntries", "1"},
         {"Verdicts", "PwrOkDelayMin", "100"},
         {"Verdicts", "PwrOkDelayMax", "500"},
         {"Verdicts", "HoldUpMin", "16"},

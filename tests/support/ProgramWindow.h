@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ProgramRoot.h"
+#include "app/widgets/FindControl.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QString>
@@ -18,9 +19,8 @@ struct ProgramWindow {
         main = std::make_unique<ProgramRoot>(*state, &prompts);
         main->window().show();
     }
-    template <typename W = QWidget> W *find(const QString &name) {
-        return main->window().findChild<W *>(name);
-    }
+    // The window's control of kind W; throws MissingControl naming it when there is none.
+    template <typename W = QWidget> W *find(const QString &name) { return child<W>(main->window(), name); }
 
     QTemporaryDir folder;
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();

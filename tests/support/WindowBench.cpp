@@ -20,11 +20,11 @@ WindowBench::WindowBench(QStringList simOptions, const QByteArray &moreSettings)
 }
 
 void WindowBench::click(const QString &name) {
-    main->window().findChild<QAbstractButton *>(name)->click();
+    find<QAbstractButton>(name)->click();
 }
 
 QString WindowBench::label(const QString &name) {
-    return main->window().findChild<QLabel *>(name)->text();
+    return find<QLabel>(name)->text();
 }
 
 bool WindowBench::connect() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ProgramRoot.h"
+#include "app/widgets/FindControl.h"
 #include "support/ScriptedPrompts.h"
 #include "support/StandSimProcess.h"
 
@@ -15,6 +16,8 @@ namespace korvane::test {
 // followed by `moreSettings` (whole sections, e.g. "[General]\nWriteLog=1\n").
 struct WindowBench {
     explicit WindowBench(QStringList simOptions = {}, const QByteArray &moreSettings = {});
+    // The window's control of kind W; throws MissingControl naming it when there is none.
+    template <typename W = QWidget> W *find(const QString &name) { return child<W>(main->window(), name); }
     void click(const QString &name);
     QString label(const QString &name);
     // Presses "Connect" and waits for the stand's greeting.

@@ -1,6 +1,8 @@
+#include "core/ControlNames.h"
 #include "operations/autotest/TestStarts.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +18,6 @@ struct UnitEvents : ::testing::Test, ProgramFixture {
     void receive(const QByteArray &chunk) {
         run([&] { ReceiveText(program, chunk); });
     }
-    void boxes(const QStringList &texts) {
-        for (int i = 0; i < texts.size(); ++i)
-            controls.setText(QStringLiteral("ATEdit%1").arg(i + 1), texts[i]);
-    }
     const TestRun &runOf(TestKind test) const { return *state->unit.run(test); }
 };
 
@@ -31,7 +29,13 @@ QByteArray gridPoint(const char *tag, int n, int channels) {
 }
 
 TEST_F(UnitEvents, ARunTakesTheParametersOfTheStartSentAndThePointsStored) {
-    boxes({"300", "1200", "1500", "4", "1", "50", "25"});
+    test::typeParameters(controls, {.lowPower = 300,
+                                    .highPower = 1200,
+                                    .totalPower = 1500,
+                                    .rails = 4,
+                                    .psuType = 1,
+                                    .steps = 50,
+                                    .stbPower = 25});
     run([&] { StartKhx(program); });
     EXPECT_FALSE(state->unit.run(TestKind::Khx)); // not before the stand's start report
     receive("!AT;#" + gridPoint("!G", 0, 11) + gridPoint("!G", 201, 11) + gridPoint("!G", 201, 11));
@@ -52,7 +56,9 @@ TEST_F(UnitEvents, ARunTakesTheParametersOfTheStartSentAndThePointsStored) {
 }
 
 TEST_F(UnitEvents, EveryTestFollowsItsOwnStartAndEndReplies) {
-    boxes({"300", "1200", "1500", "2", "0", "40", "25"});
+    TestParameters boxes = test::TypicalParameters;
+    boxes.steps = 40;
+    test::typeParameters(controls, boxes);
     run([&] { StartNoise(program); });
     run([&] { StartPfc(program); });
     receive("!NTS;#" + gridPoint("!N", 11999, 11) + "!FAMS;#!FAM;3;95;88;40.0;1000;1000;#");
@@ -69,7 +75,9 @@ TEST_F(UnitEvents, EveryTestFollowsItsOwnStartAndEndReplies) {
 }
 
 TEST_F(UnitEvents, TheStandbyTestRunsFromItsCommandOrItsFirstPoint) {
-    boxes({"", "", "", "", "", "10", "25"});
+    // Only the boxes the +5Vstb start reads.
+    controls.setText(names::testEdit(6), "10");
+    controls.setText(names::testEdit(7), "25");
     run([&] { StartStb(program); });
     ASSERT_TRUE(state->unit.isRunning(TestKind::Stb));
     receive("!S;0;5.01;0.5;#!S;1;x;0.5;#!STE;#");

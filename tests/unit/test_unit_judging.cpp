@@ -4,7 +4,9 @@
 #include "operations/report/ReportActions.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
+#include "support/ParameterBoxes.h"
 #include "support/ProgramFixture.h"
+#include "unit/ParameterTable.h"
 #include "unit/UnitChecks.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,18 @@ struct Judging : ::testing::Test, ProgramFixture {
     Judging() {
         port.opened = true;
         state->psu.Power = 500;
-        boxes({"300", "1200", "1500", "2", "0", "200", "25"});
+        boxes(1500, 200);
     }
-    void boxes(const QStringList &texts) {
-        for (int i = 0; i < texts.size(); ++i)
-            controls.setText(QStringLiteral("ATEdit%1").arg(i + 1), texts[i]);
+    // The grid's total power and the step count vary between cases; the rest stays.
+    void boxes(uint16_t totalPower, uint16_t steps) {
+        TestParameters p = test::TypicalParameters;
+        p.totalPower = totalPower;
+        p.steps = steps;
+        p.stbPower = 25;
+        test::typeParameters(controls, p);
         // A loaded file without a record assumes what the settings hold.
-        state->settings.autoTest.l_max_power = uint16_t(texts[0].toUInt());
-        state->settings.autoTest.h_max_power = uint16_t(texts[1].toUInt());
-        state->settings.autoTest.t_max_power = uint16_t(texts[2].toUInt());
-        state->settings.autoTest.rails_12V = uint16_t(texts[3].toUInt());
-        state->settings.autoTest.steps = uint16_t(texts[5].toUInt());
+        for (const ParameterRow &row : ParameterRows)
+            state->settings.autoTest.*row.setting = p.*row.parameter;
     }
     void receive(const QByteArray &frames) {
         run([&] { ReceiveText(program, frames); });
@@ -186,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "KHX|Cross-load regulation +12V1", R::Fail, "1 impossible (not a number)"},
         JudgingCase{"load points between far-apart steps are not interpolated",
                     [](Judging &j) {
-                        j.boxes({"300", "1200", "500", "2", "0", "200", "25"});
+                        j.boxes(500, 200);
                         j.start(TestKind::Pfc);
                         QByteArray frames = "!FAMS;#";
                         for (int k = 0; k < 200; ++k)
@@ -205,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "+5Vstb|+5Vstb regulation", R::Fail, "10 of 200 steps outside; min 0.000 V at 0.000 A"},
         JudgingCase{"points beyond the run's total power are shown but not judged",
                     [](Judging &j) {
-                        j.boxes({"300", "1200", "1000", "2", "0", "200", "25"});
+                        j.boxes(1000, 200);
                         j.khxRun(20, Judging::gridPoint(GridPoints - 1, {}, {{4, 11.0f}}));
                     },
                     "KHX|Cross-load regulation +12V1", R::Pass, "1 beyond the rated 1000 W not judged"},
@@ -250,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "mains voltage unknown, assumed 230 V EU internal"},
         JudgingCase{"a unit with its recorded context is judged in it, not in today's settings",
                     [](Judging &j) {
-                        j.boxes({"300", "1200", "1500", "2", "0", "40", "25"});
+                        j.boxes(1500, 40);
                         TestParameters sent{};
                         sent.steps = 200;
                         sent.totalPower = 500;
@@ -259,13 +262,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "PFC|Efficiency and 80 PLUS level", R::Pass, "level 80 PLUS"},
         JudgingCase{"a file without its context says which parameters it assumed",
                     [](Judging &j) {
-                        j.boxes({"300", "1200", "1500", "2", "0", "40", "25"});
+                        j.boxes(1500, 200);
                         j.load(pfcFile);
                     },
-                    "PFC|Run", R::Pass, "start not seen, assumed from the settings: 40 steps, total 1500 W"},
+                    "PFC|Run", R::Pass, "start not seen, assumed from the settings: 200 steps, total 1500 W"},
+        JudgingCase{"a file's steps beyond the settings' count are the run's: the data show them",
+                    [](Judging &j) {
+                        j.boxes(1500, 40);
+                        j.load(pfcFile);
+                    },
+                    "PFC|Run", R::Pass,
+                    "200 of 200 points, from a file; start not seen: 200 steps from the points that arrived, "
+                    "total 1500 W assumed from the settings"},
         JudgingCase{"a sweep longer than the results hold is refused at the start",
                     [](Judging &j) {
-                        j.boxes({"300", "1200", "1500", "2", "0", "250", "25"});
+                        j.boxes(1500, 250);
                         j.start(TestKind::Pfc);
                         ASSERT_EQ(j.prompts.informations,
                                   QStringList{"Steps must be 1 to 200: the results hold 200 steps."});

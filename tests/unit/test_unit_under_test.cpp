@@ -1,7 +1,8 @@
 // The unit under test's operation: its identity from the moment it begins until the next unit,
 // its record composed from the records alone, and recording through the recorder.
 #include "core/ControlNames.h"
-#include "operations/report/UnitRecordOf.h"
+#include "history/HistoryError.h"
+#include "history/HistoryService.h"
 #include "operations/settings/SettingsFile.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
@@ -22,7 +23,7 @@ struct Unit : test::ProgramFixture {
     Unit() {
         program.recorder = &recorded;
         ReportOperatorEdited(*state, QStringLiteral("Kim"));
-        UnitStartSent(state->unit, "!STS;0025;0200;#");
+        UnitStartSent(*state, "!STS;0025;0200;#");
         measure(5.01f);
     }
     void measure(float volts) {
@@ -56,7 +57,7 @@ void PrintTo(const IdentityCase &c, std::ostream *os) {
 
 const auto begun = [](Unit &u) {
     u.type("SN-1");
-    BeginUnit(*u.state, u.controls, QStringLiteral(" SN-1 "));
+    BeginUnit(*u.state, u.controls, QStringLiteral("SN-1"));
 };
 const auto emptied = [](Unit &u) {
     begun(u);
@@ -195,17 +196,43 @@ TEST(UnitRecording, TheButtonTakesTheBoxesAsTheyAreAndSaysTheOutcome) {
     EXPECT_THROW(RecordUnit(u.program), Failure);
 }
 
+// The results file behind the recorder: Test Unit's unit lands there as it keeps its identity,
+// whole; a unit without a serial number is refused and nothing is recorded.
+TEST(UnitRecording, TheResultsFileHoldsTheUnitAsItKeptItsIdentity) {
+    Unit u;
+    const DatabaseSettings sqlite;
+    HistoryService service(sqlite, u.state->basePath, 5000, 500);
+    u.program.recorder = &service;
+    emptied(u);
+    UnitStartSent(*u.state, "!STS;0025;0200;#");
+    u.measure(5.02f);
+    const UnitRecord composed = ComposeUnitRecord(*u.state);
+    RecordUnit(u.program);
+    NewUnitClicked(*u.state, u.controls);
+    EXPECT_THROW(RecordUnit(u.program), HistoryError);
+
+    ResultsDatabase results = ResultsDatabase::sqlite(resolvedSqlitePath(sqlite, u.state->basePath));
+    ASSERT_EQ(results.count(), 1);
+    const QList<HistoryRow> rows = results.page({}, {}, 10);
+    ASSERT_EQ(rows.size(), 1);
+    const UnitRecord stored = results.load(rows[0].id);
+    EXPECT_EQ(stored.serial, "SN-1");
+    EXPECT_EQ(stored.operatorName, "Kim");
+    EXPECT_TRUE(stored.data == composed.data);
+    EXPECT_EQ(stored.checks, composed.checks);
+}
+
 TEST(UnitRuns, EveryEndOfARunIsSignalledOnceAndAGivenUpStartIsNot) {
     Unit u;
     QList<TestKind> ended;
     QObject::connect(&u.state->unit, &UnitRuns::runEnded, [&](TestKind test) { ended << test; });
-    UnitRunEnded(u.state->unit, TestKind::Stb, RunState::Ended);
-    UnitRunEnded(u.state->unit, TestKind::Khx, RunState::Ended); // outside a run
+    UnitRunEnded(*u.state, TestKind::Stb, RunState::Ended);
+    UnitRunEnded(*u.state, TestKind::Khx, RunState::Ended); // outside a run
     EXPECT_EQ(ended, QList<TestKind>({TestKind::Stb, TestKind::Khx}));
     EXPECT_EQ(u.state->unit.run(TestKind::Stb)->state, RunState::Ended);
 
-    UnitStartSent(u.state->unit, "!STS;0025;0200;#");
-    UnitStartAbandoned(u.state->unit, TestKind::Stb);
+    UnitStartSent(*u.state, "!STS;0025;0200;#");
+    UnitStartAbandoned(*u.state, TestKind::Stb);
     EXPECT_EQ(ended.size(), 2);
     EXPECT_EQ(u.state->unit.run(TestKind::Stb)->state, RunState::Stopped);
 }

@@ -1,5 +1,6 @@
 #include "unit/PlusLevels.h"
 #include "unit/UnitChecks.h"
+#include "unit/VerdictColours.h"
 
 #include <gtest/gtest.h>
 
@@ -291,8 +292,8 @@ TEST_F(Verdicts, EfficiencyIsReadBetweenTheStepsAtEachLoadPoint) {
     EXPECT_TRUE(r.measured.endsWith("; level 80 PLUS Gold")) << r.measured.toStdString();
     EXPECT_EQ(r.result, CheckResult::Pass);
     EXPECT_EQ(r.limit,
-              QString::fromUtf8("80 PLUS, 230 V EU internal: 82 / 85 / 82 % at 20 / 50 / 100 % load; "
-                                "PF \u2265 0.90 at 50 %"));
+              QString::fromUtf8("80 PLUS, 230 V EU internal (mains 230.4 V measured): 82 / 85 / 82 % at 20 / "
+                                "50 / 100 % load; PF \u2265 0.90 at 50 %"));
 }
 
 TEST_F(Verdicts, EfficiencyFailsBelowTheLowestLevelOrTheMinimumPowerFactor) {
@@ -301,11 +302,14 @@ TEST_F(Verdicts, EfficiencyFailsBelowTheLowestLevelOrTheMinimumPowerFactor) {
     CheckRow r = find("Efficiency and 80 PLUS level");
     EXPECT_EQ(r.result, CheckResult::Pass);
     EXPECT_TRUE(r.measured.endsWith("level 80 PLUS"));
+    // Each case its own unit: within one, every run counts.
+    runs.clear();
     mains = "230.0"; // the same unit misses 82 % on 230 V
     runPfc([](int) { return 80; }, [](int) { return 90; });
     r = find("Efficiency and 80 PLUS level");
     EXPECT_EQ(r.result, CheckResult::Fail);
     EXPECT_TRUE(r.measured.endsWith("level none"));
+    runs.clear();
     mains = "115.0";
     runPfc([](int) { return 80; }, [](int) { return 90; });
     settings.verdicts.MinPowerFactor = 0.91f;
@@ -319,9 +323,11 @@ TEST_F(Verdicts, ARunThatDidNotReachFullRatedLoadLeavesEfficiencyOpen) {
     EXPECT_TRUE(r.measured.contains(QString::fromUtf8("100 %: \u2013"))) << r.measured.toStdString();
     EXPECT_TRUE(r.measured.endsWith("the run did not reach every load point"));
     // A point already measured below the lowest level fails regardless.
+    runs.clear();
     runPfc([](int) { return 70; }, [](int) { return 95; }, 200, 400);
     EXPECT_EQ(find("Efficiency and 80 PLUS level").result, CheckResult::Fail);
     // A run started without a total power has no load scale: that is the reason given.
+    runs.clear();
     runPfc([](int) { return 90; }, [](int) { return 95; }, 200, 0);
     EXPECT_TRUE(find("Efficiency and 80 PLUS level").measured.endsWith("the run's total power is 0"));
 }
@@ -407,6 +413,16 @@ TEST(UnitTexts, RatedPowerIsWattsOrNotSet) {
         {0, "not set"}, {1, "1 W"}, {550, "550 W"}, {65535, "65535 W"}};
     for (const auto &[watts, text] : cases)
         EXPECT_EQ(ratedPowerText(watts), text) << watts;
+}
+
+// A stored verdict shows in the colour of the judged one; a text no stand writes is not complete.
+TEST(VerdictColours, AStoredVerdictTakesTheColourOfTheJudgedOne) {
+    for (UnitVerdict v : {UnitVerdict::Pass, UnitVerdict::Fail, UnitVerdict::Incomplete})
+        EXPECT_EQ(verdictColour(unitVerdictText(v)), verdictColour(v)) << unitVerdictText(v);
+    EXPECT_NE(verdictColour(UnitVerdict::Pass), verdictColour(UnitVerdict::Fail));
+    EXPECT_NE(verdictColour(UnitVerdict::Fail), verdictColour(UnitVerdict::Incomplete));
+    for (const char *text : {"", "pass", "FAILED"})
+        EXPECT_EQ(verdictColour(QString::fromLatin1(text)), verdictColour(UnitVerdict::Incomplete)) << text;
 }
 
 } // namespace

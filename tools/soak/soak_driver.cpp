@@ -4,6 +4,7 @@
 // code is 0 when the log is complete and no error box was shown.
 #include "SoakLogCheck.h"
 #include "app/ProgramRoot.h"
+#include "app/widgets/FindControl.h"
 #include "app/widgets/TrafficView.h"
 
 #include <QAbstractButton>
@@ -90,12 +91,12 @@ int main(int argc, char **argv) {
     auto main = std::make_unique<ProgramRoot>(*state, &prompts);
     QWidget &window = main->window();
     window.show();
-    auto click = [&](const char *name) { window.findChild<QAbstractButton *>(QLatin1String(name))->click(); };
-    auto label = [&](const char *name) { return window.findChild<QLabel *>(QLatin1String(name))->text(); };
+    auto click = [&](const char *name) { child<QAbstractButton>(window, QLatin1String(name))->click(); };
+    auto label = [&](const char *name) { return child<QLabel>(window, QLatin1String(name))->text(); };
 
     // Our slot runs after the program's own, so the flags say whether that tick sent "!GV;#".
     long long polls = 0;
-    auto *poll = window.findChild<QTimer *>(QStringLiteral("GVTimer"));
+    auto *poll = child<QTimer>(window, QStringLiteral("GVTimer"));
     QObject::connect(poll, &QTimer::timeout, [&] {
         if (state->link.PortOpen && state->link.StandConnected && !state->tests.KhxRunning()) ++polls;
     });
@@ -122,7 +123,7 @@ int main(int argc, char **argv) {
     poll->stop();
     runFor(2000);
     const bool stillConnected = state->link.StandConnected;
-    const int memoBlocks = window.findChild<TrafficView *>(QStringLiteral("DebugMemo"))->lines().rowCount();
+    const int memoBlocks = child<TrafficView>(window, QStringLiteral("DebugMemo"))->lines().rowCount();
     click("bDisconnect");
     const QString disconnected = label("ConnectInfoLabel");
     rss << residentKiB();

@@ -39,9 +39,11 @@ CommandLine parseCommandLine(const QStringList &arguments) {
                             : a == QLatin1String("--report")    ? &line.report
                             : a == QLatin1String("--csv")       ? &line.csv
                             : a == QLatin1String("--settings")  ? &line.settings
+                            : a == QLatin1String("--unit")      ? &line.unit
                                                                 : nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                fail(QStringLiteral("%1 needs a file name").arg(a));
+                fail(a == QLatin1String("--unit") ? QStringLiteral("--unit needs a serial number")
+                                                  : QStringLiteral("%1 needs a file name").arg(a));
                 continue;
             }
             *file = arguments[++i];
@@ -69,7 +71,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return line;
     } else if (initDatabase) {
         if (!line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
-            !line.csv.isEmpty() || !line.settings.isEmpty())
+            !line.csv.isEmpty() || !line.settings.isEmpty() || !line.unit.isEmpty())
             fail(QStringLiteral("--init-database goes alone"));
         else
             line.action = CommandLine::InitDatabase;
@@ -79,7 +81,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         for (const auto &[given, name] : {std::pair{&line.saveData, "--save-data"},
                                           {&line.report, "--report"},
                                           {&line.csv, "--csv"},
-                                          {&line.settings, "--settings"}})
+                                          {&line.settings, "--settings"},
+                                          {&line.unit, "--unit"}})
             if (!given->isEmpty()) fail(QStringLiteral("%1 needs --replay").arg(QLatin1String(name)));
     }
     return line;
@@ -110,10 +113,16 @@ QString helpText() {
                           "  --replay LOG --report OUT.pdf --csv OUT.csv [--settings INI]\n"
                           "                 judge the unit the log's runs measured and write its PDF\n"
                           "                 report and CSV files (either or both); prints the verdict\n"
-                          "                 and one line per failing check. Limits come from INI (else\n"
+                          "                 and one line per failing check, or per check that did not\n"
+                          "                 run when the unit is INCOMPLETE. Limits come from INI (else\n"
                           "                 the defaults), and so do the parameters of a run whose\n"
                           "                 \"Sent:\" start frame the log does not hold. Exit code 3: a\n"
                           "                 file cannot be written.\n"
+                          "  --replay LOG --report DIR/ --csv DIR/ [--unit SERIAL] [--settings INI]\n"
+                          "                 judge every unit the log says began (a shift's log), or\n"
+                          "                 only those of SERIAL: one verdict line per unit and one\n"
+                          "                 set of files per unit in DIR, named by serial number and\n"
+                          "                 the time it was tested. Exit code 1: no unit SERIAL.\n"
                           "  --init-database\n"
                           "                 create or upgrade the results database that settings.ini\n"
                           "                 names, with its connection, and grant the roles\n"

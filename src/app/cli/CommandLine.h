@@ -12,9 +12,11 @@ struct CommandLine {
     QString error;    // for Error: what was wrong, one line
     QString replay;   // for Replay: the traffic log
     QString saveData; // for Replay: the data file to write, empty for none
-    QString report;   // for Replay: the unit's PDF report to write, empty for none
-    QString csv;      // for Replay: the checks CSV (and one file per run beside it), empty for none
+    QString
+        report;  // for Replay: the unit's PDF report, or a folder ("DIR/") for one per unit; empty for none
+    QString csv; // for Replay: the checks CSV (and one file per run beside it), or a folder; empty for none
     QString settings; // for Replay: the settings.ini to judge with, empty for the defaults
+    QString unit;     // for Replay: judge only the units of this serial number, empty for all
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);

@@ -71,6 +71,12 @@ int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
     if (!line.settings.isEmpty() && !takeReplaySettings(line.settings, program)) return ReplayUsage;
 
     LogReplay replay(program);
+    QObject::connect(&replay, &LogReplay::warned, [&](const QString &text) {
+        std::fprintf(stderr, "korvane: %s: warning: %s\n", qPrintable(line.replay), qPrintable(text));
+    });
+    const bool judging = !line.report.isEmpty() || !line.csv.isEmpty();
+    ReplayUnits units(line, *state);
+    if (judging) units.follow(replay);
     if (!replay.start(line.replay, ReplayPace::Fastest)) {
         std::fprintf(stderr, "korvane: %s: %s\n", qPrintable(line.replay), qPrintable(replay.error()));
         return ReplayUnreadable;
@@ -90,8 +96,7 @@ int replayWithoutWindow(const CommandLine &line, int argc, char **argv) {
                 qPrintable(line.replay),
                 line.saveData.isEmpty() ? ""
                                         : qPrintable(QStringLiteral("; data saved to ") + line.saveData));
-    if (!line.report.isEmpty() || !line.csv.isEmpty()) return writeReplayReport(line, *state);
-    return ReplayDone;
+    return judging ? units.finish() : ReplayDone;
 }
 
 } // namespace korvane

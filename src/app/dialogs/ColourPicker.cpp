@@ -1,5 +1,7 @@
 #include "app/dialogs/ColourPicker.h"
 
+#include "platform/QtColour.h"
+
 #include <QColorDialog>
 #include <QPixmap>
 

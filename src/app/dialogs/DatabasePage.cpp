@@ -1,5 +1,6 @@
 #include "app/dialogs/DatabasePage.h"
 
+#include "app/widgets/FindControl.h"
 #include "app/widgets/KeyFilter.h"
 #include "core/ControlNames.h"
 #include "history/HistoryService.h"
@@ -26,10 +27,6 @@ namespace dialog = names::settingsDialog;
 const char *const DriverNames[] = {"sqlite", "postgresql"};
 // libpq's words, weakest first.
 const char *const SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
-
-template <typename W> W *child(const QWidget &root, QLatin1StringView name) {
-    return root.findChild<W *>(name);
-}
 
 // The SQLite path only means something for SQLite, the server fields only for PostgreSQL.
 void enableForDriver(QWidget &root) {

@@ -3,6 +3,7 @@
 #include "app/dialogs/ColourPicker.h"
 #include "app/dialogs/DatabasePage.h"
 #include "app/dialogs/SettingsDialogPages.h"
+#include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 #include "core/FormatFixed.h"
 #include "core/Numbers.h"
@@ -97,7 +98,7 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     layout->addLayout(bottom);
 
     const auto bind = [this](QLatin1StringView name, void (TSettingsForm::*slot)()) {
-        connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, slot);
+        connect(child<QPushButton>(*this, name), &QPushButton::clicked, this, slot);
     };
     bind(dialog::bDefault, &TSettingsForm::bDefaultClick);
     bind(dialog::bOk, &TSettingsForm::bOkClick);
@@ -105,7 +106,7 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     bind(dialog::bCalibrate, &TSettingsForm::bCalibrateClick);
     bind(dialog::bLoadPSU, &TSettingsForm::bLoadPSUClick);
     bind(dialog::bSavePSU, &TSettingsForm::bSavePSUClick);
-    connect(findChild<QPushButton *>(dialog::bTestConnection), &QPushButton::clicked, this, [this] {
+    connect(child<QPushButton>(*this, dialog::bTestConnection), &QPushButton::clicked, this, [this] {
         RunHandler(program_, [this] {
             testDatabaseFromControls(*SPC->widget(DatabasePage), databaseFromControls(),
                                      program_.state.basePath);
@@ -122,13 +123,13 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
 }
 
 QLineEdit *TSettingsForm::edit(const QString &name) const {
-    return findChild<QLineEdit *>(name);
+    return child<QLineEdit>(*this, name);
 }
 QComboBox *TSettingsForm::list(const QString &name) const {
-    return findChild<QComboBox *>(name);
+    return child<QComboBox>(*this, name);
 }
 ColourPicker *TSettingsForm::picker(const QString &name) const {
-    return findChild<ColourPicker *>(name);
+    return child<ColourPicker>(*this, name);
 }
 
 float TSettingsForm::takeFloat(const QString &name) const {
@@ -161,7 +162,7 @@ void TSettingsForm::showField(const SettingField &field) {
                     shownFloats_.insert(d.name, {shownText(*value), *value});
                 break;
             case DialogKind::Check:
-                if constexpr (std::is_same_v<T, bool>) findChild<QCheckBox *>(d.name)->setChecked(*value);
+                if constexpr (std::is_same_v<T, bool>) child<QCheckBox>(*this, d.name)->setChecked(*value);
                 break;
             case DialogKind::Colour:
                 if constexpr (std::is_same_v<T, ColourValue>) picker(d.name)->setColour(*value);
@@ -210,7 +211,7 @@ void TSettingsForm::takeField(const SettingField &field) const {
                 }
                 break;
             case DialogKind::Check:
-                if constexpr (std::is_same_v<T, bool>) *value = findChild<QCheckBox *>(d.name)->isChecked();
+                if constexpr (std::is_same_v<T, bool>) *value = child<QCheckBox>(*this, d.name)->isChecked();
                 break;
             case DialogKind::Colour:
                 if constexpr (std::is_same_v<T, ColourValue>) *value = picker(d.name)->colour();

@@ -1,6 +1,8 @@
 #include "app/seams/WidgetControls.h"
+#include "platform/QtColour.h"
 #include "platform/ResponsiveDelay.h"
 
+#include "app/widgets/FindControl.h"
 #include "app/widgets/GraphImageView.h"
 #include "app/widgets/TrafficView.h"
 #include "core/ControlNames.h"
@@ -33,12 +35,10 @@ void setColour(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles
 } // namespace
 
 WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
-    for (QWidget *widget : window.findChildren<QWidget *>())
-        if (!widget->objectName().isEmpty() && !widgets_.contains(widget->objectName()))
-            widgets_.insert(widget->objectName(), widget);
-    for (QTimer *timer : window.findChildren<QTimer *>())
-        if (!timer->objectName().isEmpty()) timers_.insert(timer->objectName(), timer);
-    statusPanel_ = find<QLabel>(QStringLiteral("StatusPanel1"));
+    for (QObject *control : window.findChildren<QObject *>())
+        if (!control->objectName().isEmpty() && !controls_.contains(control->objectName()))
+            controls_.insert(control->objectName(), control);
+    statusPanel_ = find<QLabel>(names::statusPanel(1));
     debugMemo_ = find<TrafficView>(names::DebugMemo);
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(DebugFlushMs);
@@ -46,9 +46,8 @@ WidgetControls::WidgetControls(QMainWindow &window) : window_(window) {
 }
 
 template <typename W> W *WidgetControls::find(const QString &name) const {
-    W *widget = qobject_cast<W *>(widgets_.value(name));
-    if (!widget) qWarning("WidgetControls: no control %s of the kind asked for", qPrintable(name));
-    return widget;
+    if (auto *control = qobject_cast<W *>(controls_.value(name))) return control;
+    throw MissingControl(window_, name, W::staticMetaObject.className());
 }
 
 GraphImageView *WidgetControls::image(int n) const {
@@ -65,7 +64,7 @@ void WidgetControls::setText(const QString &name, const QString &text) {
         group->setTitle(text);
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setText(text);
-    else if (widget && widget == debugMemo_) {
+    else if (widget == debugMemo_) {
         pendingLines_.clear(); // queued lines belong before the new text
         debugMemo_->lines().clear();
         if (!text.isEmpty())
@@ -79,7 +78,7 @@ QString WidgetControls::text(const QString &name) const {
     if (auto *button = qobject_cast<const QAbstractButton *>(widget)) return button->text();
     if (auto *group = qobject_cast<const QGroupBox *>(widget)) return group->title();
     if (auto *edit = qobject_cast<const QLineEdit *>(widget)) return edit->text();
-    if (widget && widget == debugMemo_) {
+    if (widget == debugMemo_) {
         QString all = debugMemo_->lines().shownText();
         if (!pendingLines_.isEmpty())
             all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + pendingLines_.join(u'\n');
@@ -89,43 +88,39 @@ QString WidgetControls::text(const QString &name) const {
 }
 
 void WidgetControls::setFontColour(const QString &name, ColourValue colour) {
-    if (QWidget *widget = find(name))
-        setColour(widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, colour);
+    setColour(find(name), {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, colour);
 }
 
 void WidgetControls::setBackground(const QString &name, ColourValue colour) {
-    if (QWidget *widget = find(name)) {
-        widget->setAutoFillBackground(true);
-        setColour(widget, {QPalette::Window}, colour);
-    }
+    QWidget *widget = find(name);
+    widget->setAutoFillBackground(true);
+    setColour(widget, {QPalette::Window}, colour);
 }
 
 void WidgetControls::setEnabled(const QString &name, bool enabled) {
-    if (QWidget *widget = find(name)) widget->setEnabled(enabled);
+    find(name)->setEnabled(enabled);
 }
 
 void WidgetControls::setChecked(const QString &name, bool checked) {
-    if (auto *button = find<QAbstractButton>(name)) button->setChecked(checked);
+    find<QAbstractButton>(name)->setChecked(checked);
 }
 
 bool WidgetControls::isChecked(const QString &name) const {
-    const auto *button = find<QAbstractButton>(name);
-    return button && button->isChecked();
+    return find<QAbstractButton>(name)->isChecked();
 }
 
 void WidgetControls::setSliderMaximum(const QString &name, int maximum) {
-    if (auto *slider = find<QAbstractSlider>(name)) slider->setMaximum(maximum);
+    find<QAbstractSlider>(name)->setMaximum(maximum);
 }
 
 // setValue clamps to the range and emits valueChanged only on a real change, as the
 // change handling of the load sliders expects.
 void WidgetControls::setSliderPosition(const QString &name, int position) {
-    if (auto *slider = find<QAbstractSlider>(name)) slider->setValue(position);
+    find<QAbstractSlider>(name)->setValue(position);
 }
 
 int WidgetControls::sliderPosition(const QString &name) const {
-    const auto *slider = find<QAbstractSlider>(name);
-    return slider ? slider->value() : 0;
+    return find<QAbstractSlider>(name)->value();
 }
 
 int WidgetControls::currentIndex(const QString &name) const {
@@ -144,17 +139,12 @@ void WidgetControls::setCurrentIndex(const QString &name, int index) {
 }
 
 int WidgetControls::currentSheetTag(const QString &pageControl) const {
-    const auto *sheets = find<QTabWidget>(pageControl);
-    const QWidget *sheet = sheets ? sheets->currentWidget() : nullptr;
+    const QWidget *sheet = find<QTabWidget>(pageControl)->currentWidget();
     return sheet ? sheet->property("tag").toInt() : 0;
 }
 
 void WidgetControls::setTimer(const QString &name, int interval, bool enabled) {
-    QTimer *timer = timers_.value(name);
-    if (!timer) {
-        qWarning("WidgetControls: no timer %s", qPrintable(name));
-        return;
-    }
+    QTimer *timer = find<QTimer>(name);
     timer->setInterval(interval);
     // A timer of interval 0 never fires here, where a QTimer would fire on every loop pass.
     if (enabled && interval > 0)
@@ -164,7 +154,6 @@ void WidgetControls::setTimer(const QString &name, int interval, bool enabled) {
 }
 
 void WidgetControls::setStatusText(const QString &text) {
-    if (!statusPanel_) return;
     statusPanel_->setText(text);
     // Several runs ended at once say more than the panel's width holds.
     statusPanel_->setToolTip(text);
@@ -177,7 +166,7 @@ void WidgetControls::appendDebugLine(const QString &line) {
 
 void WidgetControls::flushDebugLines() {
     flushTimer_.stop();
-    if (pendingLines_.isEmpty() || !debugMemo_) return;
+    if (pendingLines_.isEmpty()) return;
     debugMemo_->lines().appendLines(pendingLines_, QDateTime::currentMSecsSinceEpoch());
     pendingLines_.clear();
 }
@@ -204,19 +193,17 @@ void WidgetControls::setWindowSize(const QSize &size) {
 }
 
 QSize WidgetControls::controlSize(const QString &name) const {
-    const QWidget *widget = find(name);
-    return widget ? widget->size() : QSize();
+    return find(name)->size();
 }
 
 void WidgetControls::placeGraphImage(int n, const QSize &size) {
-    if (auto *view = image(n)) {
-        view->setGeometry(QRect(QPoint(0, 0), size));
-        view->imageChanged();
-    }
+    GraphImageView *view = image(n);
+    view->setGeometry(QRect(QPoint(0, 0), size));
+    view->imageChanged();
 }
 
 void WidgetControls::graphImageChanged(int n) {
-    if (auto *view = image(n)) view->imageChanged();
+    image(n)->imageChanged();
 }
 
 } // namespace korvane

@@ -16,7 +16,7 @@ class GraphImageView;
 class TrafficView;
 
 // Controls over the real main window. Names are resolved once, when constructed, so build
-// the window first. Unknown names are reported with a warning and otherwise ignored.
+// the window first. A name it does not have, or has as another kind, throws MissingControl.
 class WidgetControls : public Controls {
 public:
     explicit WidgetControls(QMainWindow &window);
@@ -57,8 +57,7 @@ private:
     GraphImageView *image(int n) const;
 
     QMainWindow &window_;
-    QHash<QString, QWidget *> widgets_;
-    QHash<QString, QTimer *> timers_;
+    QHash<QString, QObject *> controls_;
     QLabel *statusPanel_;
     TrafficView *debugMemo_;
     // Traffic lines arrive in bursts of thousands; they reach the view in batches.

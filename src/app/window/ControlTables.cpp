@@ -1,12 +1,12 @@
 #include "app/window/ControlTables.h"
 
+#include "app/widgets/FindControl.h"
 #include "app/widgets/GraphImageView.h"
 #include "core/ControlNames.h"
 
 #include <QLineEdit>
 #include <QSlider>
 #include <QWidget>
-#include <stdexcept>
 
 namespace korvane {
 
@@ -19,24 +19,18 @@ QString (*const channelControlNames[])(int channel) = {names::loadEdit,        n
                                                        names::noiseLevelLabel, names::noiseFrequencyLabel,
                                                        names::verdictLabel};
 
-template <typename W> W *lookUp(QWidget &window, const QString &name) {
-    W *widget = window.findChild<W *>(name);
-    if (!widget) throw std::runtime_error("Control not found: " + name.toStdString());
-    return widget;
-}
-
 } // namespace
 
 ControlTables fillControlTables(QWidget &window) {
     ControlTables tables;
     for (int n = 1; n <= ChannelCount; ++n) {
         for (const auto name : channelControlNames)
-            lookUp<QWidget>(window, name(n))->setProperty("tag", n);
-        tables.loadBars[static_cast<std::size_t>(n)] = lookUp<QSlider>(window, names::loadBar(n));
-        tables.loadEdits[static_cast<std::size_t>(n)] = lookUp<QLineEdit>(window, names::loadEdit(n));
+            child<QWidget>(window, name(n))->setProperty("tag", n);
+        tables.loadBars[static_cast<std::size_t>(n)] = child<QSlider>(window, names::loadBar(n));
+        tables.loadEdits[static_cast<std::size_t>(n)] = child<QLineEdit>(window, names::loadEdit(n));
     }
     for (int n = 1; n <= GraphImageCount; ++n) {
-        auto *image = lookUp<GraphImageView>(window, names::graphImage(n));
+        auto *image = child<GraphImageView>(window, names::graphImage(n));
         image->setProperty("tag", n);
         tables.images[static_cast<std::size_t>(n)] = image;
     }

@@ -1,12 +1,14 @@
 #include "app/window/HistoryPage.h"
+#include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 
-#include "history/HistoryModel.h"
+#include "app/window/HistoryModel.h"
 #include "history/HistoryService.h"
-#include "operations/report/UnitRecordOf.h"
 #include "operations/results/DataFile.h"
 #include "operations/unit/UnitRecording.h"
+#include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
+#include "results/DataFileFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,8 +147,8 @@ QString waitingText(int waiting) {
 
 HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &pages)
     : program_(program), window_(window), pages_(pages), page_(buildPage()),
-      table_(page_->findChild<QTableView *>(names::HistoryTable)),
-      problem_(page_->findChild<QLabel *>(names::HistoryProblem)),
+      table_(child<QTableView>(*page_, names::HistoryTable)),
+      problem_(child<QLabel>(*page_, names::HistoryProblem)),
       waiting_(named(new QLabel, names::HistoryWaiting)), refused_(named(new QLabel, names::HistoryRefused)),
       typing_(new QTimer(this)) {
     pages_.insertTab(historyTabIndex(pages_), page_, QStringLiteral("History"));
@@ -160,21 +162,20 @@ HistoryPage::HistoryPage(Program &program, QMainWindow &window, QTabWidget &page
     typing_->setSingleShot(true);
     typing_->setInterval(250);
     connect(typing_, &QTimer::timeout, this, &HistoryPage::applyFilter);
-    connect(page_->findChild<QLineEdit *>(names::HistoryFilter), &QLineEdit::textChanged, typing_,
+    connect(child<QLineEdit>(*page_, names::HistoryFilter), &QLineEdit::textChanged, typing_,
             qOverload<>(&QTimer::start));
-    connect(page_->findChild<QComboBox *>(names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
+    connect(child<QComboBox>(*page_, names::HistoryVerdict), &QComboBox::currentIndexChanged, this,
             &HistoryPage::applyFilter);
-    connect(page_->findChild<QCheckBox *>(names::HistoryDateRange), &QCheckBox::toggled, this,
+    connect(child<QCheckBox>(*page_, names::HistoryDateRange), &QCheckBox::toggled, this,
             &HistoryPage::applyFilter);
     for (const QLatin1StringView name : {names::HistoryFrom, names::HistoryTo})
-        connect(page_->findChild<QDateEdit *>(name), &QDateEdit::dateChanged, this,
-                &HistoryPage::applyFilter);
-    connect(page_->findChild<QPushButton *>(names::bHistoryOpen), &QPushButton::clicked, this,
+        connect(child<QDateEdit>(*page_, name), &QDateEdit::dateChanged, this, &HistoryPage::applyFilter);
+    connect(child<QPushButton>(*page_, names::bHistoryOpen), &QPushButton::clicked, this,
             &HistoryPage::openSelected);
     connect(table_, &QTableView::doubleClicked, this, &HistoryPage::openSelected);
-    connect(page_->findChild<QPushButton *>(names::bHistoryExport), &QPushButton::clicked, this,
+    connect(child<QPushButton>(*page_, names::bHistoryExport), &QPushButton::clicked, this,
             &HistoryPage::exportList);
-    connect(page_->findChild<QPushButton *>(names::bHistoryExportRefused), &QPushButton::clicked, this,
+    connect(child<QPushButton>(*page_, names::bHistoryExportRefused), &QPushButton::clicked, this,
             &HistoryPage::exportRefused);
     // The list is read when the page is first shown, not at start-up.
     connect(&pages_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -221,12 +222,12 @@ void HistoryPage::settingsApplied() {
 
 void HistoryPage::applyFilter() {
     HistoryFilter filter;
-    filter.text = page_->findChild<QLineEdit *>(names::HistoryFilter)->text();
-    const int verdict = page_->findChild<QComboBox *>(names::HistoryVerdict)->currentIndex();
+    filter.text = child<QLineEdit>(*page_, names::HistoryFilter)->text();
+    const int verdict = child<QComboBox>(*page_, names::HistoryVerdict)->currentIndex();
     if (verdict > 0) filter.verdict = QLatin1String(VerdictChoices[verdict]);
-    if (page_->findChild<QCheckBox *>(names::HistoryDateRange)->isChecked()) {
-        filter.from = page_->findChild<QDateEdit *>(names::HistoryFrom)->date();
-        filter.to = page_->findChild<QDateEdit *>(names::HistoryTo)->date();
+    if (child<QCheckBox>(*page_, names::HistoryDateRange)->isChecked()) {
+        filter.from = child<QDateEdit>(*page_, names::HistoryFrom)->date();
+        filter.to = child<QDateEdit>(*page_, names::HistoryTo)->date();
     }
     typing_->stop();
     model_->setFilter(filter);
@@ -257,7 +258,7 @@ void HistoryPage::showWaiting(int waiting, const QString &problem) {
 void HistoryPage::showRefused(int refused, const QString &reason) {
     refused_->setText(refusedText(refused, reason));
     refused_->setVisible(refused > 0);
-    page_->findChild<QPushButton *>(names::bHistoryExportRefused)->setVisible(refused > 0);
+    child<QPushButton>(*page_, names::bHistoryExportRefused)->setVisible(refused > 0);
 }
 
 void HistoryPage::exportRefused() {
@@ -293,6 +294,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
             return;
         }
         TakeLoadedUnit(program_, record.context);
+        LogUnitBegins(s, {UnitStart::History, record.serial});
         UnitRecordOpened(s, record);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);

@@ -84,7 +84,11 @@ void ReplayPanel::finished() {
     const QString name = QFileInfo(path_).fileName();
     switch (replay_.outcome()) {
     case LogReplay::Outcome::Done:
-        info_->setText(QStringLiteral("Replayed %1: %2 received chunks.").arg(name).arg(replay_.chunks()));
+        // A shift's log without unit marks is judged as one unit: the panel says so.
+        info_->setText(
+            (QStringList(QStringLiteral("Replayed %1: %2 received chunks.").arg(name).arg(replay_.chunks())) +
+             replay_.warnings())
+                .join(QStringLiteral("\nWarning: ")));
         break;
     case LogReplay::Outcome::Cancelled:
         info_->setText(QStringLiteral("Replay of %1 cancelled after %2 received chunks.")

@@ -1,3 +1,4 @@
+#include "app/widgets/FindControl.h"
 #include "app/widgets/LayoutHelpers.h"
 #include "app/window/LayoutAreas.h"
 #include "core/ControlNames.h"
@@ -119,7 +120,7 @@ QWidget *buildRightPanel(QWidget *parent) {
     for (const auto &spec : groups())
         column->addWidget(buildGroup(panel, spec));
     column->addStretch(1);
-    setBold(panel->findChild<QLabel *>(names::ConnectInfoLabel));
+    setBold(child<QLabel>(*panel, names::ConnectInfoLabel));
     return panel;
 }
 

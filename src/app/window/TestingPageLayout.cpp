@@ -1,8 +1,10 @@
+#include "app/widgets/FindControl.h"
 #include "app/widgets/LayoutHelpers.h"
 #include "app/window/LayoutAreas.h"
 #include "core/Channels.h"
 #include "core/Colour.h"
 #include "core/ControlNames.h"
+#include "platform/QtColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +42,7 @@ void buildChannelColumn(QWidget *parent, int n) {
         label(box, r.name(n), QString::fromLatin1(r.text), QRect(3, y, ColumnWidth - 5, 15));
         y += 15;
     }
-    auto *verdict = box->findChild<QLabel *>(names::verdictLabel(n));
+    auto *verdict = child<QLabel>(*box, names::verdictLabel(n));
     setBold(verdict);
     QPalette palette = verdict->palette();
     palette.setColor(QPalette::WindowText, toQColor(Green));

@@ -5,7 +5,9 @@
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "platform/QtColour.h"
 #include "unit/RunProgress.h"
+#include "unit/VerdictColours.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -25,20 +27,14 @@ namespace {
 constexpr int RedrawMs = 250;
 constexpr int ClockMs = 1000; // the bar's times are whole seconds
 
-QColor verdictColour(UnitVerdict v) {
-    return v == UnitVerdict::Pass   ? QColor(0, 160, 0)
-           : v == UnitVerdict::Fail ? QColor(200, 0, 0)
-                                    : QColor(128, 128, 128);
-}
-
 // A failed check's row is shaded; its result cell also says so in bold red.
 void markFailed(QTableWidgetItem &item, bool resultCell) {
-    item.setBackground(QColor(255, 215, 215));
+    item.setBackground(toQColor(FailedRowColour));
     if (!resultCell) return;
     QFont f = item.font();
     f.setBold(true);
     item.setFont(f);
-    item.setForeground(QColor(200, 0, 0));
+    item.setForeground(toQColor(verdictColour(UnitVerdict::Fail)));
 }
 
 } // namespace
@@ -178,7 +174,7 @@ void UnitReportView::showVerdict(const UnitReport &report) {
                              .arg(report.verdictText(), report.reason.toHtmlEscaped()));
     verdict->setToolTip(report.verdictLine());
     QPalette palette = verdict->palette();
-    palette.setColor(QPalette::Window, verdictColour(report.verdict));
+    palette.setColor(QPalette::Window, toQColor(verdictColour(report.verdict)));
     palette.setColor(QPalette::WindowText, Qt::white);
     verdict->setPalette(palette);
 }

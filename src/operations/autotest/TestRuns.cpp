@@ -125,7 +125,7 @@ void TestEndReplied(ProgramState &s, Controls &c, TestKind test) {
     // An end outside a run (after a stop, a start wait given up, a replay, or typed on the Debug
     // tab) still ends the unit's run and shows the buttons and the graphs as an end does.
     showRunning(c, test, false);
-    UnitRunEnded(s.unit, test, RunState::Ended);
+    UnitRunEnded(s, test, RunState::Ended);
 }
 
 void StopTest(ProgramState &s, Controls &c, TestKind test) {
@@ -137,7 +137,7 @@ void StopTest(ProgramState &s, Controls &c, TestKind test) {
 void AbandonStart(ProgramState &s, Controls &c, TestKind test) {
     if (s.tests.phase(test) != Phase::Starting) return;
     // What the stand still sends of that sweep lands in a stopped run, as after any stop.
-    UnitStartAbandoned(s.unit, test);
+    UnitStartAbandoned(s, test);
     dropStart(s, c, test, true);
 }
 
@@ -177,7 +177,7 @@ void EndTest(ProgramState &s, Controls &c, TestKind test, TestEnd reason, const 
     showRunning(c, test, false);
     updateWatch(s, c);
     if (!message.isEmpty()) c.setStatusText(message);
-    UnitRunEnded(s.unit, test, unitRunState(reason));
+    UnitRunEnded(s, test, unitRunState(reason));
     emit s.tests.ended(end);
 }
 

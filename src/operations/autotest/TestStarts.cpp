@@ -5,53 +5,15 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/link/StandLink.h"
 #include "operations/measure/ChannelDisplay.h"
-
-#include <array>
-#include <vector>
+#include "unit/ParameterTable.h"
 
 namespace korvane {
 
 namespace {
 
-enum class Form { FourDigit, OneChar };
-
-struct Field {
-    int box; // the ATEdit number
-    Form form;
-};
-
-struct StartCommand {
-    const char *tag;
-    std::vector<Field> fields; // also the order of the input check
-    bool marksAllFail;
-};
-
-const StartCommand &commandOf(TestKind test) {
-    static const std::array<StartCommand, 4> commands{{
-        {"!ATS",
-         {{1, Form::FourDigit},
-          {2, Form::FourDigit},
-          {3, Form::FourDigit},
-          {4, Form::OneChar},
-          {5, Form::OneChar}},
-         true},
-        {"!FAMC",
-         {{6, Form::FourDigit},
-          {3, Form::FourDigit},
-          {2, Form::FourDigit},
-          {1, Form::FourDigit},
-          {5, Form::OneChar}},
-         false},
-        {"!NTS",
-         {{1, Form::FourDigit},
-          {2, Form::FourDigit},
-          {3, Form::FourDigit},
-          {4, Form::OneChar},
-          {5, Form::OneChar}},
-         true},
-        {"!STS", {{7, Form::FourDigit}, {6, Form::FourDigit}}, true},
-    }};
-    return commands[static_cast<size_t>(test)];
+// Every start but PFC's sets every verdict to FAIL first.
+bool marksAllFail(TestKind test) {
+    return test != TestKind::Pfc;
 }
 
 // The results hold 200 steps; a longer sweep would put its later steps where they are read as
@@ -67,19 +29,19 @@ std::optional<QString> outOfStoreSteps(TestKind test, QByteArrayView frame) {
 
 QStringList startBoxes(TestKind test) {
     QStringList boxes;
-    for (const Field &f : commandOf(test).fields)
-        boxes << names::testEdit(f.box);
+    for (const StartField &f : startLayout(test).fields)
+        boxes << names::testEdit(f.row->box);
     return boxes;
 }
 
 std::optional<QByteArray> startFrame(TestKind test, const std::function<QString(const QString &)> &boxText) {
-    const StartCommand &command = commandOf(test);
-    QByteArray frame = command.tag;
-    for (const Field &f : command.fields) {
-        const QString text = boxText(names::testEdit(f.box));
+    const StartLayout &layout = startLayout(test);
+    QByteArray frame = layout.tag;
+    for (const StartField &f : layout.fields) {
+        const QString text = boxText(names::testEdit(f.row->box));
         if (text.isEmpty()) return std::nullopt;
-        const bool fits =
-            f.form == Form::FourDigit ? appendFourDigitField(frame, text) : appendOneCharField(frame, text);
+        const bool fits = f.form == FieldForm::FourDigit ? appendFourDigitField(frame, text)
+                                                         : appendOneCharField(frame, text);
         if (!fits) return std::nullopt;
     }
     return frame + ";#";
@@ -97,7 +59,7 @@ void StartTest(Program &program, TestKind test) {
         program.prompts.information(*steps);
         return;
     }
-    if (commandOf(test).marksAllFail) MarkAllChannelsFail(program.controls);
+    if (marksAllFail(test)) MarkAllChannelsFail(program.controls);
     SendCommand(program, *frame);
     TestStartSent(program.state, program.controls, test);
 }

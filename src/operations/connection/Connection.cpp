@@ -15,6 +15,9 @@ void Connect(Program &program) {
     program.port.setSpeed(s.Speed);
     program.port.open();
     program.state.link.PortOpen = true;
+    // What the stand now reports is tested here, whatever a replay left.
+    program.state.replayedLog.clear();
+    program.state.replayedStand.clear();
     SendCommand(program, "!!!;#");
 }
 

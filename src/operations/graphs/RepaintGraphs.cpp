@@ -8,6 +8,7 @@
 #include "graphs/GridGraphs.h"
 #include "operations/graphs/FitGraphImage.h"
 #include "operations/graphs/GraphReadouts.h"
+#include "platform/QtColour.h"
 
 #include <QPainter>
 

@@ -26,7 +26,7 @@ void SendCommand(Program &program, QByteArrayView frame) {
     program.port.write(frame.toByteArray());
     if (program.state.settings.LogSentFrames) WriteLogLine(program.state, "Sent: " + frame.toByteArray());
     // A start command, from its button or typed on the Debug tab, gives the next run its parameters.
-    UnitStartSent(program.state.unit, frame);
+    UnitStartSent(program.state, frame);
 }
 
 void PollTick(Program &program) {
@@ -42,8 +42,7 @@ void OpenLog(Program &program) {
 }
 
 void WriteLogLine(ProgramState &state, const QByteArray &text) {
-    // This run's log records the stand; a replayed log is already on disk.
-    if (state.settings.WriteLog && !state.link.Replaying) state.log.writeLine(text);
+    if (state.logsTraffic()) state.log.writeLine(text);
 }
 
 } // namespace korvane

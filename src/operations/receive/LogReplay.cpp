@@ -1,5 +1,6 @@
 #include "operations/receive/LogReplay.h"
 
+#include "core/ControlNames.h"
 #include "operations/link/StandLink.h"
 #include "operations/receive/ReceiveText.h"
 #include "operations/unit/UnitUnderTest.h"
@@ -34,6 +35,9 @@ bool LogReplay::start(const QString &path, ReplayPace pace) {
     refuseReplay(program_);
     error_.clear();
     chunks_ = 0;
+    unitEntries_ = 0;
+    warnedSwitching_ = warnedRuns_ = false;
+    warnings_.clear();
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly)) {
         error_ = QStringLiteral("cannot be opened: ") + file_.errorString();
@@ -47,8 +51,11 @@ bool LogReplay::start(const QString &path, ReplayPace pace) {
     LinkState &link = program_.state.link;
     savedLink_ = link;
     savedStandText_ = program_.state.standText;
+    // Only the log's own greeting names its stand.
+    program_.state.standText.clear();
     // The log's first chunk starts its own frames.
     link.RxPending.clear();
+    program_.state.replayedLog = path;
     link.Replaying = true;
     outcome_ = Outcome::Running;
     cancelRequested_ = false;
@@ -111,13 +118,24 @@ void LogReplay::batch() {
             break;
         }
         const ReceivedChunk chunk = *std::exchange(next_, std::nullopt);
-        if (chunk.sent) {
+        program_.state.link.ReplayTimeMs = chunk.time.toMSecsSinceEpoch();
+        switch (chunk.entry) {
+        case LogEntry::Sent:
             // Nothing goes to the port; a start frame gives the run its parameters as it did then.
-            UnitStartSent(program_.state.unit, chunk.bytes);
+            UnitStartSent(program_.state, chunk.bytes);
             continue;
+        case LogEntry::UnitBegins:
+            beginUnit(chunk);
+            continue;
+        case LogEntry::UnitRecorded:
+            emit unitRecorded(*parseUnitRecorded(chunk.bytes), chunk.time);
+            continue;
+        default:
+            break;
         }
         RunHandler(program_, [&] { ReceiveText(program_, chunk.bytes); });
         ++chunks_;
+        if (unitEntries_ == 0) noticeOneUnitTooMany();
         if (spent.elapsed() >= BatchMs) {
             timer_.start(0);
             break;
@@ -125,6 +143,43 @@ void LogReplay::batch() {
     }
     inBatch_ = false;
     emit progressed(percent());
+}
+
+void LogReplay::beginUnit(const ReceivedChunk &chunk) {
+    const UnitBegins entry = *parseUnitBegins(chunk.bytes);
+    ++unitEntries_;
+    emit unitEnds();
+    // What the operator's press did then, without writing the serial number into this run's settings.
+    ProgramState &state = program_.state;
+    ClearUnit(state, program_.controls);
+    state.replayedLog = file_.fileName();
+    state.psu.SN = entry.serial;
+    state.unitIdentity = UnitIdentity{entry.serial, state.settings.Operator};
+    program_.controls.setText(names::ReportSN, entry.serial);
+    emit unitBegins(entry, chunk.time);
+}
+
+void LogReplay::warn(const QString &text) {
+    warnings_ << text;
+    emit warned(text);
+}
+
+// A log written before units were marked in it may hold a shift: say when it looks like more
+// than one unit, since they are judged together.
+void LogReplay::noticeOneUnitTooMany() {
+    const UnitRuns &unit = program_.state.unit;
+    if (!warnedSwitching_ && unit.pwrOkOnReports().size() >= 2) {
+        warnedSwitching_ = true;
+        warn(QStringLiteral("the log marks no units and the PSU was switched on more than once: "
+                            "everything in it is judged as one unit"));
+    }
+    for (const TestKind test : AllTests)
+        if (!warnedRuns_ && unit.completeRuns(test) >= 2) {
+            warnedRuns_ = true;
+            warn(QStringLiteral("the log marks no units and the %1 test ran to its end more than once: "
+                                "everything in it is judged as one unit")
+                     .arg(testName(test)));
+        }
 }
 
 void LogReplay::finish(Outcome outcome) {
@@ -136,11 +191,16 @@ void LogReplay::finish(Outcome outcome) {
         error_ = reader_->linesRead() == 0 ? QStringLiteral("the log is empty")
                                            : QStringLiteral("the log holds no received text");
     }
+    // The last unit is whole now, and still the program's, the stand's greeting included.
+    if (outcome == Outcome::Done) emit unitEnds();
     reader_.reset();
     next_.reset();
     file_.close();
     ProgramState &state = program_.state;
     LinkState &link = state.link;
+    link.ReplayTimeMs = 0;
+    // The link is this program's again; the report still names the stand of the log.
+    state.replayedStand = state.standText;
     link.StandConnected = savedLink_.StandConnected;
     link.RxPending = savedLink_.RxPending;
     link.Replaying = false;

@@ -1,11 +1,13 @@
 #pragma once
 #include "link/LinkState.h"
 #include "link/TrafficLogReader.h"
+#include "link/UnitEntries.h"
 #include "program/Program.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
 
@@ -19,7 +21,8 @@ void refuseReplay(const Program &program);
 
 // Feeds a traffic log's received chunks, in order, through the receive path the port uses,
 // a batch per pass of the event loop so the window keeps answering. Meanwhile nothing is sent
-// and nothing connects; the link's own state comes back when the replay ends.
+// and nothing connects; the link's own state comes back when the replay ends. Each unit the log
+// says began starts a new unit, as it did then; a log without such entries is one unit.
 class LogReplay : public QObject {
     Q_OBJECT
 public:
@@ -41,14 +44,25 @@ public:
     const QString &error() const { return error_; } // for Failed: "line 12: ..."
     qint64 chunks() const { return chunks_; }
     int percent() const;
+    // What a log without unit entries suggests: more than one unit judged as one.
+    const QStringList &warnings() const { return warnings_; }
 
 signals:
     void progressed(int percent);
     void finished();
+    // Synchronous, while the program still holds the unit: before the next unit begins, and at the
+    // end of a log read whole.
+    void unitEnds();
+    void unitBegins(const korvane::UnitBegins &entry, const QDateTime &time);
+    void unitRecorded(const korvane::UnitRecorded &entry, const QDateTime &time);
+    void warned(const QString &text);
 
 private:
     void batch();
     void finish(Outcome outcome);
+    void beginUnit(const ReceivedChunk &chunk);
+    void noticeOneUnitTooMany();
+    void warn(const QString &text);
     bool due(const ReceivedChunk &chunk, qint64 &waitMs);
 
     Program &program_;
@@ -64,6 +78,9 @@ private:
     Outcome outcome_ = Outcome::Done;
     QString error_;
     qint64 chunks_ = 0;
+    int unitEntries_ = 0;
+    bool warnedSwitching_ = false, warnedRuns_ = false;
+    QStringList warnings_;
     bool inBatch_ = false;
     bool cancelRequested_ = false;
 };

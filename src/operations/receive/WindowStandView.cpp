@@ -31,6 +31,7 @@ void WindowStandView::standConnected(QByteArrayView greeting) {
 }
 
 void WindowStandView::standError(QByteArrayView code) {
+    UnitStandError(p_.state.unit, code);
     p_.controls.setText(names::standErrorLabel, code == "0"
                                                     ? QStringLiteral("No errors")
                                                     : QStringLiteral("Error #") + QString::fromLatin1(code));

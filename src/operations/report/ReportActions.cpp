@@ -1,5 +1,6 @@
 #include "operations/report/ReportActions.h"
 
+#include "operations/settings/SettingsFile.h"
 #include "operations/unit/UnitUnderTest.h"
 #include "platform/SaveName.h"
 #include "report/ReportCsv.h"
@@ -36,11 +37,18 @@ ReportDocument currentReportDocument(const ProgramState &s) {
                             currentUnitReport(s),
                             reportGraphs(s.unit.values(), s.unit, s.settings, psu)};
     document.sequenceMs = sequenceDuration(s.unit);
+    if (const auto started = firstRunStart(s.unit))
+        document.testedAt = QDateTime::fromMSecsSinceEpoch(*started);
+    if (!s.replayedLog.isEmpty()) {
+        document.rejudged = rejudgedText(s.replayedLog, settingsPath(s), QDateTime::currentDateTime());
+        // While the log plays, its greeting is the program's stand text; after, it is kept aside.
+        document.standText = QString::fromLatin1(s.link.Replaying ? s.standText : s.replayedStand);
+    }
     return document;
 }
 
 QString reportBaseName(const ProgramState &state) {
-    QString name = unitIdentityOf(state).serial;
+    QString name = unitIdentityOf(state).serial.trimmed();
     for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
         name.replace(bad, QLatin1Char('_'));
     return name.isEmpty() ? QStringLiteral("unit") : name;

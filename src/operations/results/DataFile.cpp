@@ -52,6 +52,7 @@ void LoadDataFile(Program &program) {
         return;
     }
     TakeLoadedUnit(program);
+    LogUnitBegins(s, {UnitStart::LoadData, s.psu.SN});
 }
 
 void TakeLoadedUnit(Program &program, const UnitContext &recorded) {

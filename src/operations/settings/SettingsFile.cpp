@@ -6,6 +6,7 @@
 #include "settings/PsuProfile.h"
 #include "settings/SettingFields.h"
 #include "settings/SettingsDescription.h"
+#include "unit/ParameterTable.h"
 
 #include <limits>
 
@@ -29,24 +30,12 @@ SettingFields transientFields(TransientSettings &tr) {
     return f;
 }
 
-// In the order of the boxes ATEdit1..ATEdit7.
+// In box order, as ParameterRows.
 SettingFields autoTestFields(AutoTestLimits &a) {
-    const std::pair<const char *, uint16_t *> values[] = {
-        {"l_max_power", &a.l_max_power}, {"h_max_power", &a.h_max_power}, {"t_max_power", &a.t_max_power},
-        {"rails_12V", &a.rails_12V},     {"psu_type", &a.psu_type},       {"steps", &a.steps},
-        {"power_5vstb", &a.power_5vstb}};
     SettingFields f;
-    for (const auto &[name, value] : values)
-        f.push_back({QStringLiteral("ATS"), QString::fromLatin1(name), value});
+    for (const ParameterRow &row : ParameterRows)
+        f.push_back({QStringLiteral("ATS"), row.key, &(a.*row.setting)});
     return f;
-}
-
-uint16_t &autoTestValue(const SettingField &field) {
-    return *std::get<uint16_t *>(field.value);
-}
-
-QString autoTestBox(size_t index) {
-    return names::testEdit(int(index) + 1);
 }
 
 } // namespace
@@ -110,24 +99,22 @@ void LoadAutoTestSettings(Program &program) {
     fallback.erase(fallback.begin(), fallback.begin() + 2);
     readFields(ini, fields, fallback);
 
-    const SettingFields all = autoTestFields(limits);
-    for (size_t i = 0; i < all.size(); ++i)
-        program.controls.setText(autoTestBox(i), QString::number(autoTestValue(all[i])));
+    for (const ParameterRow &row : ParameterRows)
+        program.controls.setText(names::testEdit(row.box), QString::number(limits.*row.setting));
 }
 
 void SaveAutoTestSettings(Program &program) {
     AutoTestLimits &limits = program.state.settings.autoTest;
-    const SettingFields fields = autoTestFields(limits);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const QString text = program.controls.text(autoTestBox(i));
+    for (const ParameterRow &row : ParameterRows) {
+        const QString text = program.controls.text(names::testEdit(row.box));
         if (text.isEmpty()) continue;
         const int32_t value = toInt32(text);
         if (value < 0 || value > std::numeric_limits<uint16_t>::max())
             throw ConversionError(invalidIntegerText(text));
-        autoTestValue(fields[i]) = static_cast<uint16_t>(value);
+        limits.*row.setting = static_cast<uint16_t>(value);
     }
     IniFile ini = IniFile::load(settingsPath(program.state));
-    writeFields(ini, fields);
+    writeFields(ini, autoTestFields(limits));
     ini.save();
 }
 

@@ -35,7 +35,7 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     PsuProperties psu = state.psu;
     psu.SN = unitIdentityOf(state).serial;
     UnitRecord r;
-    r.serial = psu.SN;
+    r.serial = psu.SN.trimmed();
     r.vendor = psu.Vendor;
     r.model = psu.Model;
     r.code = psu.Code;
@@ -74,6 +74,7 @@ QString RecordUnit(Program &program, const UnitRecord &record) {
         !program.prompts.question(QStringLiteral("Record Unit"), alreadyRecordedQuestion(record.serial)))
         return QStringLiteral("Unit %1 is already recorded; it was not recorded again.").arg(record.serial);
     program.recorder->record(record);
+    LogUnitRecorded(s, {record.verdict, record.serial});
     s.unitRecordedAs = fingerprint;
     return QStringLiteral("Unit %1 recorded (%2).").arg(record.serial, record.verdict);
 }

@@ -11,10 +11,6 @@ namespace korvane {
 
 namespace {
 
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 // Without the start frame seen, a run's parameters are the settings' as they are now.
 TestParameters fallbackParameters(const ProgramState &state) {
     return parametersOf(state.settings.autoTest);
@@ -35,10 +31,12 @@ bool nameSerial(ProgramState &state, const QString &text) {
     return true;
 }
 
-// Whatever named the last unit or marked it recorded is not this one's.
+// Whatever named the last unit, marked it recorded or replayed it is not this one's.
 void forgetUnit(ProgramState &state) {
     state.unitIdentity.reset();
     state.unitRecordedAs.clear();
+    state.replayedLog.clear();
+    state.replayedStand.clear();
 }
 
 } // namespace
@@ -53,23 +51,38 @@ void ClearUnit(ProgramState &state, Controls &controls) {
 void BeginUnit(ProgramState &state, Controls &controls, const QString &serial) {
     ClearUnit(state, controls);
     nameSerial(state, serial);
-    state.unitIdentity = UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator};
+    state.unitIdentity = UnitIdentity{state.psu.SN, state.settings.Operator};
+    LogUnitBegins(state, {UnitStart::TestUnit, state.psu.SN});
 }
 
 void NewUnitClicked(ProgramState &state, Controls &controls) {
     ClearUnit(state, controls);
     nameSerial(state, QString());
+    LogUnitBegins(state, {UnitStart::NewUnit, QString()});
 }
 
 void TakeLoadedRuns(ProgramState &state, const UnitContext &recorded) {
-    state.unit.loadFrom(state.store, recorded, fallbackParameters(state), nowMs());
+    state.unit.loadFrom(state.store, recorded, fallbackParameters(state), UnitClockMs(state));
     forgetUnit(state);
+}
+
+void LogUnitBegins(ProgramState &state, const UnitBegins &entry) {
+    if (state.logsTraffic() && state.settings.LogUnitEntries) state.log.writeLine(unitBeginsEntry(entry));
+}
+
+void LogUnitRecorded(ProgramState &state, const UnitRecorded &entry) {
+    if (state.logsTraffic() && state.settings.LogUnitEntries) state.log.writeLine(unitRecordedEntry(entry));
+}
+
+int64_t UnitClockMs(const ProgramState &state) {
+    if (state.link.Replaying && state.link.ReplayTimeMs > 0) return state.link.ReplayTimeMs;
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 void ReportSerialNumberEdited(ProgramState &state, const QString &text) {
     // The operator corrects the name of the unit on the page, also one Test Unit began; a box
     // emptied for the next scan and left again renames nothing.
-    if (nameSerial(state, text) && state.unitIdentity) state.unitIdentity->serial = state.psu.SN.trimmed();
+    if (nameSerial(state, text) && state.unitIdentity) state.unitIdentity->serial = state.psu.SN;
 }
 
 void ReportOperatorEdited(ProgramState &state, const QString &text) {
@@ -87,28 +100,29 @@ void EmptySerialForNextUnit(ProgramState &state, Controls &controls) {
 }
 
 UnitIdentity unitIdentityOf(const ProgramState &state) {
-    return state.unitIdentity.value_or(UnitIdentity{state.psu.SN.trimmed(), state.settings.Operator});
+    return state.unitIdentity.value_or(UnitIdentity{state.psu.SN, state.settings.Operator});
 }
 
-void UnitStartSent(UnitRuns &unit, QByteArrayView frame) {
-    if (const auto start = parseStartCommand(frame)) unit.startSent(start->first, start->second, nowMs());
+void UnitStartSent(ProgramState &state, QByteArrayView frame) {
+    if (const auto start = parseStartCommand(frame))
+        state.unit.startSent(start->first, start->second, UnitClockMs(state));
 }
 
 void UnitRunStarted(ProgramState &state, TestKind test) {
-    state.unit.testStarted(test, nowMs(), fallbackParameters(state));
+    state.unit.testStarted(test, UnitClockMs(state), fallbackParameters(state));
 }
 
 bool UnitPointArrived(ProgramState &state, TestKind test, int n, FieldMask fields) {
-    return state.unit.pointArrived(test, n, nowMs(), fallbackParameters(state), fields);
+    return state.unit.pointArrived(test, n, UnitClockMs(state), fallbackParameters(state), fields);
 }
 
-void UnitRunEnded(UnitRuns &unit, TestKind test, RunState how) {
-    unit.testEnded(test, how, nowMs());
-    emit unit.runEnded(test);
+void UnitRunEnded(ProgramState &state, TestKind test, RunState how) {
+    state.unit.testEnded(test, how, UnitClockMs(state));
+    emit state.unit.runEnded(test);
 }
 
-void UnitStartAbandoned(UnitRuns &unit, TestKind test) {
-    unit.startAbandoned(test, nowMs());
+void UnitStartAbandoned(ProgramState &state, TestKind test) {
+    state.unit.startAbandoned(test, UnitClockMs(state));
 }
 
 void UnitAbortedAt(UnitRuns &unit, const QString &step) {
@@ -124,6 +138,10 @@ void UnitPowerGood(UnitRuns &unit, bool on, uint16_t ms) {
 
 void UnitMainsSeen(UnitRuns &unit, QByteArrayView voltsText) {
     unit.mainsSeen(voltsText);
+}
+
+void UnitStandError(UnitRuns &unit, QByteArrayView code) {
+    unit.standErrorSeen(code);
 }
 
 } // namespace korvane

@@ -1,10 +1,11 @@
-#include "history/HistoryModel.h"
+#include "app/window/HistoryModel.h"
 
 #include "history/HistoryCsv.h"
 #include "history/HistoryService.h"
+#include "platform/QtColour.h"
+#include "unit/VerdictColours.h"
 
 #include <QBrush>
-#include <QColor>
 
 namespace korvane {
 
@@ -83,11 +84,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
             return {};
         }
     }
-    if (role == Qt::ForegroundRole && index.column() == Verdict) {
-        if (r.verdict == QLatin1String("PASS")) return QBrush(QColor(0x00, 0x80, 0x00));
-        if (r.verdict == QLatin1String("FAIL")) return QBrush(QColor(0xC0, 0x00, 0x00));
-        return QBrush(QColor(0xA0, 0x60, 0x00));
-    }
+    if (role == Qt::ForegroundRole && index.column() == Verdict)
+        return QBrush(toQColor(verdictColour(r.verdict)));
     return {};
 }
 
