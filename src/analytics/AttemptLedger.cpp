@@ -1,5 +1,7 @@
 #include "analytics/AttemptLedger.h"
 
+#include "analytics/FloorTime.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <map>
@@ -9,10 +11,6 @@ namespace korvane {
 namespace {
 
 constexpr qint64 MsPerDay = 86'400'000;
-
-qint64 startOf(QDate day) {
-    return QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-}
 
 // Another writer may leave out the milliseconds or the zone; a stamp without a zone is UTC, as
 // the stands write it.
@@ -29,8 +27,8 @@ char verdictOf(const QString &verdict) {
     return 'F';
 }
 
-qint64 dayOf(qint64 ms) {
-    return ms >= 0 ? ms / MsPerDay : (ms - MsPerDay + 1) / MsPerDay;
+qint64 floorDiv(qint64 ms, qint64 by) {
+    return ms >= 0 ? ms / by : (ms - by + 1) / by;
 }
 
 std::vector<YieldCounts> rowsOf(std::vector<YieldCounts> groups, const std::vector<QString> &names) {
@@ -93,7 +91,7 @@ std::vector<bool> AttemptLedger::admitted(const std::vector<QString> &names, con
 }
 
 FilterChoices AttemptLedger::choices(const DateRange &range) const {
-    const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+    const qint64 from = range.fromMs(), to = range.toMs();
     std::vector<bool> models(models_.size()), stands(stands_.size()), operators(operators_.size());
     for (const Attempt &a : attempts_) {
         if (a.at < from || a.at >= to) continue;
@@ -112,7 +110,10 @@ FilterChoices AttemptLedger::choices(const DateRange &range) const {
 }
 
 YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter) const {
-    const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+    const qint64 from = range.fromMs(), to = range.toMs();
+    // Days are the floor's: an attempt at 23:30 UTC is the next day two hours east.
+    const ZoneClock clock(range.zone, from, to);
+    const auto dayOf = [&](qint64 ms) { return floorDiv(clock.localMs(ms), MsPerDay); };
     const std::vector<bool> model = admitted(models_, filter.model), stand = admitted(stands_, filter.stand),
                             person = admitted(operators_, filter.operatorName);
     const auto admits = [&](const Attempt &a) {
@@ -149,7 +150,7 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
     s.models = rowsOf(std::move(models), models_);
     s.stands = rowsOf(std::move(stands), stands_);
     for (auto &[day, counts] : days) {
-        counts.key = QDateTime::fromMSecsSinceEpoch(day * MsPerDay, Qt::UTC).date().toString(Qt::ISODate);
+        counts.key = QDate(1970, 1, 1).addDays(day).toString(Qt::ISODate);
         s.days.push_back(counts);
     }
     return s;

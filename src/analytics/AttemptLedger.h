@@ -18,7 +18,7 @@ struct AttemptEntry {
 
 struct YieldSummary {
     YieldCounts total;
-    std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" (UTC)
+    std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" of the range's zone
 };
 
 // Every attempt ever recorded, small enough to keep in memory (a few tens of bytes each), so

@@ -122,13 +122,16 @@ QString rangeChooser(const DateRange &range, const QString &action, const PageVi
     const QString keep = queryOf(hidden);
     const QString f = escaped(view.filter.query() + keep);
     QString out =
-        QStringLiteral("<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today%3\">today</a> "
-                       "<a href=\"%2?range=7d%3\">7 days</a> <a href=\"%2?range=30d%3\">30 days</a></p>"
-                       "<form id=\"choose\" action=\"%2\" method=\"get\"><label>From <input type=\"date\" "
-                       "name=\"from\" value=\"%4\"></label> <label>to <input type=\"date\" name=\"to\" "
-                       "value=\"%5\"></label> ")
+        QStringLiteral(
+            "<p id=\"zone\">Days and \"today\" are those of the floor's time zone, <strong>%6</strong>; "
+            "times are shown in UTC, as stored.</p>"
+            "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today%3\">today</a> "
+            "<a href=\"%2?range=7d%3\">7 days</a> <a href=\"%2?range=30d%3\">30 days</a></p>"
+            "<form id=\"choose\" action=\"%2\" method=\"get\"><label>From <input type=\"date\" "
+            "name=\"from\" value=\"%4\"></label> <label>to <input type=\"date\" name=\"to\" "
+            "value=\"%5\"></label> ")
             .arg(escaped(range.label), action, f, range.first.toString(Qt::ISODate),
-                 range.last.toString(Qt::ISODate));
+                 range.last.toString(Qt::ISODate), escaped(QString::fromUtf8(range.zone.id())));
     out += menu("model", "Model", view.choices.models, view.filter.model) +
            menu("stand", "Stand", view.choices.stands, view.filter.stand) +
            menu("operator", "Operator", view.choices.operators, view.filter.operatorName);
@@ -441,10 +444,11 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today, co
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
                 cell(QString::number(s.today.retests)) + cell(percent(firstPassYield(s.today))) +
                 cell(percent(finalYield(s.today))) + outboxCells(s.outbox) + QStringLiteral("</tr>");
-    body += QStringLiteral("</table>") + csvLink(QStringLiteral("/csv/stands"), context) +
-            QStringLiteral("<p>Today is %1 (UTC). The outbox columns are what each stand last "
-                           "reported: records waiting for the database and records it refused.</p>")
-                .arg(escaped(today));
+    body +=
+        QStringLiteral("</table>") + csvLink(QStringLiteral("/csv/stands"), context) +
+        QStringLiteral("<p>Today is %1; times are shown in UTC. The outbox columns are what each stand last "
+                       "reported: records waiting for the database and records it refused.</p>")
+            .arg(escaped(today));
     return page(QStringLiteral("Stands"), body, context);
 }
 

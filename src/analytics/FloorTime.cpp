@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace korvane {
 
@@ -49,6 +50,22 @@ ZoneParse floorZoneOf(const QString &setting) {
 
 QDate floorDayOf(const QDateTime &utc, const QTimeZone &zone) {
     return utc.toTimeZone(zone).date();
+}
+
+ZoneClock::ZoneClock(const QTimeZone &zone, qint64 fromMs, qint64 toMs) {
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
+    offsets_.emplace_back(std::numeric_limits<qint64>::min(), zone.offsetFromUtc(from));
+    if (!zone.hasTransitions()) return;
+    for (const QTimeZone::OffsetData &t :
+         zone.transitions(from, QDateTime::fromMSecsSinceEpoch(toMs, Qt::UTC)))
+        offsets_.emplace_back(t.atUtc.toMSecsSinceEpoch(), t.offsetFromUtc);
+}
+
+qint64 ZoneClock::localMs(qint64 utcMs) const {
+    const auto after =
+        std::upper_bound(offsets_.begin(), offsets_.end(), utcMs,
+                         [](qint64 ms, const std::pair<qint64, int> &o) { return ms < o.first; });
+    return utcMs + qint64(std::prev(after)->second) * 1000;
 }
 
 } // namespace korvane

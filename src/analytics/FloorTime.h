@@ -40,4 +40,22 @@ ZoneParse floorZoneOf(const QString &setting);
 // Stored times are UTC; the floor's day is the local calendar day of the zone it names.
 QDate floorDayOf(const QDateTime &utc, const QTimeZone &zone);
 
+// How the floor reads its clock: its zone and the shifts it names ([Floor] TimeZone, Shifts).
+struct FloorCalendar {
+    QTimeZone zone = QTimeZone::utc();
+    std::vector<Shift> shifts;
+};
+
+// Local wall-clock time of many UTC instants in one span, from the zone's transitions in it, so
+// a year of attempts needs no zone lookup each.
+class ZoneClock {
+public:
+    ZoneClock(const QTimeZone &zone, qint64 fromMs, qint64 toMs);
+    // Milliseconds since the epoch as the wall clock reads them.
+    qint64 localMs(qint64 utcMs) const;
+
+private:
+    std::vector<std::pair<qint64, int>> offsets_; // from this UTC ms, this offset in seconds
+};
+
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 #include "analytics/AttemptLedger.h"
 #include "analytics/FloorData.h"
+#include "analytics/FloorTime.h"
 #include "unit/UnitRecord.h"
 
 #include <QSqlDatabase>
@@ -51,6 +52,10 @@ public:
                  std::shared_ptr<SharedLedger> ledger = std::make_shared<SharedLedger>(), QString source = {})
         : db_(db), where_(std::move(where)), shared_(std::move(ledger)), source_(std::move(source)) {}
 
+    // The floor's zone and shifts, which its days and "today" follow.
+    void setCalendar(FloorCalendar calendar) { calendar_ = std::move(calendar); }
+    const FloorCalendar &calendar() const { return calendar_; }
+
     Overview overview(const DateRange &range, const FloorFilter &filter = {});
     // The filter menus: what the range holds.
     FilterChoices choices(const DateRange &range);
@@ -91,6 +96,7 @@ private:
     QString where_;
     std::shared_ptr<SharedLedger> shared_;
     QString source_;
+    FloorCalendar calendar_;
 };
 
 } // namespace korvane

@@ -30,8 +30,9 @@ QString param(const QUrlQuery &q, const char *name) {
     return q.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
 }
 
-DateRange rangeOf(const QUrlQuery &q, QDate today) {
-    const auto range = dateRangeOf(param(q, "range"), param(q, "from"), param(q, "to"), today);
+DateRange rangeOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    const auto range =
+        dateRangeOf(param(q, "range"), param(q, "from"), param(q, "to"), today, db.calendar().zone);
     if (!range)
         throw BadRequest{
             QStringLiteral("The range is range=today, 7d or 30d, or from=YYYY-MM-DD&to=YYYY-MM-DD.")};
@@ -47,17 +48,21 @@ std::optional<double> limitOf(const QUrlQuery &q, const char *name) {
     return value;
 }
 
+DateRange todayOf(FloorQueries &db, QDate today) {
+    return {today, today, QStringLiteral("today"), db.calendar().zone};
+}
+
 PageView viewOf(FloorQueries &db, const QUrlQuery &q, const DateRange &range) {
     return {floorFilterOf(q), db.choices(range)};
 }
 
 // The range and filter a page without a range of its own carries on its links.
-QString contextOf(const QUrlQuery &q, QDate today) {
-    return rangeOf(q, today).query() + floorFilterOf(q).query();
+QString contextOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    return rangeOf(db, q, today).query() + floorFilterOf(q).query();
 }
 
-UnitListAsk unitListAsk(const QUrlQuery &q, QDate today) {
-    UnitListAsk ask{rangeOf(q, today), floorFilterOf(q), param(q, "test"), param(q, "name"), {}, 50};
+UnitListAsk unitListAsk(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    UnitListAsk ask{rangeOf(db, q, today), floorFilterOf(q), param(q, "test"), param(q, "name"), {}, 50};
     const QString after = param(q, "after");
     if (!after.isEmpty()) {
         ask.after = UnitListKey::of(after);
@@ -76,7 +81,7 @@ ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
     which.high = limitOf(q, "high");
     if (param(q, "model").isEmpty() || which.name.isEmpty())
         throw BadRequest{QStringLiteral("A chart needs a model and a measurement name.")};
-    return db.chart(param(q, "model"), which, rangeOf(q, today), floorFilterOf(q));
+    return db.chart(param(q, "model"), which, rangeOf(db, q, today), floorFilterOf(q));
 }
 
 QString serialOf(const QUrlQuery &q) {
@@ -144,53 +149,54 @@ const std::map<QString, Handler> &handlers() {
     static const std::map<QString, Handler> all{
         {QStringLiteral("/"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             const DateRange r = rangeOf(q, t);
+             const DateRange r = rangeOf(db, q, t);
              return html(overviewPage(db.overview(r, floorFilterOf(q)), viewOf(db, q, r)));
          }},
         {QStringLiteral("/api/overview"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             QJsonObject o = overviewJson(db.overview(rangeOf(q, t), floorFilterOf(q)));
+             QJsonObject o = overviewJson(db.overview(rangeOf(db, q, t), floorFilterOf(q)));
              o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
              return json(o);
          }},
         {QStringLiteral("/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             const DateRange r = rangeOf(q, t);
+             const DateRange r = rangeOf(db, q, t);
              return html(
                  capabilityPage(db.capability(param(q, "model"), r, floorFilterOf(q)), viewOf(db, q, r)));
          }},
         {QStringLiteral("/api/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
              QJsonObject o =
-                 capabilityJson(db.capability(param(q, "model"), rangeOf(q, t), floorFilterOf(q)));
+                 capabilityJson(db.capability(param(q, "model"), rangeOf(db, q, t), floorFilterOf(q)));
              o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
              return json(o);
          }},
         {QStringLiteral("/chart"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return html(chartPage(chartOf(db, q, t), viewOf(db, q, rangeOf(q, t))));
+             return html(chartPage(chartOf(db, q, t), viewOf(db, q, rangeOf(db, q, t))));
          }},
         {QStringLiteral("/api/chart"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) { return json(chartJson(chartOf(db, q, t))); }},
         {QStringLiteral("/units"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             const UnitListAsk ask = unitListAsk(q, t);
+             const UnitListAsk ask = unitListAsk(db, q, t);
              return html(unitListPage(db.units(ask), viewOf(db, q, ask.range)));
          }},
         {QStringLiteral("/api/units"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return json(unitListJson(db.units(unitListAsk(q, t))));
+             return json(unitListJson(db.units(unitListAsk(db, q, t))));
          }},
         {QStringLiteral("/csv/overview"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
              const QString table = param(q, "table");
-             const auto bytes = overviewCsv(db.overview(rangeOf(q, t), floorFilterOf(q)), table);
+             const auto bytes = overviewCsv(db.overview(rangeOf(db, q, t), floorFilterOf(q)), table);
              if (!bytes) throw BadRequest{QStringLiteral("table= is total, models, stands, days or pareto.")};
              return csv(*bytes, table);
          }},
         {QStringLiteral("/csv/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             const CapabilityTable table = db.capability(param(q, "model"), rangeOf(q, t), floorFilterOf(q));
+             const CapabilityTable table =
+                 db.capability(param(q, "model"), rangeOf(db, q, t), floorFilterOf(q));
              return csv(capabilityCsv(table), QStringLiteral("capability-") + table.model);
          }},
         {QStringLiteral("/csv/chart"),
@@ -200,16 +206,16 @@ const std::map<QString, Handler> &handlers() {
          }},
         {QStringLiteral("/csv/units"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             const UnitListAsk ask = unitListAsk(q, t);
+             const UnitListAsk ask = unitListAsk(db, q, t);
              return csv(wholeUnitList(db, ask), ask.name.isEmpty() ? QStringLiteral("units") : ask.name);
          }},
         {QStringLiteral("/csv/stands"),
          [](FloorQueries &db, const QUrlQuery &, QDate t) {
-             return csv(standsCsv(db.stands({t, t, QStringLiteral("today")})), QStringLiteral("stands"));
+             return csv(standsCsv(db.stands(todayOf(db, t))), QStringLiteral("stands"));
          }},
         {QStringLiteral("/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return html(unitPage(db.unit(serialOf(q)), contextOf(q, t)));
+             return html(unitPage(db.unit(serialOf(q)), contextOf(db, q, t)));
          }},
         {QStringLiteral("/api/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
@@ -219,13 +225,13 @@ const std::map<QString, Handler> &handlers() {
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return reportOf(db, q); }},
         {QStringLiteral("/stands"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate),
-                                    contextOf(q, t)));
+             return html(standsPage(db.stands(todayOf(db, t)),
+                                    t.toString(Qt::ISODate) + QStringLiteral(" in ") +
+                                        QString::fromUtf8(db.calendar().zone.id()),
+                                    contextOf(db, q, t)));
          }},
-        {QStringLiteral("/api/stands"),
-         [](FloorQueries &db, const QUrlQuery &, QDate t) {
-             return json(standsJson(db.stands({t, t, QStringLiteral("today")})));
-         }},
+        {QStringLiteral("/api/stands"), [](FloorQueries &db, const QUrlQuery &,
+                                           QDate t) { return json(standsJson(db.stands(todayOf(db, t)))); }},
     };
     return all;
 }

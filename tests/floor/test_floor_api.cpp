@@ -2,6 +2,7 @@
 // answering over a real socket.
 #include "FloorApiTests.h"
 
+#include "core/Errors.h"
 #include "floor/FloorOptions.h"
 #include "floor/FloorServer.h"
 #include "history/HistoryError.h"
@@ -315,6 +316,77 @@ TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
                           FloorToday)
                   .status,
               400);
+}
+
+// A unit recorded at 23:30 UTC is the next day's on a floor two hours east: "today" there holds
+// it, in the yields and in the lists the database answers alike; the page names the zone.
+TEST(FloorTimeZoneStored, ALateUtcRecordIsTheNextLocalDaysUnit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        UnitRecord r = sampleIdentity(QStringLiteral("SN-LATE"), QStringLiteral("PASS"),
+                                      QDateTime(QDate(2026, 5, 5), QTime(23, 30), Qt::UTC), 1);
+        writer.insert(r);
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const auto today = [&](const char *zone, const char *path) {
+        queries.setCalendar({floorZoneOf(QLatin1String(zone)).zone, {}});
+        const FloorAnswer a = floorAnswer(queries, QLatin1String(path),
+                                          QUrlQuery(QStringLiteral("range=today")), QDate(2026, 5, 6));
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    };
+    const auto units = [](const QByteArray &overview) {
+        return QJsonDocument::fromJson(overview)
+            .object()[QStringLiteral("total")][QStringLiteral("units")]
+            .toInt();
+    };
+    EXPECT_EQ(units(today("UTC+02:00", "/api/overview")), 1);
+    EXPECT_EQ(units(today("UTC", "/api/overview")), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(today("UTC+02:00", "/api/units"))
+                  .object()[QStringLiteral("rows")]
+                  .toArray()
+                  .size(),
+              1);
+    EXPECT_TRUE(QJsonDocument::fromJson(today("UTC", "/api/units"))
+                    .object()[QStringLiteral("rows")]
+                    .toArray()
+                    .isEmpty());
+    EXPECT_TRUE(
+        QString::fromUtf8(today("UTC+02:00", "/")).contains(QStringLiteral("<strong>UTC+02:00</strong>")));
+}
+
+// [Floor] of the floor's settings: the zone and shifts it names, and a refusal that names the key.
+TEST(FloorOptions, TheFloorsZoneAndShifts) {
+    QTemporaryDir dir;
+    const auto calendar = [&](const QByteArray &floor) {
+        QFile ini(dir.filePath(QStringLiteral("settings.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nPath=results.sqlite\r\n" + floor);
+        ini.close();
+        return floorCalendarFrom(ini.fileName());
+    };
+    const FloorCalendar set =
+        calendar("[Floor]\r\nTimeZone=Europe/Berlin\r\nShifts=06:00 Early, 14:00 Late\r\n");
+    EXPECT_EQ(set.zone.id(), QByteArray("Europe/Berlin"));
+    ASSERT_EQ(set.shifts.size(), 2u);
+    EXPECT_EQ(set.shifts[1].name, QStringLiteral("Late"));
+    const FloorCalendar none = calendar({});
+    EXPECT_EQ(none.zone, QTimeZone::systemTimeZone());
+    EXPECT_TRUE(none.shifts.empty());
+    for (const QByteArray &bad :
+         {QByteArray("[Floor]\r\nTimeZone=Mars/Olympus\r\n"), QByteArray("[Floor]\r\nShifts=6 Early\r\n")}) {
+        try {
+            calendar(bad);
+            ADD_FAILURE() << "read " << bad.toStdString();
+        } catch (const Failure &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("[Floor] "))) << e.text();
+        }
+    }
 }
 
 // A serial of any length names a download a file system can hold.

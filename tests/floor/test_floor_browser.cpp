@@ -30,7 +30,7 @@ struct FloorBrowser : ::testing::Test {
         }
         QFile ini(folder.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n");
+        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n[Floor]\r\nTimeZone=UTC\r\n");
         ini.close();
         floor.start(QStringLiteral(KORVANE_FLOOR_PROGRAM),
                     {QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--listen"),

@@ -1,4 +1,5 @@
 // The floor's calendar: days in its own time zone, and the shifts it names.
+#include "analytics/AttemptLedger.h"
 #include "analytics/FloorTime.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,49 @@ TEST(FloorDays, ALateUtcRecordBelongsToTheNextLocalDay) {
 
     EXPECT_TRUE(floorZoneOf(QString()).error.isEmpty());
     EXPECT_FALSE(floorZoneOf(QStringLiteral("Mars/Olympus")).error.isEmpty());
+}
+
+// The ledger's days, a range's bounds and the wall clock across a change of offset, in the
+// floor's zone rather than UTC.
+TEST(FloorDays, RangesAndDaysFollowTheFloorsZone) {
+    const QTimeZone plusTwo = floorZoneOf(QStringLiteral("UTC+02:00")).zone;
+    const auto range = *dateRangeOf(QStringLiteral("today"), {}, {}, QDate(2026, 5, 7), plusTwo);
+    EXPECT_EQ(range.fromText(), QStringLiteral("2026-05-06T22:00:00.000Z"));
+    EXPECT_EQ(range.toText(), QStringLiteral("2026-05-07T22:00:00.000Z"));
+
+    AttemptLedger ledger;
+    ledger.add({1, QStringLiteral("SN-A"), QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("PASS"),
+                QStringLiteral("2026-05-06T23:30:00.000Z"), QStringLiteral("op")});
+    ledger.add({2, QStringLiteral("SN-B"), QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("FAIL"),
+                QStringLiteral("2026-05-06T21:30:00.000Z"), QStringLiteral("op")});
+    const struct {
+        QTimeZone zone;
+        const char *day;
+        int units;
+    } cases[] = {
+        {plusTwo, "2026-05-07", 1}, // 23:30 UTC is 01:30 the next day
+        {plusTwo, "2026-05-06", 1}, // 21:30 UTC is 23:30 the same day
+        {QTimeZone::utc(), "2026-05-06", 2},
+        {QTimeZone::utc(), "2026-05-07", 0},
+    };
+    for (const auto &c : cases) {
+        const QDate day = QDate::fromString(QLatin1String(c.day), Qt::ISODate);
+        const auto s =
+            ledger.yields(*dateRangeOf({}, QLatin1String(c.day), QLatin1String(c.day), day, c.zone));
+        SCOPED_TRACE(std::string(c.zone.id().constData()) + " " + c.day);
+        EXPECT_EQ(s.total.units, c.units);
+        ASSERT_EQ(s.days.size(), c.units > 0 ? 1u : 0u);
+        if (c.units > 0) {
+            EXPECT_EQ(s.days.front().key, QLatin1String(c.day));
+        }
+    }
+
+    // Berlin goes from +1 to +2 at 01:00 UTC on 2026-03-29.
+    const QTimeZone berlin("Europe/Berlin");
+    const qint64 change = QDateTime(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const ZoneClock clock(berlin, change - 86'400'000, change + 86'400'000);
+    EXPECT_EQ(clock.localMs(change - 1) - (change - 1), 3'600'000);
+    EXPECT_EQ(clock.localMs(change) - change, 7'200'000);
 }
 
 } // namespace
