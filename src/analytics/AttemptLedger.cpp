@@ -109,11 +109,28 @@ FilterChoices AttemptLedger::choices(const DateRange &range) const {
     return {present(models, models_), present(stands, stands_), present(operators, operators_)};
 }
 
-YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter) const {
+YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter,
+                                   const std::vector<Shift> &shifts) const {
     const qint64 from = range.fromMs(), to = range.toMs();
     // Days are the floor's: an attempt at 23:30 UTC is the next day two hours east.
     const ZoneClock clock(range.zone, from, to);
     const auto dayOf = [&](qint64 ms) { return floorDiv(clock.localMs(ms), MsPerDay); };
+    const auto timeOfDay = [&](qint64 ms) {
+        return QTime::fromMSecsSinceStartOfDay(int(clock.localMs(ms) - dayOf(ms) * MsPerDay));
+    };
+    const bool oneDay = range.first == range.last;
+    std::vector<YieldCounts> shiftRows(shifts.size());
+    std::map<int, YieldCounts> hours;
+    // Where else an attempt counts: its shift, and its hour on a day's page. Every time of day
+    // falls in one shift, so the shifts add up to the whole.
+    const auto partsOf = [&](qint64 ms) {
+        std::vector<YieldCounts *> out;
+        const QTime t = timeOfDay(ms);
+        const int shift = shiftIndexAt(shifts, t);
+        if (shift >= 0) out.push_back(&shiftRows[std::size_t(shift)]);
+        if (oneDay) out.push_back(&hours[t.hour()]);
+        return out;
+    };
     const std::vector<bool> model = admitted(models_, filter.model), stand = admitted(stands_, filter.stand),
                             person = admitted(operators_, filter.operatorName);
     const auto admits = [&](const Attempt &a) {
@@ -128,8 +145,10 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
         if (a.at < from || a.at >= to || !admits(a)) continue;
         const Unit &u = units_[std::size_t(a.unit)];
         const bool retest = u.first != i;
-        for (YieldCounts *g :
-             {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)], &days[dayOf(a.at)], &s.total}) {
+        std::vector<YieldCounts *> groups = partsOf(a.at);
+        groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)],
+                                     &days[dayOf(a.at)], &s.total});
+        for (YieldCounts *g : groups) {
             ++g->attempts;
             g->retests += retest ? 1 : 0;
             g->incomplete += a.verdict == 'I' ? 1 : 0;
@@ -139,8 +158,10 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
         const Attempt &first = attempts_[u.first];
         if (first.at < from || first.at >= to || !admits(first)) continue;
         const bool firstPass = first.verdict == 'P', finalPass = attempts_[u.latest].verdict == 'P';
-        for (YieldCounts *g : {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
-                               &days[dayOf(first.at)], &s.total}) {
+        std::vector<YieldCounts *> groups = partsOf(first.at);
+        groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
+                                     &days[dayOf(first.at)], &s.total});
+        for (YieldCounts *g : groups) {
             ++g->units;
             g->firstPass += firstPass ? 1 : 0;
             g->finalPass += finalPass ? 1 : 0;
@@ -152,6 +173,14 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
     for (auto &[day, counts] : days) {
         counts.key = QDate(1970, 1, 1).addDays(day).toString(Qt::ISODate);
         s.days.push_back(counts);
+    }
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        shiftRows[i].key = shifts[i].name;
+        s.shifts.push_back(shiftRows[i]);
+    }
+    for (auto &[hour, counts] : hours) {
+        counts.key = QTime(hour, 0).toString(QStringLiteral("HH:mm"));
+        s.hours.push_back(counts);
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "analytics/DateRange.h"
 #include "analytics/FloorFilter.h"
+#include "analytics/FloorTime.h"
 #include "analytics/Yield.h"
 
 #include <QHash>
@@ -19,6 +20,8 @@ struct AttemptEntry {
 struct YieldSummary {
     YieldCounts total;
     std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" of the range's zone
+    std::vector<YieldCounts> shifts;               // in the order of the day's shifts, by their names
+    std::vector<YieldCounts> hours;                // "HH:00" local, for a range of one day only
 };
 
 // Every attempt ever recorded, small enough to keep in memory (a few tens of bytes each), so
@@ -34,7 +37,8 @@ public:
     std::size_t size() const { return attempts_.size() + unreadable_; } // records read
     int unreadable() const { return unreadable_; }
 
-    YieldSummary yields(const DateRange &range, const FloorFilter &filter = {}) const;
+    YieldSummary yields(const DateRange &range, const FloorFilter &filter = {},
+                        const std::vector<Shift> &shifts = {}) const;
     // The models, stands and operators of the attempts in the range, sorted.
     FilterChoices choices(const DateRange &range) const;
 

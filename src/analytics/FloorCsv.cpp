@@ -32,6 +32,8 @@ std::optional<QByteArray> overviewCsv(const Overview &o, const QString &table) {
     if (table == QLatin1String("models")) return yieldRows("Model", o.models);
     if (table == QLatin1String("stands")) return yieldRows("Stand", o.stands);
     if (table == QLatin1String("days")) return yieldRows("Day", o.days);
+    if (table == QLatin1String("shifts")) return yieldRows("Shift", o.shifts);
+    if (table == QLatin1String("hours")) return yieldRows("Hour", o.hours);
     if (table != QLatin1String("pareto")) return std::nullopt;
     QByteArray out = csvLine({QStringLiteral("Test"), QStringLiteral("Check"), QStringLiteral("Units failed"),
                               QStringLiteral("Share"), QStringLiteral("Cumulative")});

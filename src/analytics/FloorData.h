@@ -17,6 +17,8 @@ struct Overview {
     YieldCounts total;
     std::vector<YieldCounts> models, stands, days; // days keyed "YYYY-MM-DD" by each serial's first attempt
     std::vector<ParetoRow> pareto;
+    std::vector<YieldCounts> shifts; // the floor's shifts in order, when it names them
+    std::vector<YieldCounts> hours;  // local hours, for a range of one day
 };
 
 struct CapabilityTable {

@@ -81,7 +81,8 @@ QJsonObject overviewJson(const Overview &o) {
     return {
         {QStringLiteral("range"), rangeJson(o.range)},    {QStringLiteral("total"), yieldJson(o.total)},
         {QStringLiteral("models"), yieldsJson(o.models)}, {QStringLiteral("stands"), yieldsJson(o.stands)},
-        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto}};
+        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto},
+        {QStringLiteral("shifts"), yieldsJson(o.shifts)}, {QStringLiteral("hours"), yieldsJson(o.hours)}};
 }
 
 QJsonObject capabilityJson(const CapabilityTable &t) {

@@ -262,6 +262,12 @@ QString overviewPage(const Overview &o, const PageView &view) {
                            return QStringLiteral("/units?") + contextOf(o.range, to);
                        }) +
             exported("stands");
+    if (!o.shifts.empty())
+        body += QStringLiteral("<h2>Per shift</h2>") +
+                yieldTable(QStringLiteral("shifts"), "Shift", o.shifts) + exported("shifts");
+    if (!o.hours.empty())
+        body += QStringLiteral("<h2>Per hour</h2>") + yieldTable(QStringLiteral("hours"), "Hour", o.hours) +
+                exported("hours");
     body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
             header({"Test", "Check", "Units failed", "Share", "Cumulative"});
     for (const ParetoRow &r : o.pareto)

@@ -29,11 +29,16 @@ ShiftsParse parseShifts(const QString &text) {
     return out;
 }
 
-QString shiftAt(const std::vector<Shift> &shifts, QTime localTime) {
-    if (shifts.empty()) return {};
+int shiftIndexAt(const std::vector<Shift> &shifts, QTime localTime) {
+    if (shifts.empty()) return -1;
     auto after = std::upper_bound(shifts.begin(), shifts.end(), localTime,
                                   [](QTime t, const Shift &s) { return t < s.start; });
-    return after == shifts.begin() ? shifts.back().name : std::prev(after)->name;
+    return after == shifts.begin() ? int(shifts.size()) - 1 : int(std::prev(after) - shifts.begin());
+}
+
+QString shiftAt(const std::vector<Shift> &shifts, QTime localTime) {
+    const int at = shiftIndexAt(shifts, localTime);
+    return at < 0 ? QString() : shifts[std::size_t(at)].name;
 }
 
 ZoneParse floorZoneOf(const QString &setting) {

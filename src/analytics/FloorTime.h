@@ -28,6 +28,8 @@ ShiftsParse parseShifts(const QString &text);
 // The shift a local time of day falls in; before the day's first start it is still the last
 // shift of the day before. Empty when the floor names no shifts.
 QString shiftAt(const std::vector<Shift> &shifts, QTime localTime);
+// The same as an index into `shifts`; -1 when there are none.
+int shiftIndexAt(const std::vector<Shift> &shifts, QTime localTime);
 
 struct ZoneParse {
     QTimeZone zone;

@@ -70,7 +70,7 @@ YieldSummary FloorQueries::yields(const DateRange &range, const FloorFilter &fil
         shared_->source = source_;
     }
     refreshLedger(shared_->ledger);
-    return shared_->ledger.yields(range, filter);
+    return shared_->ledger.yields(range, filter, calendar_.shifts);
 }
 
 void FloorQueries::refreshLedger(AttemptLedger &ledger) {
@@ -101,8 +101,14 @@ FilterChoices FloorQueries::choices(const DateRange &range) {
 
 Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filter) {
     YieldSummary yields = this->yields(range, filter);
-    Overview o{
-        range, yields.total, std::move(yields.models), std::move(yields.stands), std::move(yields.days), {}};
+    Overview o{range,
+               yields.total,
+               std::move(yields.models),
+               std::move(yields.stands),
+               std::move(yields.days),
+               {},
+               std::move(yields.shifts),
+               std::move(yields.hours)};
     QVariantList values{range.fromText(), range.toText()};
     const QString narrowed = narrowing(filter, true, values);
     QSqlQuery q =

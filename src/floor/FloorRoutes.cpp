@@ -190,7 +190,9 @@ const std::map<QString, Handler> &handlers() {
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
              const QString table = param(q, "table");
              const auto bytes = overviewCsv(db.overview(rangeOf(db, q, t), floorFilterOf(q)), table);
-             if (!bytes) throw BadRequest{QStringLiteral("table= is total, models, stands, days or pareto.")};
+             if (!bytes)
+                 throw BadRequest{
+                     QStringLiteral("table= is total, models, stands, days, shifts, hours or pareto.")};
              return csv(*bytes, table);
          }},
         {QStringLiteral("/csv/capability"),

@@ -447,7 +447,7 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
                               {11.5, 12.5, evil, QStringLiteral("2026-05-01T01:00:00.000Z"), 1}}};
     YieldCounts y{evil, 1, 2, 1, 0, 1, 1};
     const QStringList docs{
-        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}})}),
+        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}}),
         capabilityPage({range, evil, {evil}, {cap}}),
         chartPage(chart),
         unitPage(

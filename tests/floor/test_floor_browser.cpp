@@ -30,7 +30,8 @@ struct FloorBrowser : ::testing::Test {
         }
         QFile ini(folder.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n[Floor]\r\nTimeZone=UTC\r\n");
+        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n[Floor]\r\nTimeZone=UTC\r\n"
+                  "Shifts=06:00 Early, 14:00 Late, 22:00 Night\r\n");
         ini.close();
         floor.start(QStringLiteral(KORVANE_FLOOR_PROGRAM),
                     {QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--listen"),
@@ -136,6 +137,17 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     EXPECT_EQ(count(overview, QStringLiteral("<circle class=\"day\"")), 3);
     EXPECT_TRUE(overview.contains(QStringLiteral("+12V1 regulation</a></td><td>3</td><td>60.0 %</td>")));
     EXPECT_TRUE(overview.contains(QStringLiteral("<title>Yield per day</title>")));
+    // The 6th alone: its units by shift and by hour (SN-5's retest at 08:00, SN-6's at 09:00, the
+    // hostile unit at 13:00, all in the early shift).
+    const QString day = dom(QStringLiteral("/?from=2026-05-06&to=2026-05-06"));
+    EXPECT_TRUE(
+        day.contains(QRegularExpression(QStringLiteral("<table id=\"shifts\">.*<tr data-key=\"Early\">"))));
+    EXPECT_EQ(
+        count(
+            day.section(QStringLiteral("<table id=\"hours\">"), 1).section(QStringLiteral("</table>"), 0, 0),
+            QStringLiteral("<tr data-key=")),
+        3);
+    screenshot(QStringLiteral("/?from=2026-05-06&to=2026-05-06"), QStringLiteral("overview-day"));
     EXPECT_GT(pixelsNear(screenshot(QStringLiteral("/?") + Range, QStringLiteral("overview")),
                          QColor(0x1f, 0x5f, 0xbf)),
               100);

@@ -99,4 +99,48 @@ TEST(FloorDays, RangesAndDaysFollowTheFloorsZone) {
     EXPECT_EQ(clock.localMs(change) - change, 7'200'000);
 }
 
+// Each first attempt counts in the shift and, on a day's page, the local hour it began in; the
+// night shift runs past midnight; the parts add up to the day.
+TEST(FloorDays, YieldPerShiftAndPerHourOfTheFloorsClock) {
+    const QTimeZone plusTwo = floorZoneOf(QStringLiteral("UTC+02:00")).zone;
+    const auto shifts = parseShifts(QStringLiteral("06:00 Early, 14:00 Late, 22:00 Night")).shifts;
+    AttemptLedger ledger;
+    const struct {
+        const char *at, *verdict;
+    } attempts[] = {
+        {"2026-05-06T03:30:00.000Z", "PASS"}, // 05:30: still the night that began the day before
+        {"2026-05-06T04:30:00.000Z", "FAIL"}, // 06:30 Early
+        {"2026-05-06T12:00:00.000Z", "PASS"}, // 14:00 sharp: Late begins
+        {"2026-05-06T21:30:00.000Z", "PASS"}, // 23:30 Night
+    };
+    qint64 id = 0;
+    for (const auto &a : attempts)
+        ledger.add({++id, QStringLiteral("SN-%1").arg(id), QStringLiteral("M"), QStringLiteral("S"),
+                    QLatin1String(a.verdict), QLatin1String(a.at), QStringLiteral("op")});
+    const auto day =
+        ledger.yields(*dateRangeOf(QStringLiteral("today"), {}, {}, QDate(2026, 5, 6), plusTwo), {}, shifts);
+    const std::vector<std::pair<QString, int>> perShift{
+        {QStringLiteral("Early"), 1}, {QStringLiteral("Late"), 1}, {QStringLiteral("Night"), 2}};
+    ASSERT_EQ(day.shifts.size(), 3u);
+    YieldCounts sum{day.total.key};
+    for (std::size_t i = 0; i < perShift.size(); ++i) {
+        EXPECT_EQ(day.shifts[i].key, perShift[i].first);
+        EXPECT_EQ(day.shifts[i].units, perShift[i].second);
+        sum += day.shifts[i];
+    }
+    EXPECT_EQ(sum, day.total);
+    EXPECT_EQ(day.shifts[0].firstPass, 0); // the Early unit failed
+    QStringList hours;
+    for (const YieldCounts &h : day.hours)
+        hours << h.key;
+    EXPECT_EQ(hours, (QStringList{QStringLiteral("05:00"), QStringLiteral("06:00"), QStringLiteral("14:00"),
+                                  QStringLiteral("23:00")}));
+    // Hours are for one day; without shifts named there are no shift rows.
+    EXPECT_TRUE(
+        ledger.yields(*dateRangeOf(QStringLiteral("7d"), {}, {}, QDate(2026, 5, 6), plusTwo), {}, shifts)
+            .hours.empty());
+    EXPECT_TRUE(ledger.yields(*dateRangeOf(QStringLiteral("today"), {}, {}, QDate(2026, 5, 6), plusTwo))
+                    .shifts.empty());
+}
+
 } // namespace
