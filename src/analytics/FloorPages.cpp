@@ -1,102 +1,17 @@
 #include "analytics/FloorPages.h"
 
-#include "analytics/Histogram.h"
 #include "analytics/Markup.h"
+#include "analytics/PageParts.h"
 #include "analytics/SvgCharts.h"
-#include "unit/VerdictColours.h"
 
 #include <QStringList>
-#include <algorithm>
 #include <functional>
 
 namespace korvane {
 
+using namespace pageparts;
+
 namespace {
-
-const char *const Style = R"(
-body { font-family: "DejaVu Sans", sans-serif; margin: 1em 2em; color: #222; }
-nav a { margin-right: 1.5em; }
-table { border-collapse: collapse; margin: .5em 0 1.5em; }
-th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
-th { text-align: center; }
-th:first-child, td.text { text-align: left; }
-td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
-td.reason { max-width: 24em; overflow-wrap: anywhere; }
-svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
-svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
-svg .fpy { fill: none; stroke: #1f5fbf; stroke-width: 2; }
-svg .final { fill: none; stroke: #2a9d2a; stroke-width: 2; stroke-dasharray: 6 3; }
-svg .day { fill: #1f5fbf; } svg .point { fill: #1f5fbf; }
-svg .values { fill: none; stroke: #1f5fbf; stroke-width: 1; }
-svg .limit { stroke: #c00; stroke-width: 1.5; } svg .mean { stroke: #2a9d2a; }
-svg .sigma, svg .control { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
-svg .point.flagged { fill: #d40000; stroke: #600; } td.flagged { background: #f4b6b6; }
-)";
-
-// Check results in the colours of the verdicts on a stand.
-QString styleSheet() {
-    static const QString style =
-        QLatin1String(Style) +
-        QStringLiteral("td.FAIL { color: %1; } td.PASS { color: %2; }\n")
-            .arg(cssColour(verdictColour(UnitVerdict::Fail)), cssColour(verdictColour(UnitVerdict::Pass)));
-    return style;
-}
-
-// `context` is the query that names the range and filter, carried by the menu's links.
-QString page(const QString &title, const QString &body, const QString &context = {}) {
-    const QString q = context.isEmpty() ? QString() : QStringLiteral("?") + escaped(context);
-    return QStringLiteral(
-               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1 — "
-               "korvane-floor</title>"
-               "<style>%2</style></head><body><nav><a id=\"nav-overview\" href=\"/%4\">Overview</a>"
-               "<a id=\"nav-capability\" href=\"/capability%4\">Capability</a><a id=\"nav-stands\" "
-               "href=\"/stands%4\">Stands</a><form action=\"/unit\" method=\"get\" "
-               "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
-               "</button></form></nav><h1>%1</h1>%3</body></html>")
-        .arg(escaped(title), styleSheet(), body, q);
-}
-
-QString contextOf(const DateRange &range, const FloorFilter &filter) {
-    return range.query() + filter.query();
-}
-
-// The table beside it as CSV, asked with the same range and filters.
-QString csvLink(const QString &path, const QString &query) {
-    return QStringLiteral("<p class=\"export\"><a class=\"csv\" href=\"%1\">CSV</a></p>")
-        .arg(escaped(path + QLatin1Char('?') + query));
-}
-
-QString link(const QString &href, const QString &text) {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), escaped(text));
-}
-
-// A menu of the values present, "all" first; the chosen value stays listed even when the range
-// no longer holds it.
-QString menu(const char *name, const char *label, const std::vector<QString> &present,
-             const QString &chosen) {
-    std::vector<QString> values = present;
-    if (!chosen.isEmpty() && std::find(values.begin(), values.end(), chosen) == values.end())
-        values.push_back(chosen);
-    QString out =
-        QStringLiteral("<label>%1 <select name=\"%2\" id=\"filter-%2\"><option value=\"\">all</option>")
-            .arg(QLatin1String(label), QLatin1String(name));
-    for (const QString &v : values)
-        out += QStringLiteral("<option value=\"%1\"%2>%1</option>")
-                   .arg(escaped(v), v == chosen ? QStringLiteral(" selected=\"selected\"") : QString());
-    return out + QStringLiteral("</select></label> ");
-}
-
-QString cell(const QString &value, const QString &cls = {}) {
-    return cls.isEmpty() ? QStringLiteral("<td>%1</td>").arg(escaped(value))
-                         : QStringLiteral("<td class=\"%1\">%2</td>").arg(cls, escaped(value));
-}
-
-QString header(std::initializer_list<const char *> names) {
-    QString out = QStringLiteral("<tr>");
-    for (const char *n : names)
-        out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));
-    return out + QStringLiteral("</tr>");
-}
 
 const char *const YieldDefinitions =
     "<p class=\"definitions\">A unit (a serial number of one model) belongs to the range, day and stand "
@@ -104,48 +19,6 @@ const char *const YieldDefinitions =
     "first attempt passed. Final yield: of those, the latest attempt (to the data's end) passed. "
     "INCOMPLETE is an attempt that did not pass, also counted apart. Attempts count where and when they "
     "were made; retests are attempts that were not a unit's first, never first passes.</p>";
-
-using Hidden = std::vector<std::pair<QString, QString>>;
-
-// "&name=value..." of what else a page was asked.
-QString queryOf(const Hidden &asked) {
-    QString out;
-    for (const auto &[name, value] : asked)
-        out += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
-    return out;
-}
-
-// The range and the filter, as links and one form; `hidden` keeps what else the page was asked
-// (a chart's measurement). The page says which filters are active.
-QString rangeChooser(const DateRange &range, const QString &action, const PageView &view,
-                     const Hidden &hidden = {}) {
-    const QString keep = queryOf(hidden);
-    const QString f = escaped(view.filter.query() + keep);
-    QString out =
-        QStringLiteral(
-            "<p id=\"zone\">Days and \"today\" are those of the floor's time zone, <strong>%6</strong>; "
-            "times are shown in UTC, as stored.</p>"
-            "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today%3\">today</a> "
-            "<a href=\"%2?range=7d%3\">7 days</a> <a href=\"%2?range=30d%3\">30 days</a></p>"
-            "<form id=\"choose\" action=\"%2\" method=\"get\"><label>From <input type=\"date\" "
-            "name=\"from\" value=\"%4\"></label> <label>to <input type=\"date\" name=\"to\" "
-            "value=\"%5\"></label> ")
-            .arg(escaped(range.label), action, f, range.first.toString(Qt::ISODate),
-                 range.last.toString(Qt::ISODate), escaped(QString::fromUtf8(range.zone.id())));
-    out += menu("model", "Model", view.choices.models, view.filter.model) +
-           menu("stand", "Stand", view.choices.stands, view.filter.stand) +
-           menu("operator", "Operator", view.choices.operators, view.filter.operatorName);
-    for (const auto &[name, value] : hidden)
-        out += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(name, escaped(value));
-    out += QStringLiteral("<button>Show</button></form>");
-    if (view.filter.any())
-        out += QStringLiteral("<p id=\"filters\">Filters: <strong id=\"active-filters\">%1</strong> — %2</p>")
-                   .arg(escaped(view.filter.text()),
-                        link(action + QLatin1Char('?') + range.query() + keep, QStringLiteral("show all")));
-    else
-        out += QStringLiteral("<p id=\"filters\">Filters: none (every model, stand and operator).</p>");
-    return out;
-}
 
 // `rowLink` names where a row's key leads, or nothing.
 QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows,
@@ -173,64 +46,6 @@ QString periodText(const QString &firstAt, const QString &lastAt) {
 QString signalsText(int count) {
     if (count == 0) return QStringLiteral("in control");
     return count == 1 ? QStringLiteral("1 signal") : QStringLiteral("%1 count").arg(count);
-}
-
-// A signal names the units of its points; a long run names its first ones and how many more.
-QString signalUnits(const ControlChart &chart, const RuleSignal &signal, const QString &context) {
-    constexpr int MostNamed = 12;
-    QStringList links;
-    for (int i = signal.first; i <= signal.last && i < signal.first + MostNamed; ++i) {
-        const ChartPoint &p = chart.points[std::size_t(i)];
-        links << QStringLiteral("<a href=\"/unit?serial=%1\">%2</a> (%3)")
-                     .arg(escaped(queryValue(p.serial) + context), escaped(p.serial),
-                          escaped(shownTime(p.recordedAt)));
-    }
-    const int more = signal.last - signal.first + 1 - MostNamed;
-    if (more > 0) links << QStringLiteral("and %1 more").arg(more);
-    return links.join(QStringLiteral(", "));
-}
-
-QString signalsTable(const ControlChart &chart, const QString &context) {
-    const auto &found = chart.individuals.found;
-    if (!chart.individuals.limits)
-        return QStringLiteral("<p id=\"signals-none\">Fewer than two values: no control limits.</p>");
-    const IndividualsLimits &l = *chart.individuals.limits;
-    QString out =
-        QStringLiteral("<p id=\"control-limits\">Individuals chart: centre X̄ <span id=\"centre\">%1</span>, "
-                       "MR̄ <span id=\"mr\">%2</span>, control limits X̄ ± 2.66·MR̄ = "
-                       "<span id=\"lcl\">%3</span> … <span id=\"ucl\">%4</span>.</p>")
-            .arg(fixed(l.centre, 4), fixed(l.meanMovingRange, 4), fixed(l.lower, 4), fixed(l.upper, 4));
-    if (found.empty())
-        return out + QStringLiteral("<p id=\"signals-none\">No run rule is broken in this range.</p>");
-    out += QStringLiteral("<h2>Signals</h2><table id=\"signals\">") + header({"Rule", "Points", "Units"});
-    for (const RuleSignal &s : found)
-        out += QStringLiteral("<tr data-rule=\"%1\">").arg(ruleKey(s.rule)) +
-               cell(ruleText(s.rule), QStringLiteral("text")) +
-               cell(s.first == s.last ? QString::number(s.first + 1)
-                                      : QStringLiteral("%1 … %2").arg(s.first + 1).arg(s.last + 1)) +
-               QStringLiteral("<td class=\"text\">%1</td></tr>").arg(signalUnits(chart, s, context));
-    return out + QStringLiteral("</table>");
-}
-
-// Each set of limits the measurement had in the range, with the span it covered and its chart.
-QString periodsTable(const ControlChart &chart, const FloorFilter &filter) {
-    if (chart.periods.size() < 2) return {};
-    QString out = QStringLiteral("<h2>Limits in this range</h2><table id=\"periods\">") +
-                  header({"Low", "High", "From", "To", "Values", ""});
-    for (const LimitPeriod &p : chart.periods) {
-        Capability which = chart.capability;
-        which.low = p.low;
-        which.high = p.high;
-        const bool shown = p.low == chart.capability.low && p.high == chart.capability.high;
-        out += QStringLiteral("<tr%1>").arg(shown ? QStringLiteral(" class=\"shown\"") : QString()) +
-               cell(fixed(p.low, 3)) + cell(fixed(p.high, 3)) + cell(shownTime(p.firstAt)) +
-               cell(shownTime(p.lastAt)) + cell(QString::number(p.values)) +
-               (shown ? cell(QStringLiteral("this chart"), QStringLiteral("text"))
-                      : QStringLiteral("<td class=\"text\"><a href=\"%1\">chart</a></td>")
-                            .arg(escaped(chartLink(chart.model, which, chart.range, filter)))) +
-               QStringLiteral("</tr>");
-    }
-    return out + QStringLiteral("</table>");
 }
 
 } // namespace
@@ -359,37 +174,6 @@ QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
     body += QStringLiteral("</table>") +
             csvLink(QStringLiteral("/csv/capability"), contextOf(t.range, view.filter));
     return page(QStringLiteral("Capability"), body, contextOf(t.range, view.filter));
-}
-
-QString chartPage(const ControlChart &chart, const PageView &asked) {
-    const Capability &c = chart.capability;
-    std::vector<double> values;
-    for (const ChartPoint &p : chart.points)
-        values.push_back(p.value);
-    PageView view = asked;
-    view.filter.model = chart.model;
-    const QString context = QLatin1Char('&') + contextOf(chart.range, view.filter);
-    Hidden measurement{
-        {QStringLiteral("test"), c.test}, {QStringLiteral("name"), c.name}, {QStringLiteral("unit"), c.unit}};
-    if (c.low) measurement.emplace_back(QStringLiteral("low"), QString::number(*c.low, 'g', 17));
-    if (c.high) measurement.emplace_back(QStringLiteral("high"), QString::number(*c.high, 'g', 17));
-    QString body = rangeChooser(chart.range, QStringLiteral("/chart"), view, measurement) +
-                   QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
-                                  "<span id=\"mean\">%5</span>, σ <span id=\"sigma\">%6</span>, Cpk "
-                                  "<span id=\"cpk\">%7</span>.</p>")
-                       .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label),
-                            QString::number(c.n), fixed(c.mean, 4), fixed(c.sigma, 4), fixed(c.cpk, 2));
-    if (c.notNumbers > 0)
-        body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
-                    .arg(escaped(notNumbersText(c.notNumbers)));
-    QString measurementQuery;
-    for (const auto &[name, value] : measurement)
-        measurementQuery += QLatin1Char('&') + name + QLatin1Char('=') + queryValue(value);
-    body += controlChart(chart, context) +
-            csvLink(QStringLiteral("/csv/chart"), context.mid(1) + measurementQuery) +
-            signalsTable(chart, context) + periodsTable(chart, view.filter) +
-            histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
-    return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body, context.mid(1));
 }
 
 QString unitPage(const UnitHistory &u, const QString &context) {

@@ -6,7 +6,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -50,15 +49,6 @@ QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &value
     add("stand", filter.stand);
     add("operator", filter.operatorName);
     return out;
-}
-
-QString limitKey(std::optional<double> v) {
-    return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
-}
-
-QString seriesKey(const QString &test, const QString &name, const QString &unit, std::optional<double> low,
-                  std::optional<double> high) {
-    return QStringList{test, name, unit, limitKey(low), limitKey(high)}.join(QChar(0));
 }
 
 } // namespace
@@ -160,22 +150,34 @@ void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range, co
             values);
     struct Series {
         std::vector<double> values;
-        QString firstAt, lastAt;
+        QVariant firstAt, lastAt;
     };
-    std::map<QString, Series> series;
-    while (q.next()) {
-        Series &s = series[seriesKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                     optionalDouble(q.value(3)), optionalDouble(q.value(4)))];
+    // One series per row; a unit's measurements come in the same order each time, so the row
+    // after the last one found is nearly always the next.
+    std::vector<Series> series(t.rows.size());
+    std::size_t next = 0;
+    while (q.next() && !t.rows.empty()) {
+        const QString test = q.value(0).toString(), name = q.value(1).toString(),
+                      unit = q.value(2).toString();
+        const std::optional<double> low = optionalDouble(q.value(3)), high = optionalDouble(q.value(4));
+        const auto same = [&](const Capability &c) {
+            return c.name == name && c.test == test && c.unit == unit && c.low == low && c.high == high;
+        };
+        std::size_t at = next;
+        for (std::size_t tried = 0; tried < t.rows.size() && !same(t.rows[at]); ++tried)
+            at = (at + 1) % t.rows.size();
+        if (!same(t.rows[at])) continue; // a row the table left out
+        next = (at + 1) % t.rows.size();
+        Series &s = series[at];
         s.values.push_back(q.value(5).toDouble());
-        s.lastAt = q.value(6).toString();
-        if (s.firstAt.isEmpty()) s.firstAt = s.lastAt;
+        s.lastAt = q.value(6);
+        if (s.firstAt.isNull()) s.firstAt = s.lastAt;
     }
-    for (Capability &c : t.rows) {
-        const auto s = series.find(seriesKey(c.test, c.name, c.unit, c.low, c.high));
-        if (s == series.end()) continue;
-        c.signalCount = int(individualsChartOf(s->second.values).found.size());
-        c.firstAt = s->second.firstAt;
-        c.lastAt = s->second.lastAt;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        if (series[i].values.empty()) continue;
+        t.rows[i].signalCount = int(individualsChartOf(series[i].values).found.size());
+        t.rows[i].firstAt = series[i].firstAt.toString();
+        t.rows[i].lastAt = series[i].lastAt.toString();
     }
 }
 
