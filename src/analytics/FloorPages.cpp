@@ -146,10 +146,9 @@ QString chartLink(const QString &model, const Capability &row, const DateRange &
 }
 
 QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
-    // The table is of one model: the one shown is the filter's, from the models with records.
+    // The table is of one model: the one shown is the filter's.
     PageView view = asked;
     view.filter.model = t.model;
-    view.choices.models = t.models;
     QString body = rangeChooser(t.range, QStringLiteral("/capability"), view);
     body += QStringLiteral(
                 "<p>Model <strong id=\"model\">%1</strong>, %2. Cpk below 1.00 red, below 1.33 yellow, "

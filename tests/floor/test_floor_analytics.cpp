@@ -446,10 +446,13 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
                              {{11.4, 12.6, QStringLiteral("2026-05-01T00:00:00.000Z"), evil, 1},
                               {11.5, 12.5, evil, QStringLiteral("2026-05-01T01:00:00.000Z"), 1}}};
     YieldCounts y{evil, 1, 2, 1, 0, 1, 1};
+    // Filters and menus named like markup too, on every page that shows them.
+    const PageView view{{evil, evil, evil}, {{evil}, {evil}, {evil}}};
     const QStringList docs{
-        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}}),
-        capabilityPage({range, evil, {evil}, {cap}}),
-        chartPage(chart),
+        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}}, view),
+        capabilityPage({range, evil, {evil}, {cap}}, view),
+        chartPage(chart, view),
+        unitListPage({range, evil, evil, {{1, evil, evil, evil, evil, evil, evil, evil}}, evil}, view),
         unitPage(
             {evil, {{1, evil, evil, evil, evil, evil, {{evil, evil, evil, evil, QStringLiteral("FAIL")}}}}}),
         standsPage({{evil, evil, evil, evil, y, StandOutbox{evil, 2, 1, evil}}}, evil),
