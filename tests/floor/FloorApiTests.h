@@ -114,6 +114,21 @@ TEST_F(FloorApi, AFilteredTotalIsThatRowAndItsParetoItsOwn) {
     YieldCounts sn3 = yieldFrom(both[QStringLiteral("total")].toObject());
     sn3.key.clear();
     EXPECT_EQ(sn3, (YieldCounts{{}, 1, 2, 1, 0, 0, 1})); // SN-3 alone
+    // By operator: a unit by its first attempt's, an attempt by its own, so the operators add up
+    // to the floor. Operator 1 first tested SN-1, SN-3 and SN-5, and retested SN-6.
+    YieldCounts operators{QStringLiteral("sum")};
+    for (int n = 0; n < 3; ++n) {
+        YieldCounts one =
+            yieldFrom(api(QStringLiteral("/api/overview"),
+                          range + QStringLiteral("&operator=Operator%20%1").arg(n))[QStringLiteral("total")]
+                          .toObject());
+        if (n == 1) {
+            EXPECT_EQ(one, (YieldCounts{one.key, 3, 4, 1, 2, 1, 1}));
+        }
+        one.key = operators.key;
+        operators += one;
+    }
+    EXPECT_EQ(operators, (YieldCounts{operators.key, 6, 10, 4, 2, 2, 2}));
     const struct {
         const char *model;
         std::vector<std::pair<const char *, int>> pareto; // check, units failed
