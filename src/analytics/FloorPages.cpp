@@ -38,9 +38,11 @@ QString yieldTable(const QString &id, const char *keyName, const std::vector<Yie
     return out + QStringLiteral("</table>");
 }
 
-// "2026-05-04 08:00:00 … 2026-05-06 09:00:00": the span of records a set of limits covered.
+// "2026-05-04 … 2026-05-06": the span of records a set of limits covered.
 QString periodText(const QString &firstAt, const QString &lastAt) {
-    return firstAt.isEmpty() ? QString() : shownTime(firstAt) + QStringLiteral(" … ") + shownTime(lastAt);
+    // The dates keep the table narrow; the chart's own table gives the times.
+    const auto day = [](const QString &at) { return shownTime(at).left(10); };
+    return firstAt.isEmpty() ? QString() : day(firstAt) + QStringLiteral(" … ") + day(lastAt);
 }
 
 QString signalsText(int count) {
