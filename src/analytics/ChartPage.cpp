@@ -41,11 +41,12 @@ QString signalsTable(const ControlChart &chart, const QString &context) {
     if (found.empty())
         return out + QStringLiteral("<p id=\"signals-none\">No run rule is broken in this range.</p>");
     out += QStringLiteral("<h2>Signals</h2><table id=\"signals\">") + header({"Rule", "Points", "Units"});
-    for (const RuleSignal &s : found)
+    for (const RuleSignal &s : joinedSpans(found))
         out += QStringLiteral("<tr data-rule=\"%1\">").arg(ruleKey(s.rule)) +
                cell(ruleText(s.rule), QStringLiteral("text")) +
                cell(s.first == s.last ? QString::number(s.first + 1)
-                                      : QStringLiteral("%1 … %2").arg(s.first + 1).arg(s.last + 1)) +
+                                      : QStringLiteral("%1 … %2").arg(s.first + 1).arg(s.last + 1),
+                    QStringLiteral("period")) +
                QStringLiteral("<td class=\"text\">%1</td></tr>").arg(signalUnits(chart, s, context));
     return out + QStringLiteral("</table>");
 }

@@ -109,6 +109,16 @@ QString ruleText(RunRule rule) {
     return {};
 }
 
+std::vector<RuleSignal> joinedSpans(const std::vector<RuleSignal> &found) {
+    std::vector<RuleSignal> out;
+    for (const RuleSignal &s : found) // by rule, then by position
+        if (!out.empty() && out.back().rule == s.rule && s.first <= out.back().last + 1)
+            out.back().last = std::max(out.back().last, s.last);
+        else
+            out.push_back(s);
+    return out;
+}
+
 QString ruleKey(RunRule rule) {
     switch (rule) {
     case RunRule::BeyondLimits:

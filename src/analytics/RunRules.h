@@ -40,6 +40,9 @@ std::vector<RuleSignal> runRuleSignals(const std::vector<double> &values, const 
 // point that completes it.
 bool isFlagged(const std::vector<RuleSignal> &found, int point);
 QString ruleText(RunRule rule);
+// Signals of one rule whose points touch or overlap as one span, for a reader: a drift beyond
+// the limits is one run of points, not a signal per point.
+std::vector<RuleSignal> joinedSpans(const std::vector<RuleSignal> &found);
 // The rule's name in JSON: "beyond_limits", "nine_on_one_side", "six_trending", "two_of_three_beyond_2sigma".
 QString ruleKey(RunRule rule);
 

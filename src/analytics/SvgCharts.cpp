@@ -39,12 +39,19 @@ QString text(double x, double y, const QString &anchor, const QString &content) 
         .arg(px(x), px(y), anchor, escaped(content));
 }
 
-QString horizontal(const Scale &y, double value, const QString &cls, const QString &label) {
+// A reference line with its value on the axis; `labelled` holds the heights already labelled, and
+// a value that would overprint one of them is left to the line's tooltip.
+QString horizontal(const Scale &y, double value, const QString &cls, const QString &label,
+                   std::vector<double> &labelled) {
+    constexpr double LabelHeight = 11;
     const double at = y.at(value);
+    const bool room = std::none_of(labelled.begin(), labelled.end(),
+                                   [at](double other) { return std::abs(other - at) < LabelHeight; });
+    if (room) labelled.push_back(at);
     return QStringLiteral(
-               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"><title>%5</title></line>")
-               .arg(cls, px(Left), px(at), px(Width - Right), escaped(label)) +
-           text(Left - 4, at + 4, QStringLiteral("end"), fixed(value, 3));
+               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"><title>%5: %6</title></line>")
+               .arg(cls, px(Left), px(at), px(Width - Right), escaped(label), fixed(value, 3)) +
+           (room ? text(Left - 4, at + 4, QStringLiteral("end"), fixed(value, 3)) : QString());
 }
 
 QString vertical(const Scale &x, double value, const QString &cls, const QString &label) {
@@ -62,10 +69,11 @@ Scale spanOf(std::vector<double> values, double from, double to) {
     return {a - pad, b + pad, from, to};
 }
 
-QString limitLines(const Scale &y, const Capability &c) {
+QString limitLines(const Scale &y, const Capability &c, std::vector<double> &labelled) {
     QString out;
-    if (c.high) out += horizontal(y, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"));
-    if (c.low) out += horizontal(y, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"));
+    if (c.high)
+        out += horizontal(y, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"), labelled);
+    if (c.low) out += horizontal(y, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"), labelled);
     return out;
 }
 
@@ -174,14 +182,16 @@ QString controlChart(const ControlChart &chart, const QString &context) {
     if (limits) span.insert(span.end(), {limits->lower, limits->upper});
     const Scale y = spanOf(span, Height - Bottom, Top);
     const Scale x{0, double(chart.points.size() - 1), Left + 8, Width - Right - 8};
-    svg += limitLines(y, c);
+    std::vector<double> labelled;
+    svg += limitLines(y, c, labelled);
     if (limits) {
-        svg += horizontal(y, limits->centre, QStringLiteral("mean"), QStringLiteral("centre line X̄"));
+        svg +=
+            horizontal(y, limits->centre, QStringLiteral("mean"), QStringLiteral("centre line X̄"), labelled);
         if (limits->sigma > 0) {
             svg += horizontal(y, limits->upper, QStringLiteral("control"),
-                              QStringLiteral("upper control limit X̄ + 2.66·MR̄"));
+                              QStringLiteral("upper control limit X̄ + 2.66·MR̄"), labelled);
             svg += horizontal(y, limits->lower, QStringLiteral("control"),
-                              QStringLiteral("lower control limit X̄ − 2.66·MR̄"));
+                              QStringLiteral("lower control limit X̄ − 2.66·MR̄"), labelled);
         }
     }
     QString line, marks;

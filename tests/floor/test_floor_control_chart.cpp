@@ -91,3 +91,32 @@ TEST(RunRuleMarks, EveryPointOfASignalIsMarked) {
 }
 
 } // namespace
+
+namespace {
+
+// For the chart's list: touching spans of one rule join, a gap or another rule keeps them apart.
+TEST(RunRuleSpans, TouchingSignalsOfOneRuleJoin) {
+    using R = RunRule;
+    const struct {
+        const char *why;
+        std::vector<RuleSignal> found, joined;
+    } cases[] = {
+        {"neighbours beyond the limits",
+         {{R::BeyondLimits, 0, 0}, {R::BeyondLimits, 1, 1}, {R::BeyondLimits, 2, 2}},
+         {{R::BeyondLimits, 0, 2}}},
+        {"a gap of one point",
+         {{R::BeyondLimits, 0, 0}, {R::BeyondLimits, 2, 2}},
+         {{R::BeyondLimits, 0, 0}, {R::BeyondLimits, 2, 2}}},
+        {"overlapping runs",
+         {{R::TwoOfThreeBeyond2Sigma, 3, 5}, {R::TwoOfThreeBeyond2Sigma, 5, 7}},
+         {{R::TwoOfThreeBeyond2Sigma, 3, 7}}},
+        {"two rules on the same points",
+         {{R::BeyondLimits, 4, 4}, {R::NineOnOneSide, 0, 8}},
+         {{R::BeyondLimits, 4, 4}, {R::NineOnOneSide, 0, 8}}},
+        {"nothing", {}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(joinedSpans(c.found), c.joined) << c.why;
+}
+
+} // namespace
