@@ -5,7 +5,7 @@ packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev zlib1g
           libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format
           libqt6sql6-sqlite libqt6sql6-psql postgresql
           desktop-file-utils appstream dpkg-dev poppler-utils
-          libmicrohttpd-dev qt6-websockets-dev chromium lintian)
+          pkg-config libmicrohttpd-dev openssl qt6-websockets-dev chromium lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -177,6 +177,17 @@ QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
     return page(QStringLiteral("Capability"), body, contextOf(t.range, view.filter));
 }
 
+namespace {
+
+// Which plan judged the attempt, escaped; nothing for the stand's own settings.
+QString attemptPlanText(const Attempt &a) {
+    if (a.planName.isEmpty()) return {};
+    return QStringLiteral("<span class=\"plan\">Test plan %1, revision %2 (fingerprint %3).</span> ")
+        .arg(escaped(a.planName), escaped(a.planRevision), escaped(a.planFingerprint.left(12)));
+}
+
+} // namespace
+
 QString unitPage(const UnitHistory &u, const QString &context) {
     QString body;
     if (u.attempts.empty())
@@ -184,10 +195,10 @@ QString unitPage(const UnitHistory &u, const QString &context) {
     for (const Attempt &a : u.attempts) {
         body +=
             QStringLiteral("<section class=\"attempt\" data-verdict=\"%1\"><h2>%2: <span class=\"verdict\">%1"
-                           "</span></h2><p>Model %3, stand %4, operator %5. <a href=\"/unit/data?id=%6\">"
+                           "</span></h2><p>Model %3, stand %4, operator %5. %7<a href=\"/unit/data?id=%6\">"
                            "Data file</a> <a href=\"/unit/report?id=%6\">Report (PDF)</a></p><table>")
                 .arg(escaped(a.verdict), escaped(shownTime(a.recordedAt)), escaped(a.model), escaped(a.stand),
-                     escaped(a.operatorName), QString::number(a.id)) +
+                     escaped(a.operatorName), QString::number(a.id), attemptPlanText(a)) +
             header({"Test", "Check", "Limit", "Measured", "Result"});
         for (const AttemptCheck &c : a.checks)
             body += QStringLiteral("<tr>") + cell(c.test, QStringLiteral("text")) +

@@ -2,28 +2,11 @@
 
 namespace korvane {
 
-namespace {
-
-bool enabled(const SequenceSettings &s, TestKind test) {
-    switch (test) {
-    case TestKind::Khx:
-        return s.Khx;
-    case TestKind::Pfc:
-        return s.Pfc;
-    case TestKind::Noise:
-        return s.Noise;
-    case TestKind::Stb:
-        return s.Stb;
-    }
-    return false;
-}
-} // namespace
-
 std::vector<SequenceStep> sequenceSteps(const SequenceSettings &settings) {
     using Kind = SequenceStep::Kind;
     std::vector<SequenceStep> steps{{Kind::SwitchOn}};
     for (const TestKind test : AllTests)
-        if (enabled(settings, test)) steps.push_back({Kind::Test, test});
+        if (settings.includes(test)) steps.push_back({Kind::Test, test});
     steps.push_back({Kind::SwitchOff});
     return steps;
 }

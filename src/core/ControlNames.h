@@ -44,7 +44,8 @@ namespace korvane::names {
     /* Report page */                                                                               \
     X(ReportUnitGB) X(ReportVendor) X(ReportModel) X(ReportCode) X(ReportPower)                     \
     X(ReportSN) X(ReportOperator) X(ReportVerdict) X(ReportChecks) X(bSaveReport) X(bExportCsv)     \
-    X(bRecordUnit) X(bNewUnit) X(bTestUnit) X(bAbortUnit) X(TestUnitProgress)                       \
+    X(bRecordUnit) X(bNewUnit) X(bTestUnit) X(bAbortUnit) X(TestUnitProgress) X(ReportPlan)         \
+    X(ReportPlanInfo)                                                                               \
     /* History page */                                                                              \
     X(TSHistory) X(HistoryFilter) X(HistoryVerdict) X(HistoryDateRange) X(HistoryFrom) X(HistoryTo)  \
     X(HistoryTable) X(HistoryProblem) X(HistoryWaiting) X(bHistoryOpen) X(bHistoryExport)            \
@@ -106,7 +107,7 @@ namespace korvane::names::settingsDialog {
 
 // clang-format off
 #define KORVANE_SETTINGS_DIALOG_NAMES(X)                                                            \
-    X(TSettingsForm) X(SPC) X(bDefault) X(bOk) X(bCancel)                                           \
+    X(TSettingsForm) X(SPC) X(SettingsPlanNote) X(bDefault) X(bOk) X(bCancel)                       \
     X(cbEnableLog) X(LVRatioEdit) X(GVTimerEdit)                                                    \
     X(PortList) X(PortSpeedList) X(PortDataBitsList) X(PortParityList) X(PortStopbitsList)          \
     X(PortHandshakingList) X(DeviceList)                                                            \

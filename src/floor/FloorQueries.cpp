@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -336,10 +337,14 @@ UnitList FloorQueries::units(const UnitListAsk &ask) {
 
 UnitHistory FloorQueries::unit(const QString &serial) {
     UnitHistory u{serial, {}};
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict FROM units"
-                                     " WHERE serial = ? ORDER BY recorded_at, id"),
-                      {serial});
+    // Units recorded before the plans (schema 4) were judged by their stand's own settings.
+    const bool withPlan = db_.record(QStringLiteral("units")).contains(QStringLiteral("plan_name"));
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict%1 FROM units"
+                           " WHERE serial = ? ORDER BY recorded_at, id")
+                .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
+            {serial});
     std::map<qint64, std::size_t> index;
     while (q.next()) {
         index[q.value(0).toLongLong()] = u.attempts.size();
@@ -350,6 +355,12 @@ UnitHistory FloorQueries::unit(const QString &serial) {
                               q.value(4).toString(),
                               q.value(5).toString(),
                               {}});
+        if (withPlan) {
+            Attempt &a = u.attempts.back();
+            a.planName = q.value(6).toString();
+            a.planRevision = q.value(7).toString();
+            a.planFingerprint = q.value(8).toString();
+        }
     }
     QSqlQuery checks =
         run(db_, where_,

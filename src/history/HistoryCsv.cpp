@@ -1,6 +1,7 @@
 #include "history/HistoryCsv.h"
 
 #include "report/ReportCsv.h"
+#include "report/ReportPdf.h"
 
 namespace korvane {
 
@@ -8,15 +9,20 @@ QString localRecordedAt(const QString &storedUtc) {
     return recordedAtFromText(storedUtc).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString historyPlanText(const HistoryRow &row) {
+    return row.planName.isEmpty() ? QString()
+                                  : planMarkText({row.planName, row.planRevision, row.planFingerprint});
+}
+
 QByteArray historyCsvHeader() {
-    return QByteArrayLiteral("Recorded,Serial,Vendor,Model,Operator,Verdict\r\n");
+    return QByteArrayLiteral("Recorded,Serial,Vendor,Model,Operator,Verdict,Test plan\r\n");
 }
 
 QByteArray historyCsvLines(const QList<HistoryRow> &rows) {
     QByteArray out;
     for (const HistoryRow &r : rows)
-        out +=
-            csvLine({localRecordedAt(r.recordedAt), r.serial, r.vendor, r.model, r.operatorName, r.verdict});
+        out += csvLine({localRecordedAt(r.recordedAt), r.serial, r.vendor, r.model, r.operatorName, r.verdict,
+                        historyPlanText(r)});
     return out;
 }
 

@@ -68,7 +68,7 @@ SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect) {
 }
 
 SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
-                         SqlDialect dialect) {
+                         SqlDialect dialect, bool withPlan) {
     SqlStatement where = historyWhere(filter, dialect);
     if (!after.fromNewest) {
         // A row value, so both engines seek the index to the cursor rather than scan up to it.
@@ -76,10 +76,12 @@ SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after
         // A null text would bind as NULL, before which no row comes.
         where.values << (after.recordedAt.isNull() ? QStringLiteral("") : after.recordedAt) << after.id;
     }
-    where.sql = QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict FROM units"
-                               " WHERE %1 ORDER BY recorded_at DESC, id DESC LIMIT %2")
-                    .arg(where.sql)
-                    .arg(limit);
+    where.sql =
+        QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict%1 FROM units"
+                       " WHERE %2 ORDER BY recorded_at DESC, id DESC LIMIT %3")
+            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString(),
+                 where.sql)
+            .arg(limit);
     return where;
 }
 

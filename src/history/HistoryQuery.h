@@ -38,9 +38,10 @@ enum class SqlDialect { Sqlite, Postgres };
 // Text matching ignores case the engine's way: SQLite's LIKE (ASCII letters), PostgreSQL's ILIKE.
 SqlStatement historyWhere(const HistoryFilter &filter, SqlDialect dialect);
 // One page of history rows, newest first (recorded time, then key), continuing after `after`.
-// Keyset paging, so page 500 costs what page 1 costs.
+// Keyset paging, so page 500 costs what page 1 costs. `withPlan`: the rows' plan columns too
+// (schema 4 on).
 SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after, int limit,
-                         SqlDialect dialect);
+                         SqlDialect dialect, bool withPlan = true);
 
 } // namespace korvane
 

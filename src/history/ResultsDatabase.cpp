@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace korvane {
 
@@ -125,8 +126,9 @@ namespace {
 // on a server a prepare and its release are round trips of their own.
 class RecordInserts {
 public:
-    explicit RecordInserts(QSqlDatabase &db)
-        : units_(db),
+    // `withPlan`: the units table has the plan's columns (schema 4 and on, as this program knows it).
+    RecordInserts(QSqlDatabase &db, bool withPlan)
+        : withPlan_(withPlan), units_(db),
           checks_(
               db,
               QStringLiteral("INSERT INTO checks (unit_id, seq, test, name, limit_text, measured, result)"),
@@ -140,18 +142,31 @@ public:
         // A failed prepare (a lock timeout on the server) must not reach exec, which would send a
         // broken statement that reads as the record's fault.
         if (!unitsReady_ &&
-            !(unitsReady_ = q.prepare(QStringLiteral(
-                  "INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code, rated_power,"
-                  " operator, stand, program_version, verdict, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                  " ?, ?) ON CONFLICT (record_uid) DO NOTHING RETURNING id"))))
+            !(unitsReady_ = q.prepare(
+                  QStringLiteral("INSERT INTO units (record_uid, recorded_at, serial, vendor, model, code,"
+                                 " rated_power, operator, stand, program_version, verdict, data%1)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"
+                                 " ON CONFLICT (record_uid) DO NOTHING RETURNING id")
+                      .arg(withPlan_ ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint")
+                                     : QString(),
+                           withPlan_ ? QStringLiteral(", ?, ?, ?") : QString()))))
             return fault(q, error);
-        const QVariant values[] = {textValue(r.uid),       QVariant(recordedAtText(r.recordedAt)),
-                                   textValue(r.serial),    textValue(r.vendor),
-                                   textValue(r.model),     textValue(r.code),
-                                   QVariant(r.ratedPower), textValue(r.operatorName),
-                                   textValue(r.stand),     textValue(r.programVersion),
-                                   textValue(r.verdict),   QVariant(r.data)};
-        for (int k = 0; k < 12; ++k)
+        const QVariant values[] = {textValue(r.uid),
+                                   QVariant(recordedAtText(r.recordedAt)),
+                                   textValue(r.serial),
+                                   textValue(r.vendor),
+                                   textValue(r.model),
+                                   textValue(r.code),
+                                   QVariant(r.ratedPower),
+                                   textValue(r.operatorName),
+                                   textValue(r.stand),
+                                   textValue(r.programVersion),
+                                   textValue(r.verdict),
+                                   QVariant(r.data),
+                                   textValue(r.planName),
+                                   textValue(r.planRevision),
+                                   textValue(r.planFingerprint)};
+        for (int k = 0; k < (withPlan_ ? int(std::size(values)) : 12); ++k)
             q.bindValue(k, values[k]);
         if (!q.exec()) return fault(q, error);
         if (!q.next()) return std::nullopt;
@@ -169,6 +184,7 @@ public:
     }
 
 private:
+    bool withPlan_;
     static std::optional<qint64> fault(const QSqlQuery &q, std::optional<QSqlError> &error) {
         error = q.lastError();
         return std::nullopt;
@@ -192,7 +208,7 @@ std::optional<qint64> ResultsDatabase::insert(const UnitRecord &r) {
     if (!db_.transaction()) fail(db_.lastError());
     std::optional<qint64> id;
     {
-        RecordInserts inserts(db_);
+        RecordInserts inserts(db_, schema_ >= PlanSchemaVersion);
         std::optional<QSqlError> error;
         id = inserts.insert(r, error);
         if (error) abandon(*error);
@@ -209,7 +225,7 @@ int ResultsDatabase::insertAll(const QList<UnitRecord> &records) {
     if (!db_.transaction()) fail(db_.lastError());
     int added = 0;
     {
-        RecordInserts inserts(db_);
+        RecordInserts inserts(db_, schema_ >= PlanSchemaVersion);
         for (const UnitRecord &r : records) {
             std::optional<QSqlError> error;
             if (inserts.insert(r, error)) ++added;
@@ -233,14 +249,22 @@ bool ResultsDatabase::report(const OutboxReport &r) {
 QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const HistoryCursor &after, int limit) {
     const SqlStatement statement =
         historyPage(filter, after, limit,
-                    db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite);
+                    db_.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite,
+                    schema_ >= PlanSchemaVersion);
     QSqlQuery q = boundQuery(db_, where_, statement.sql, statement.values);
     QList<HistoryRow> rows;
     rows.reserve(limit);
-    while (q.next())
+    while (q.next()) {
         rows.append({q.value(0).toLongLong(), storedText(q.value(1)), storedText(q.value(2)),
                      storedText(q.value(3)), storedText(q.value(4)), storedText(q.value(5)),
                      storedText(q.value(6))});
+        if (schema_ >= PlanSchemaVersion) {
+            HistoryRow &r = rows.back();
+            r.planName = storedText(q.value(7));
+            r.planRevision = storedText(q.value(8));
+            r.planFingerprint = storedText(q.value(9));
+        }
+    }
     return rows;
 }
 

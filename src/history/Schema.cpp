@@ -106,6 +106,19 @@ const std::vector<Step> &migrations() {
                          " reason TEXT NOT NULL)"),
           QStringLiteral("CREATE INDEX stand_outbox_latest ON stand_outbox (stand, id)")},
          2},
+        // 4: the test plan that judged each unit. Programs that know schema 2 or 3 record without
+        // it, and their units read as judged by the stand's own settings.
+        {{QStringLiteral("ALTER TABLE units ADD COLUMN plan_name TEXT NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE units ADD COLUMN plan_revision TEXT NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE units ADD COLUMN plan_fingerprint TEXT NOT NULL DEFAULT ''"),
+          // The history list shows the plan: its index holds the plan's columns too, so the list
+          // still never reads the rows.
+          QStringLiteral("DROP INDEX units_recorded_at"),
+          QStringLiteral(
+              "CREATE INDEX units_recorded_at ON units"
+              " (recorded_at, id, serial, vendor, model, operator, verdict, plan_name, plan_revision,"
+              " plan_fingerprint)")},
+         2},
     };
     return steps;
 }

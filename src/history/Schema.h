@@ -5,10 +5,11 @@ namespace korvane {
 
 // The newest schema this program knows. A database with a higher schema_version is recorded into
 // as long as that schema says programs knowing this one still can; otherwise it is refused.
-constexpr int CurrentSchemaVersion = 3;
+constexpr int CurrentSchemaVersion = 4;
 // The schema that brought schema_version.compatible_from and each stand's outbox report.
 constexpr int CompatibleFromSchemaVersion = 3;
 constexpr int StandOutboxSchemaVersion = 3;
+constexpr int PlanSchemaVersion = 4; // the units' plan name, revision and fingerprint
 
 struct SchemaState {
     int version = 0;        // 0 for a database without schema_version (new and empty)

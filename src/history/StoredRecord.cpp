@@ -3,15 +3,19 @@
 #include "history/BoundQuery.h"
 #include "history/JudgedRecord.h"
 
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace korvane {
 
 std::optional<UnitRecord> loadStoredRecord(QSqlDatabase &db, const QString &where, qint64 id) {
+    // A database from before the plans reads as judged by the stand's own settings.
+    const bool withPlan = db.record(QStringLiteral("units")).contains(QStringLiteral("plan_name"));
     QSqlQuery q = boundQuery(
         db, where,
         QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
-                       " stand, program_version, verdict, data FROM units WHERE id = ?"),
+                       " stand, program_version, verdict, data%1 FROM units WHERE id = ?")
+            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
         {id});
     if (!q.next()) return std::nullopt;
     UnitRecord r;
@@ -28,6 +32,11 @@ std::optional<UnitRecord> loadStoredRecord(QSqlDatabase &db, const QString &wher
     r.programVersion = storedText(q.value(9));
     r.verdict = storedText(q.value(10));
     r.data = q.value(11).toByteArray();
+    if (withPlan) {
+        r.planName = storedText(q.value(12));
+        r.planRevision = storedText(q.value(13));
+        r.planFingerprint = storedText(q.value(14));
+    }
     q.finish();
     QSqlQuery c = boundQuery(
         db, where,

@@ -127,6 +127,28 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     return decodeAs(line.text.mid(line.valueAt), ansi_).trimmed();
 }
 
+QList<IniFile::Entry> IniFile::entries() const {
+    QList<Entry> entries;
+    QString section;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Line &line = lines_[i];
+        const int number = static_cast<int>(i + 1);
+        if (line.kind == Kind::Section) {
+            section = line.name;
+            entries.append({Entry::Kind::Section, number, section, {}, {}});
+        } else if (line.kind == Kind::Key) {
+            entries.append({Entry::Kind::Key, number, section, line.name,
+                            decodeAs(line.text.mid(line.valueAt), ansi_).trimmed()});
+        } else {
+            const QByteArray body =
+                (i == 0 && line.text.startsWith(Bom) ? line.text.mid(Bom.size()) : line.text).trimmed();
+            if (!body.isEmpty() && !body.startsWith(';') && !body.startsWith('#'))
+                entries.append({Entry::Kind::Stray, number, section, {}, decodeAs(body, ansi_)});
+        }
+    }
+    return entries;
+}
+
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const {
     return value(section, key).value_or(fallback);
 }

@@ -24,6 +24,18 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback) const;
 
+    // Every section, key and stray line in file order, for readers that must name the line of a
+    // fault. Comments and blank lines are left out; a stray line is text that is neither.
+    struct Entry {
+        enum class Kind { Section, Key, Stray };
+        Kind kind;
+        int line;        // from 1
+        QString section; // the section the line is in; its own name for a section line
+        QString key;
+        QString value; // blanks trimmed
+    };
+    QList<Entry> entries() const;
+
     // Replaces the value on the key's own line, or adds the key at the end of its section,
     // or adds the section at the end of the file.
     void setValue(const QString &section, const QString &key, const QString &value);

@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "link/TrafficLog.h"
 #include "measure/ChannelReadings.h"
+#include "plans/PlanCatalog.h"
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
@@ -29,6 +30,8 @@ struct ProgramState {
     QString logBasePath; // the folder that holds "log"; empty: basePath
     Settings settings = defaultSettings();
     PsuProperties psu = defaultPsuProperties();
+    PlanCatalog plans;                    // the plans folder's, read at start-up
+    std::optional<ActivePlan> activePlan; // none: the stand's own settings judge
     LinkState link;
     ChannelReadings readings{};
     QByteArray acPowerText; // fourth field of the last "!MVC", as received
@@ -58,5 +61,10 @@ struct ProgramState {
     // This run's log records the stand; a replayed log is already on disk.
     bool logsTraffic() const { return settings.WriteLog && !link.Replaying; }
 };
+
+// settings.ini in the program folder.
+inline QString settingsPath(const ProgramState &state) {
+    return state.basePath + QStringLiteral("settings.ini");
+}
 
 } // namespace korvane

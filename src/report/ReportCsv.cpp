@@ -83,11 +83,13 @@ QString csvNumber(float value) {
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QByteArray checksCsv(const UnitReport &report) {
+QByteArray checksCsv(const UnitReport &report, const PlanMark &plan) {
     QByteArray out = csvLine({"Test", "Check", "Limit", "Measured", "Result"});
     for (const CheckRow &r : report.checks)
         out += csvLine(r.cells());
     out += csvLine({"Unit", "Verdict", QString(), QString(), report.verdictText()});
+    if (!plan.name.isEmpty())
+        out += csvLine({"Unit", "Test plan", plan.name, plan.revision, plan.fingerprint});
     return out;
 }
 
@@ -148,8 +150,8 @@ QByteArray runCsv(const TestRun &run, const TestResultStore &store) {
 }
 
 std::vector<CsvFile> csvFiles(const QString &checksPath, const UnitReport &report, const UnitRuns &runs,
-                              const TestResultStore &store) {
-    std::vector<CsvFile> files{{checksPath, checksCsv(report)}};
+                              const TestResultStore &store, const PlanMark &plan) {
+    std::vector<CsvFile> files{{checksPath, checksCsv(report, plan)}};
     const QFileInfo info(checksPath);
     const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
     for (TestKind test : AllTests) {

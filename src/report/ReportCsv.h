@@ -1,4 +1,5 @@
 #pragma once
+#include "report/PlanMark.h"
 #include "results/TestResultStore.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
@@ -18,8 +19,9 @@ QByteArray csvLine(const QStringList &fields);
 // A float in the fewest digits that read back as the same float ("12.03", not 12.0299997).
 QString csvNumber(float value);
 
-// The checks table: Test, Check, Limit, Measured, Result.
-QByteArray checksCsv(const UnitReport &report);
+// The checks table: Test, Check, Limit, Measured, Result; the verdict last, and after it the
+// plan that judged the unit when there was one (Unit, Test plan, name, revision, fingerprint).
+QByteArray checksCsv(const UnitReport &report, const PlanMark &plan = {});
 // The raw points of one run, only those that arrived in it, with a header row naming units.
 QByteArray runCsv(const TestRun &run, const TestResultStore &store);
 
@@ -30,7 +32,7 @@ struct CsvFile {
     QByteArray bytes;
 };
 std::vector<CsvFile> csvFiles(const QString &checksPath, const UnitReport &report, const UnitRuns &runs,
-                              const TestResultStore &store);
+                              const TestResultStore &store, const PlanMark &plan = {});
 
 // Writes every file or none: all are written beside their targets first, then put in place.
 // Throws Failure with the system's text for the first file that cannot be written.

@@ -93,26 +93,30 @@ public:
             labelWidth = std::max(labelWidth, painter_.fontMetrics().horizontalAdvance(row.first));
         labelWidth += mm(3);
         const int valueWidth = page_.width() - boxWidth - mm(4) - labelWidth;
-        for (const auto &[label, value] : shownRows) {
+        const auto drawRow = [&](const QString &label, const QString &value, int width) {
             setFont(10, false);
             const int h = painter_.fontMetrics().height();
             // An empty field says so rather than looking forgotten.
             const QString text = value.trimmed().isEmpty() ? QStringLiteral("\u2014") : value;
             // Wrapped, never cut: the unit's rating or the stand's name is what a signer checks.
-            const bool fits = painter_.fontMetrics().horizontalAdvance(text) <= valueWidth;
+            const bool fits = painter_.fontMetrics().horizontalAdvance(text) <= width;
             const int flags = Qt::AlignLeft | (fits ? Qt::AlignVCenter : Qt::AlignTop | Qt::TextWordWrap);
-            const int height = fits ? h
-                                    : painter_.fontMetrics()
-                                          .boundingRect(QRect(0, 0, valueWidth, 100 * h), flags, text)
-                                          .height();
+            const int height =
+                fits ? h
+                     : painter_.fontMetrics().boundingRect(QRect(0, 0, width, 100 * h), flags, text).height();
             setFont(10, true);
             painter_.drawText(QRect(0, y_, labelWidth, h), Qt::AlignLeft | Qt::AlignVCenter, label);
             setFont(10, false);
-            painter_.drawText(QRect(labelWidth, y_, valueWidth, std::max(h, height)), flags, text);
+            painter_.drawText(QRect(labelWidth, y_, width, std::max(h, height)), flags, text);
             y_ += std::max(h, height);
-        }
+        };
+        for (const auto &[label, value] : shownRows)
+            drawRow(label, value, valueWidth);
         verdictBox(QRect(page_.width() - boxWidth, top, boxWidth, y_ - top));
-        y_ += mm(6);
+        // Under the box, at the page's width: its fingerprint makes it long.
+        y_ += mm(1);
+        drawRow(QStringLiteral("Test plan:"), planMarkText(doc_.plan), page_.width() - labelWidth);
+        y_ += mm(5);
     }
 
     // Failed checks first, then those that did not run, then the passed ones, each in report order.
@@ -422,6 +426,12 @@ std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     });
     if (!first || !known) return std::nullopt;
     return *last - *first;
+}
+
+QString planMarkText(const PlanMark &plan) {
+    if (plan.name.isEmpty()) return QStringLiteral("the stand's own settings");
+    return QStringLiteral("%1, revision %2, fingerprint %3")
+        .arg(plan.name, plan.revision, plan.fingerprint.left(12));
 }
 
 QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "graphs/GraphPaint.h"
+#include "report/PlanMark.h"
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
@@ -40,6 +41,7 @@ struct ReportDocument {
     std::vector<ReportGraph> graphs;
     QString programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     std::optional<int64_t> sequenceMs = std::nullopt; // first run's start to last run's end, when known
+    PlanMark plan = {};
     std::optional<QDateTime> testedAt = std::nullopt; // the first run's start, when known
     QString rejudged = QString(); // for a report judged again later: from what, with which settings, when
 };
@@ -57,6 +59,8 @@ void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph
 // From the first run's start to the last run's end; none while a run is going, without runs, or
 // when the runs were read from a data file, which keeps no times.
 std::optional<int64_t> sequenceDuration(const UnitRuns &runs);
+// "PX-500, revision B, fingerprint 3f2a9c0d1b7e"; "the stand's own settings" without a plan.
+QString planMarkText(const PlanMark &plan);
 // "from the traffic log LOG with the settings INI, on 2026-12-15 10:30"; without INI, "with the
 // default settings". File names only: a report travels without the folders.
 QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when);

@@ -22,7 +22,23 @@ void readInteger(const QString &text, const SettingField &field, T *target, T fa
     *target = parsed && *parsed >= min && *parsed <= max ? static_cast<T>(*parsed) : fallback;
 }
 
-void readOne(const QString &text, const SettingField &field, const SettingField &fallback) {
+template <typename T> QString integerRefusal(const QString &text, const SettingField &field) {
+    int64_t min = std::numeric_limits<T>::min(), max = std::numeric_limits<T>::max();
+    if (field.max >= field.min) min = field.min, max = field.max;
+    const auto parsed = parseInt32(text.toUtf8());
+    if (!parsed) return QStringLiteral("\"%1\" is not a whole number").arg(text);
+    if (*parsed < field.dialog.least)
+        return field.dialog.refuseBelow
+                   ? field.dialog.refuseBelow(*parsed)
+                   : QStringLiteral("%1 is below %2").arg(*parsed).arg(field.dialog.least);
+    if (*parsed < min || *parsed > max)
+        return QStringLiteral("%1 is outside %2..%3").arg(*parsed).arg(min).arg(max);
+    return {};
+}
+
+} // namespace
+
+void readFieldText(const QString &text, const SettingField &field, const SettingField &fallback) {
     std::visit(
         [&](auto *target) {
             using T = std::remove_pointer_t<decltype(target)>;
@@ -42,6 +58,8 @@ void readOne(const QString &text, const SettingField &field, const SettingField 
         },
         field.value);
 }
+
+namespace {
 
 QString writtenText(const SettingField &field) {
     return std::visit(
@@ -75,10 +93,36 @@ void readFields(const IniFile &ini, const SettingFields &fields, const SettingFi
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto text = ini.value(fields[i].section, fields[i].key);
         if (text)
-            readOne(*text, fields[i], defaults[i]);
+            readFieldText(*text, fields[i], defaults[i]);
         else
             resetToDefault(fields[i], defaults[i]);
     }
+}
+
+QString fieldText(const SettingField &field) {
+    return writtenText(field);
+}
+
+QString refusalOf(const SettingField &field, const QString &text) {
+    return std::visit(
+        [&](auto *target) -> QString {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                if (field.maxLength > 0 && text.size() > field.maxLength)
+                    return QStringLiteral("longer than %1 characters").arg(field.maxLength);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (text != QLatin1String("0") && text != QLatin1String("1"))
+                    return QStringLiteral("\"%1\" is not 0 or 1").arg(text);
+            } else if constexpr (std::is_same_v<T, float>) {
+                const auto parsed = parseReal(text.toUtf8());
+                if (!parsed || !std::isfinite(static_cast<float>(*parsed)))
+                    return QStringLiteral("\"%1\" is not a number").arg(text);
+            } else {
+                return integerRefusal<T>(text, field);
+            }
+            return {};
+        },
+        field.value);
 }
 
 void writeFields(IniFile &ini, const SettingFields &fields) {

@@ -55,6 +55,14 @@ using SettingFields = std::vector<SettingField>;
 void readFields(const IniFile &ini, const SettingFields &fields, const SettingFields &defaults);
 void writeFields(IniFile &ini, const SettingFields &fields);
 
+// One field from its written text, as readFields does with a key the file holds.
+void readFieldText(const QString &text, const SettingField &field, const SettingField &fallback);
+// The field's value in its written form.
+QString fieldText(const SettingField &field);
+// Why the settings dialog would not take this text for the field (it reads as the default
+// instead, or is cut); empty when it would.
+QString refusalOf(const SettingField &field, const QString &text);
+
 // The written forms of numbers in settings files.
 QString generalFloatText(float value); // 15 significant digits, no trailing zeros: 30, 3.13499999046326
 

@@ -29,6 +29,20 @@ QString calibrationRail(int channel) {
     return QString::fromLatin1(railName(channel)).mid(1).replace(QStringLiteral(".3V"), QStringLiteral("V3"));
 }
 
+bool SequenceSettings::includes(TestKind test) const {
+    switch (test) {
+    case TestKind::Khx:
+        return Khx;
+    case TestKind::Pfc:
+        return Pfc;
+    case TestKind::Noise:
+        return Noise;
+    case TestKind::Stb:
+        return Stb;
+    }
+    return false;
+}
+
 Settings defaultSettings() {
     Settings s;
     s.GUIColor = defaultGuiColours();

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Channels.h"
 #include "core/Colour.h"
+#include "core/TestKind.h"
 #include "settings/DatabaseSettings.h"
 
 #include <QString>
@@ -65,6 +66,9 @@ struct SequenceSettings {
     bool Stb = true;
     bool StopOnFail = false; // no further tests once one fails
     bool AutoRecord = true;  // record the unit when the sequence ends
+
+    // Whether the test runs, and so is required of the unit.
+    bool includes(TestKind test) const;
 };
 
 struct TransientChannel {

@@ -3,22 +3,34 @@
 #include "core/FormatFixed.h"
 #include "unit/PlusLevels.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
 
+PlusLevel requiredLevel(const UnitInput &in) {
+    return std::max(in.requiredEfficiency.value_or(PlusLevel::Standard), PlusLevel::Standard);
+}
+
 // The table with the mains voltage that chose it, so a reader can check the choice.
-QString efficiencyLimit(MainsTable table, std::optional<double> mainsVolts, double minPowerFactor) {
-    const auto need = plusRequirement(table, PlusLevel::Standard);
+QString efficiencyLimit(MainsTable table, PlusLevel level, std::optional<double> mainsVolts,
+                        double minPowerFactor) {
+    const auto need = plusRequirement(table, level);
     const QString mains = mainsVolts
                               ? QStringLiteral(" (mains %1 V measured)").arg(FormatFixed(*mainsVolts, 7, 1))
                               : QStringLiteral(" (mains not measured)");
-    return QStringLiteral("80 PLUS, %1: %2 / %3 / %4 % at 20 / 50 / 100 % load; PF \u2265 %5 at 50 %")
-        .arg(mainsTableName(table) + mains)
-        .arg(need[1])
-        .arg(need[2])
-        .arg(need[3])
-        .arg(FormatFixed(minPowerFactor, 7, 2));
+    // Titanium asks at 10 % load too.
+    const QString loads =
+        need[0] > 0
+            ? QStringLiteral("%1 / %2 / %3 / %4 % at 10 / 20 / 50 / 100 % load")
+                  .arg(need[0])
+                  .arg(need[1])
+                  .arg(need[2])
+                  .arg(need[3])
+            : QStringLiteral("%1 / %2 / %3 % at 20 / 50 / 100 % load").arg(need[1]).arg(need[2]).arg(need[3]);
+    return QStringLiteral("%1, %2: %3; PF \u2265 %4 at 50 %")
+        .arg(plusLevelName(level), mainsTableName(table) + mains, loads, FormatFixed(minPowerFactor, 7, 2));
 }
 
 // What a PFC run read at the load points of the rated power.
@@ -56,8 +68,9 @@ EfficiencyReading readEfficiency(const UnitInput &in, const TestRun &run, const 
 
 // A measured point below the lowest level fails at once; one the run did not reach leaves the
 // check open.
-CheckResult efficiencyResult(MainsTable table, const EfficiencyReading &reading, double minPf) {
-    const auto need = plusRequirement(table, PlusLevel::Standard);
+CheckResult efficiencyResult(MainsTable table, PlusLevel level, const EfficiencyReading &reading,
+                             double minPf) {
+    const auto need = plusRequirement(table, level);
     const std::optional<double> &pf = reading.powerFactor;
     bool below = reading.impossible > 0 || (pf && *pf < minPf), missing = !pf;
     for (size_t i = 0; i < need.size(); ++i) {
@@ -96,8 +109,9 @@ QString notRunReason(const UnitInput &in, const TestRun &run) {
     return QStringLiteral("; a load point lies between steps that were not both measured");
 }
 
-void addMeasurements(const EfficiencyReading &reading, MainsTable table, double minPf, UnitReport &report) {
-    const auto need = plusRequirement(table, PlusLevel::Standard);
+void addMeasurements(const EfficiencyReading &reading, MainsTable table, PlusLevel level, double minPf,
+                     UnitReport &report) {
+    const auto need = plusRequirement(table, level);
     const QString pfc = testName(TestKind::Pfc);
     for (size_t i = 0; i < reading.efficiency.size(); ++i)
         if (reading.efficiency[i])
@@ -116,8 +130,9 @@ void efficiencyRow(const UnitInput &in, const TestRun &run, const TestResultStor
     const MainsTable table = mainsTableFor(run.mainsVolts);
     // The limit as it reads in the file, not the float nearest to it.
     const double minPf = QString::number(in.settings.verdicts.MinPowerFactor, 'g', 7).toDouble();
+    const PlusLevel level = requiredLevel(in);
     CheckRow row{testName(TestKind::Pfc), QStringLiteral("Efficiency and 80 PLUS level"),
-                 efficiencyLimit(table, run.mainsVolts, minPf), QString(), CheckResult::NotRun};
+                 efficiencyLimit(table, level, run.mainsVolts, minPf), QString(), CheckResult::NotRun};
     if (in.ratedPower == 0) {
         row.measured = noRatedPowerText();
         report.checks.push_back(row);
@@ -133,12 +148,12 @@ void efficiencyRow(const UnitInput &in, const TestRun &run, const TestResultStor
     }
     const EfficiencyReading reading = readEfficiency(in, run, values);
     row.measured = efficiencyText(reading, highestPlusLevel(table, reading.efficiency));
-    row.result = efficiencyResult(table, reading, minPf);
+    row.result = efficiencyResult(table, level, reading, minPf);
     if (row.result == CheckResult::NotRun) row.measured += notRunReason(in, run);
     if (!run.mainsVolts)
         row.measured += QStringLiteral("; mains voltage unknown, assumed ") + mainsTableName(table);
     report.checks.push_back(row);
-    addMeasurements(reading, table, minPf, report);
+    addMeasurements(reading, table, level, minPf, report);
 }
 
 } // namespace korvane

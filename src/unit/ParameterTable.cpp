@@ -22,6 +22,13 @@ constexpr StartField StbFields[] = {{row(7), FieldForm::FourDigit}, {row(6), Fie
 
 } // namespace
 
+SettingFields autoTestFields(AutoTestLimits &limits) {
+    SettingFields fields;
+    for (const ParameterRow &row : ParameterRows)
+        fields.push_back({QStringLiteral("ATS"), row.key, &(limits.*row.setting)});
+    return fields;
+}
+
 const StartLayout &startLayout(TestKind test) {
     static const std::array<StartLayout, TestKindCount> layouts{{
         {"!ATS", GridFields},

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/TestKind.h"
+#include "settings/SettingFields.h"
 #include "settings/Settings.h"
 #include "unit/TestParameters.h"
 
@@ -38,6 +39,9 @@ inline constexpr std::array<ParameterRow, 7> ParameterRows{{
     {7, QLatin1StringView("power_5vstb"), QLatin1StringView("stb_power"), &AutoTestLimits::power_5vstb,
      &TestParameters::stbPower},
 }};
+
+// Section ATS in box order.
+SettingFields autoTestFields(AutoTestLimits &limits);
 
 // A start command's fields after its tag: four digits padded with zeros, or one character.
 enum class FieldForm { FourDigit, OneChar };

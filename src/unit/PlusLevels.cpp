@@ -34,6 +34,19 @@ QString plusLevelName(PlusLevel level) {
     return QString::fromLatin1(names[static_cast<size_t>(level)]);
 }
 
+std::optional<PlusLevel> plusLevelOf(const QString &text) {
+    const QString prefix = plusLevelName(PlusLevel::Standard);
+    QString word = text.trimmed();
+    if (word.startsWith(prefix, Qt::CaseInsensitive)) word = word.mid(prefix.size()).trimmed();
+    if (word.isEmpty() && !text.trimmed().isEmpty()) return PlusLevel::Standard;
+    if (word.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) return PlusLevel::Standard;
+    for (PlusLevel level :
+         {PlusLevel::Bronze, PlusLevel::Silver, PlusLevel::Gold, PlusLevel::Platinum, PlusLevel::Titanium})
+        if (plusLevelName(level).mid(prefix.size()).trimmed().compare(word, Qt::CaseInsensitive) == 0)
+            return level;
+    return std::nullopt;
+}
+
 QString mainsTableName(MainsTable table) {
     return table == MainsTable::V230 ? QStringLiteral("230 V EU internal") : QStringLiteral("115 V internal");
 }

@@ -16,7 +16,10 @@ enum class MainsTable { V115, V230 }; // 115 V internal, 230 V EU internal
 constexpr std::array<int, 4> PlusLoadPercents{10, 20, 50, 100};
 using LoadValues = std::array<std::optional<double>, 4>; // at 10, 20, 50, 100 % load
 
-QString plusLevelName(PlusLevel level);   // "none", "80 PLUS", "80 PLUS Bronze", ...
+QString plusLevelName(PlusLevel level); // "none", "80 PLUS", "80 PLUS Bronze", ...
+// A level as an engineer writes it: "Gold" or "80 PLUS Gold", "Standard" or "80 PLUS", any case.
+// None for any other text, "none" among them.
+std::optional<PlusLevel> plusLevelOf(const QString &text);
 QString mainsTableName(MainsTable table); // "115 V internal", "230 V EU internal"
 // Efficiency in percent each load point needs; 0 where the level does not ask.
 std::array<int, 4> plusRequirement(MainsTable table, PlusLevel level);

@@ -415,6 +415,10 @@ UnitReport ComputeUnitReport(const UnitInput &in) {
             unitRails |= presentRails(judged.run, judged.values);
     for (TestKind test : AllTests) {
         const std::vector<JudgedRun> runs = judgedRuns(in.runs, test);
+        // A test the unit is not asked for has nothing to report unless it measured something.
+        const bool measured =
+            std::any_of(runs.begin(), runs.end(), [](const JudgedRun &j) { return j.run.received > 0; });
+        if (!in.settings.sequence.includes(test) && !measured) continue;
         if (runs.empty()) {
             report.checks.push_back(runRow(test, nullptr));
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/Settings.h"
+#include "unit/PlusLevels.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 
@@ -14,8 +15,10 @@ inline const QString PwrOkOffName = QStringLiteral("PWR_OK off time after switch
 // store the graphs show, nor the settings' test parameters.
 struct UnitInput {
     const UnitRuns &runs;
-    const Settings &settings; // Tresholds and Verdicts
+    const Settings &settings; // Tresholds, Verdicts and the Sequence's tests, which are required
     uint16_t ratedPower = 0;  // PSU Power, W
+    // The 80 PLUS level a unit must reach; none: the lowest, the level reached only reported.
+    std::optional<PlusLevel> requiredEfficiency = std::nullopt;
 };
 
 // The row an aborted unit carries, and why its verdict is INCOMPLETE.

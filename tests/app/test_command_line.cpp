@@ -108,6 +108,45 @@ TEST(CommandLine, InitDatabaseGoesAlone) {
     EXPECT_EQ(mixed.error, "--init-database goes alone");
 }
 
+// An engineer checks a plan before it reaches the stands: the real program, no window, every
+// reason with its line; a code another plan of the folder holds refuses it too.
+TEST(CommandLine, CheckPlanSaysWhetherTheStandWouldTakeThePlan) {
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString good = file("good.ini", "[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n[ATS]\nsteps=100\n");
+    const QString bad =
+        file("bad.ini", "[Plan]\nName=PX-650\nRevision=A\n[Verdicts]\nHoldUpMin=-1\n[Graph]\n");
+    const QString shared = file("shared.ini", "[Plan]\nName=PX-550\nRevision=A\nCodes=PX500\n");
+    QFile::rename(shared, dir.filePath("shared.txt")); // not a plan of the folder until renamed back
+    const Answer accepted = runProgram({"--check-plan", good});
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err.constData();
+    EXPECT_TRUE(accepted.out.startsWith("PX-500 revision B, fingerprint ")) << accepted.out.constData();
+    EXPECT_TRUE(accepted.err.isEmpty());
+
+    const Answer refused = runProgram({"--check-plan", bad});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, (bad + ":5: [Verdicts] HoldUpMin: -1 is outside 0..65535\n" + bad +
+                            ":6: a plan holds no section [Graph]\n")
+                               .toUtf8());
+    EXPECT_TRUE(refused.out.isEmpty());
+
+    QFile::rename(dir.filePath("shared.txt"), shared);
+    const Answer sharing = runProgram({"--check-plan", good});
+    EXPECT_EQ(sharing.exitCode, 1);
+    EXPECT_EQ(sharing.err, (good + ": code PX500 also selects shared.ini\n").toUtf8());
+
+    const Answer missing = runProgram({"--check-plan", dir.filePath("none.ini")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, (dir.filePath("none.ini") + ": no such file\n").toUtf8());
+    EXPECT_EQ(parseCommandLine({"korvane", "--check-plan", good, "--replay", "a.txt"}).error,
+              "--check-plan goes alone");
+}
+
 // Scripts go by the exit code and read the message, which names the file and the line.
 TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
     QTemporaryDir dir;

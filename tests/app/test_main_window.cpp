@@ -33,11 +33,6 @@ struct Window : korvane::test::ProgramWindow {
             << "the traffic view never showed " << count << " lines";
         return lines();
     }
-    void receive(const QString &text) {
-        auto *edit = find<QLineEdit>(names::DebugEdit1);
-        edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
 };
 
 // The names the program addresses are exactly the names the window has: every declared name is

@@ -105,11 +105,6 @@ struct DebugPage : korvane::test::ProgramWindow {
         find<QTabWidget>(names::PC)->setCurrentIndex(5);
         view = find<TrafficView>(names::DebugMemo);
     }
-    void receive(const QString &text) {
-        auto *edit = find<QLineEdit>(names::DebugEdit1);
-        edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
     bool waitForRows(int rows) {
         return QTest::qWaitFor([&] { return view->lines().rowCount() == rows; }, 10000);
     }

@@ -3,7 +3,7 @@
 #include "operations/autotest/TestStarts.h"
 #include "operations/connection/Connection.h"
 #include "operations/link/StandLink.h"
-#include "operations/receive/ReceiveText.h"
+#include "support/GridFrames.h"
 #include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
 
@@ -26,10 +26,7 @@ struct TestWire {
 };
 
 QByteArray gridPoint(const char *tag) {
-    QByteArray frame = QByteArray(tag) + ";5";
-    for (int c = 1; c <= ChannelCount; ++c)
-        frame += ";1.5;2";
-    return frame + ";#";
+    return korvane::test::gridFrame(tag, 5, [](int) { return QByteArray("1.5;2"); });
 }
 
 const QByteArray KhxPoint = gridPoint("!G"), NoisePoint = gridPoint("!N");
@@ -65,9 +62,6 @@ struct Runs : test::ProgramHarness {
         QObject::connect(&state->tests, &RunningTests::ended, [this](TestEnded e) { ended.push_back(e); });
         QObject::connect(&state->tests, &RunningTests::started, [this](TestKind t) { started << t; });
         QObject::connect(&state->tests, &RunningTests::notStarted, [this](TestKind t) { notStarted << t; });
-    }
-    void receive(const QByteArray &chunk) {
-        run([&] { ReceiveText(program, chunk); });
     }
     void after(int64_t ms) {
         now += ms;

@@ -144,16 +144,34 @@ protected:
         return false;
     }
 
+    // The frames the simulator garbled, as it sent them.
+    QSet<QByteArray> garbledFrames() {
+        static const QByteArray Sent = "-> ", Garbled = "  (garbled)";
+        QSet<QByteArray> frames;
+        for (const QByteArray &line : b.sim.tracedLines())
+            if (line.startsWith(Sent) && line.endsWith(Garbled))
+                frames.insert(line.sliced(Sent.size(), line.size() - Sent.size() - Garbled.size()));
+        return frames;
+    }
     // The point numbers that the simulator's garbled cross-load frames carry.
     QSet<int> garbledPointNumbers() {
         QSet<int> numbers;
-        for (const QByteArray &line : b.sim.tracedLines()) {
-            if (!line.startsWith("-> !G;") || !line.endsWith("(garbled)")) continue;
+        for (const QByteArray &frame : garbledFrames()) {
+            if (!frame.startsWith("!G;")) continue;
             bool ok = false;
-            const int n = line.split(';').value(1).toInt(&ok);
+            const int n = frame.split(';').value(1).toInt(&ok);
             if (ok) numbers.insert(n);
         }
         return numbers;
+    }
+    // The frames the traffic log names as points out of range.
+    QList<QByteArray> loggedOutOfRange() {
+        static const QByteArray Marker = ": Point out of range, not stored: ";
+        QList<QByteArray> frames;
+        for (const QByteArray &line : log().split('\n'))
+            if (const qsizetype at = line.indexOf(Marker); at >= 0)
+                frames << line.sliced(at + Marker.size()).trimmed();
+        return frames;
     }
 
     WindowBench b;
@@ -200,11 +218,19 @@ TEST_P(FaultRuns, ProgramKeepsItsDataAndStaysUsable) {
         EXPECT_TRUE(b.prompts.failures.isEmpty()) << b.prompts.failures.join("; ").toStdString();
     }
     EXPECT_TRUE(b.prompts.errors.isEmpty()) << b.prompts.errors.join("; ").toStdString();
-    EXPECT_TRUE(waitUntil([&] { return logLines("Point out of range, not stored: ") == run.outOfRange; }));
-    for (const char *number : {";12000;", ";65535;", ";-1;"})
-        EXPECT_EQ(log().contains(QByteArray("Point out of range, not stored: !G") + number),
-                  run.outOfRange > 0)
-            << number;
+    if (run.conversionBoxes) {
+        // A garbled point number may fall outside the store: that frame, and only a garbled one,
+        // is logged (unless a failure earlier in its chunk dropped it).
+        const QSet<QByteArray> garbled = garbledFrames();
+        for (const QByteArray &frame : loggedOutOfRange())
+            EXPECT_TRUE(garbled.contains(frame)) << frame.toStdString();
+    } else {
+        EXPECT_TRUE(waitUntil([&] { return loggedOutOfRange().size() == run.outOfRange; }));
+        for (const char *number : {";12000;", ";65535;", ";-1;"})
+            EXPECT_EQ(log().contains(QByteArray("Point out of range, not stored: !G") + number),
+                      run.outOfRange > 0)
+                << number;
+    }
 
     // The window still handles events: the stand's answer to a poll sent from the Debug tab, or,
     // once the stand is quiet, a typed reply. (Typed text joins whatever partial frame the stand
@@ -248,10 +274,14 @@ INSTANTIATE_TEST_SUITE_P(Stand, FaultRuns, ::testing::ValuesIn(Runs),
 // The error box opens after the port's data handler has returned, so the stand is read on
 // while it is open: the rest of the cross-load run, its end reply included, arrives and is
 // handled under the first box, later failures are counted, and the run ends by its end reply
-// rather than by the idle watch. (Which garbled frames fail varies with the simulator's
-// random draws; at least the first does.)
+// rather than by the idle watch. Only points of the first half are garbled: how many poll
+// answers come before the run depends on the machine's speed, so with every frame counted the
+// start or end report could be garbled, and a failure drops the rest of its chunk, which must not
+// hold the end report. Only a garbled point number fails (the other fields are guarded), so
+// every other point is garbled to make a box certain.
 TEST(FailureBox, TheStandIsReadWhileTheBoxIsOpen) {
-    WindowBench b({"--garble", "101", "--seed", "1", "--verbose"}, "[General]\nWriteLog=1\nGVTimeout=0\n");
+    WindowBench b({"--garble", "2", "--faults-on-points", "--faults-until", "6000"},
+                  "[General]\nWriteLog=1\n");
     std::optional<TestEnd> end;
     QObject::connect(&b.state->tests, &RunningTests::ended, [&](const TestEnded &e) {
         if (e.test == TestKind::Khx) end = e.reason;

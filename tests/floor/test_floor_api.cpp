@@ -6,6 +6,7 @@
 #include "floor/FloorOptions.h"
 #include "floor/FloorServer.h"
 #include "history/HistoryError.h"
+#include "history/Schema.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -415,6 +416,44 @@ TEST(FloorDownloads, NamesAreCappedAndPlain) {
                                       QUrlQuery(QStringLiteral("id=%1").arg(id)), FloorToday);
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.disposition, "attachment; filename=\"SN_" + QByteArray(61, '7') + ".dat\"");
+}
+
+// A unit's page says which plan judged each attempt; a database from before the plans still serves.
+TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
+    for (const int schema : {3, CurrentSchemaVersion}) {
+        SCOPED_TRACE(schema);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+        {
+            ResultsDatabase writer = ResultsDatabase::sqlite(path, schema);
+            UnitRecord first = sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("FAIL"),
+                                              QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
+            first.planName = QStringLiteral("PX<500>");
+            first.planRevision = QStringLiteral("B");
+            first.planFingerprint = QString(64, QLatin1Char('c'));
+            writer.insert(first);
+            writer.insert(sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("PASS"),
+                                         QDateTime(FloorToday, QTime(9, 0), Qt::UTC), 2));
+        }
+        DatabaseSettings settings;
+        settings.Path = path;
+        FloorDatabase db(settings, dir.path());
+        FloorQueries queries(db.connection(), db.where());
+        const QUrlQuery serial(QStringLiteral("serial=SN-P"));
+        const QJsonArray attempts =
+            QJsonDocument::fromJson(
+                floorAnswer(queries, QStringLiteral("/api/unit"), serial, FloorToday).body)
+                .object()[QStringLiteral("attempts")]
+                .toArray();
+        ASSERT_EQ(attempts.size(), 2);
+        const bool kept = schema >= PlanSchemaVersion;
+        EXPECT_EQ(attempts[0][QStringLiteral("plan")].toString(), kept ? "PX<500>" : "");
+        EXPECT_EQ(attempts[0][QStringLiteral("plan_fingerprint")].toString().size(), kept ? 64 : 0);
+        EXPECT_EQ(attempts[1][QStringLiteral("plan")].toString(), "");
+        const QByteArray page = floorAnswer(queries, QStringLiteral("/unit"), serial, FloorToday).body;
+        EXPECT_EQ(page.count("class=\"plan\""), kept ? 1 : 0);
+        EXPECT_EQ(page.contains("Test plan PX&lt;500&gt;, revision B (fingerprint cccccccccccc)."), kept);
+    }
 }
 
 TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {

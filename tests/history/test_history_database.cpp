@@ -175,7 +175,7 @@ TEST_F(SqliteFile, NewerSchemaIsRecordedIntoOnlyWhenItStaysCompatible) {
     } cases[] = {
         {CurrentSchemaVersion + 1, "3", CurrentSchemaVersion, true}, // an index or a table more
         {CurrentSchemaVersion + 1, "2", CurrentSchemaVersion, true},
-        {99, "4", CurrentSchemaVersion, false},                          // records differently
+        {99, "5", CurrentSchemaVersion, false},                          // records differently
         {CurrentSchemaVersion + 1, "NULL", CurrentSchemaVersion, false}, // says nothing: not readable
         {CurrentSchemaVersion, "2", 2, true},                            // this schema, an older program
         {CurrentSchemaVersion, "3", 2, false},
@@ -474,13 +474,19 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
                                      QStringLiteral("Ve\"n"), QStringLiteral("M\n2"), QStringLiteral("Kim"),
                                      QStringLiteral("PASS")}};
     const QString local = localRecordedAt(rows[0].recordedAt);
-    EXPECT_EQ(historyCsvHeader(), QByteArray("Recorded,Serial,Vendor,Model,Operator,Verdict\r\n"));
+    EXPECT_EQ(historyCsvHeader(), QByteArray("Recorded,Serial,Vendor,Model,Operator,Verdict,Test plan\r\n"));
     EXPECT_EQ(historyCsvLines(rows), local.toUtf8() + ","
-                                                      "\"SN,1\",\"Ve\"\"n\",\"M\n2\",Kim,PASS\r\n");
+                                                      "\"SN,1\",\"Ve\"\"n\",\"M\n2\",Kim,PASS,\r\n");
     const QList<HistoryRow> formula = {{2, rows[0].recordedAt, QStringLiteral("=HYPERLINK(1)"),
                                         QStringLiteral("@V"), QStringLiteral("-M"), QStringLiteral("+Op"),
                                         QStringLiteral("FAIL")}};
-    EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL\r\n");
+    EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL,\r\n");
+    QList<HistoryRow> planned = rows;
+    planned[0].planName = QStringLiteral("PX-500");
+    planned[0].planRevision = QStringLiteral("B");
+    planned[0].planFingerprint = QStringLiteral("0123456789abcdef");
+    EXPECT_TRUE(
+        historyCsvLines(planned).endsWith(",PASS,\"PX-500, revision B, fingerprint 0123456789ab\"\r\n"));
 }
 
 // Another program on the same outbox sent the record meanwhile and a new record took its key:

@@ -409,7 +409,8 @@ TEST(PostgresSetup, OlderStandsRecordIntoACompatibleNewerSchemaAndOnlyTheOwnerUp
         QStringList serials;
         while (q.next())
             serials << q.value(0).toString();
-        EXPECT_EQ(serials, (QStringList{"KNOWS-2", "KNOWS-2", "KNOWS-3", "KNOWS-3"}));
+        const QString current = QStringLiteral("KNOWS-%1").arg(CurrentSchemaVersion);
+        EXPECT_EQ(serials, (QStringList{"KNOWS-2", "KNOWS-2", current, current}));
     }
     ASSERT_TRUE(setSchema(CurrentSchemaVersion + 1, CurrentSchemaVersion + 1));
     const QString refusal = refusalOf(server.ownerSettings(), CurrentSchemaVersion);

@@ -1,6 +1,6 @@
 #include "core/ControlNames.h"
 #include "operations/link/StandLink.h"
-#include "operations/receive/ReceiveText.h"
+#include "support/GridFrames.h"
 #include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,6 @@ using korvane::test::ProgramFixture;
 namespace {
 
 struct Dispatch : ProgramFixture {
-    void receive(const QByteArray &chunk) {
-        run([&] { ReceiveText(program, chunk); });
-    }
     QString text(const QString &name) const { return controls.text(name); }
     QStringList lines() const { return controls.debugLines; }
 };
@@ -144,11 +141,11 @@ TEST(ReplyDispatcher, TestStartAndEndSwitchTheButtons) {
     EXPECT_FALSE(d.controls.enabled[names::bSTStop]);
 }
 
+// Channels 1..valid read c + 0.5 V and c A; the rest do not convert.
 QByteArray gridFrame(const char *tag, int n, int valid) {
-    QByteArray f = QByteArray(tag) + ";" + QByteArray::number(n);
-    for (int c = 1; c <= 11; ++c)
-        f += c <= valid ? ";" + QByteArray::number(c) + ".5;" + QByteArray::number(c) : QByteArray(";x;x");
-    return f + ";#";
+    return korvane::test::gridFrame(tag, n, [&](int c) {
+        return c <= valid ? QByteArray::number(c) + ".5;" + QByteArray::number(c) : QByteArray("x;x");
+    });
 }
 
 TEST(ReplyDispatcher, CrossLoadPointsFillTheirGridCell) {

@@ -1,6 +1,7 @@
 #include "core/Errors.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPdf.h"
+#include "support/OneRailUnit.h"
 #include "unit/UnitChecks.h"
 
 #include <QDir>
@@ -53,32 +54,13 @@ TEST(CsvNumbers, FewestDigitsThatReadBackAndAlwaysADot) {
     EXPECT_EQ(csvNumber(12.0f), "12");
 }
 
-// A one-rail unit with two points of a cross-load run (+3.3V, +5V and +5Vstb at nominal without
-// load) and two +5Vstb steps, one of them old.
-class ReportFiles : public ::testing::Test {
+// The report tests' one-rail unit, with an old cross-load point and an old +5Vstb step that are
+// not this run's.
+class ReportFiles : public ::testing::Test, protected korvane::test::OneRailUnit {
 protected:
     ReportFiles() {
-        psu.Vendor = "Acme";
-        psu.Model = "PX-500";
-        psu.Code = "A1";
-        psu.SN = "SN-0042-XY";
-        psu.Power = 500;
-        const TestParameters p{300, 1200, 1500, 1, 0, 200, 25};
-        runs.startSent(TestKind::Khx, p, 0);
-        runs.testStarted(TestKind::Khx, 0, p);
-        for (int c = 1; c <= 3; ++c)
-            store->khx(c, 0, 0) = store->khx(c, 59, 199) = {nominalVoltage(c), 0.0f};
-        store->khx(4, 0, 0) = {12.03f, 1.5f};
-        store->khx(4, 59, 199) = {11.2f, 25.0f}; // out of limits
-        runs.pointArrived(TestKind::Khx, 0, 1, p);
-        runs.pointArrived(TestKind::Khx, 11999, 1, p);
-        store->khx(4, 1, 1) = {12.0f, 1.0f}; // an old point: not this run's
-        runs.testEnded(TestKind::Khx, RunState::Ended, 2);
-        runs.startSent(TestKind::Stb, p, 3);
-        store->StbResults[0] = {5.01f, 0.125f};
+        store->khx(4, 1, 1) = {12.0f, 1.0f};
         store->StbResults[5] = {4.9f, 1.0f};
-        runs.pointArrived(TestKind::Stb, 0, 4, p);
-        runs.testEnded(TestKind::Stb, RunState::Ended, 5);
         report = ComputeUnitReport({runs, settings, psu.Power});
     }
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -88,10 +70,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    UnitRuns runs;
-    TestResultStore *store = &runs.values();
-    Settings settings = defaultSettings();
-    PsuProperties psu = defaultPsuProperties();
     UnitReport report;
 };
 

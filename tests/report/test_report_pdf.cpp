@@ -2,6 +2,7 @@
 #include "operations/results/RandomResults.h"
 #include "platform/QtColour.h"
 #include "report/ReportPdf.h"
+#include "support/OneRailUnit.h"
 #include "unit/UnitChecks.h"
 
 #include <QFileInfo>
@@ -32,31 +33,11 @@ QString pageText(const QString &pdf, int page) {
     return poppler("pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"});
 }
 
-// One rail of a cross-load run that failed at one point and passed at the other, a +5Vstb run
-// that passed, no switching reports (NOT RUN): every kind of row for the first page.
-class FirstPage : public ::testing::Test {
+// The report tests' one-rail unit: its cross-load run failed at one point and passed at the
+// other, its +5Vstb run passed, and without switching reports one check did not run: every kind
+// of row for the first page.
+class FirstPage : public ::testing::Test, protected korvane::test::OneRailUnit {
 protected:
-    FirstPage() {
-        psu.Vendor = "Acme";
-        psu.Model = "PX-500";
-        psu.Code = "A1";
-        psu.SN = "SN-0042-XY";
-        psu.Power = 500;
-        const TestParameters p{300, 1200, 1500, 1, 0, 200, 25};
-        runs.startSent(TestKind::Khx, p, 1'000);
-        runs.testStarted(TestKind::Khx, 1'000, p);
-        for (int c = 1; c <= 3; ++c)
-            store->khx(c, 0, 0) = store->khx(c, 59, 199) = {nominalVoltage(c), 0.0f};
-        store->khx(4, 0, 0) = {12.03f, 1.5f};
-        store->khx(4, 59, 199) = {11.2f, 25.0f}; // out of limits
-        runs.pointArrived(TestKind::Khx, 0, 2'000, p);
-        runs.pointArrived(TestKind::Khx, 11999, 3'000, p);
-        runs.testEnded(TestKind::Khx, RunState::Ended, 60'000);
-        runs.startSent(TestKind::Stb, p, 70'000);
-        store->StbResults[0] = {5.01f, 0.125f};
-        runs.pointArrived(TestKind::Stb, 0, 71'000, p);
-        runs.testEnded(TestKind::Stb, RunState::Ended, 253'400);
-    }
     ReportDocument document() const {
         ReportDocument doc{psu,
                            "J. Doe",
@@ -70,10 +51,6 @@ protected:
     QString path(const QString &name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    UnitRuns runs;
-    TestResultStore *store = &runs.values();
-    Settings settings = defaultSettings();
-    PsuProperties psu = defaultPsuProperties();
 };
 
 TEST_F(FirstPage, VerdictThenFailedThenNotRunThenPassedChecks) {

@@ -1,10 +1,10 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
-#include "operations/receive/ReceiveText.h"
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "support/GridFrames.h"
 #include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
 #include "support/RecordedUnits.h"
@@ -41,7 +41,7 @@ struct Sequence : test::ProgramHarness {
             run([&] { TestWatchTick(*state, controls); });
             run([&] { SequenceTick(program); });
         } else {
-            run([&] { ReceiveText(program, move); });
+            receive(move);
         }
     }
     // The frames sent, by what they ask: "PN", "PF" or the name of the test started.
@@ -62,10 +62,7 @@ struct Sequence : test::ProgramHarness {
 };
 
 QByteArray gridPoint(const char *tag, const char *volts) {
-    QByteArray frame = QByteArray(tag) + ";5";
-    for (int c = 1; c <= ChannelCount; ++c)
-        frame += QByteArray(";") + volts + ";2";
-    return frame + ";#";
+    return korvane::test::gridFrame(tag, 5, [&](int) { return volts + QByteArray(";2"); });
 }
 
 SequenceSettings only(bool khx, bool pfc, bool noise, bool stb) {

@@ -101,6 +101,8 @@ public:
         }
     }
 
+    // What the simulator has traced by the last call of traced().
+    const QByteArray &trace() const { return trace_; }
     // Whether the simulator's trace shows `line` within waitMs (needs --verbose).
     bool traced(const QByteArray &line, int waitMs = AnswerWaitMs) {
         process_.setReadChannel(QProcess::StandardError);
@@ -400,6 +402,19 @@ TEST(StandSim, GarbleSpoilsOneFrameInN) {
     EXPECT_EQ(burst.count("!ERR;0;#"), 0);
     EXPECT_EQ(std::count_if(burst.begin(), burst.end(), [](const QByteArray &f) { return Tag(f) == "!VC"; }),
               13);
+}
+
+// The poll's answers and a test's reports go out whole; of the test's points only the first few
+// are spoilt.
+TEST(StandSim, FaultsCanBeKeptToTheFirstTestPoints) {
+    StandSim sim({"--garble", "2", "--faults-on-points", "--faults-until", "4", "--verbose"});
+    const Status status = Poll(sim);
+    EXPECT_EQ(status.channels.size(), 13);
+    EXPECT_EQ(status.others.size(), 4);
+    sim.send("!STS;0050;0020;#");
+    EXPECT_EQ(Tag(sim.readUntil("!STE").last()), "!STE");
+    ASSERT_TRUE(sim.traced("-> !STE;#"));
+    EXPECT_EQ(sim.trace().count("  (garbled)\n"), 2) << sim.trace().toStdString();
 }
 
 TEST(StandSim, OutOfRangeStepsComeOnTopOfTheValidOnes) {

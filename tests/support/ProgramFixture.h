@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Errors.h"
+#include "operations/receive/ReceiveText.h"
 #include "program/Program.h"
 #include "support/MemoryPort.h"
 #include "support/RecordingControls.h"
@@ -25,6 +26,10 @@ struct ProgramFixture {
     // Runs an operator action the way the window does: a failure ends it in the error box.
     template <typename Action> void run(Action &&action) {
         RunHandler(program, std::forward<Action>(action));
+    }
+    // Stand text as the port's data handler hands it on.
+    void receive(QByteArrayView chunk) {
+        run([&] { ReceiveText(program, chunk); });
     }
 };
 

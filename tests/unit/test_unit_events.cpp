@@ -1,7 +1,7 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestStarts.h"
 #include "operations/link/StandLink.h"
-#include "operations/receive/ReceiveText.h"
+#include "support/GridFrames.h"
 #include "support/ParameterBoxes.h"
 #include "support/ProgramFixture.h"
 
@@ -15,17 +15,13 @@ namespace {
 // The unit's runs as the reply handler and the start buttons keep them.
 struct UnitEvents : ::testing::Test, ProgramFixture {
     UnitEvents() { port.opened = true; }
-    void receive(const QByteArray &chunk) {
-        run([&] { ReceiveText(program, chunk); });
-    }
     const TestRun &runOf(TestKind test) const { return *state->unit.run(test); }
 };
 
 QByteArray gridPoint(const char *tag, int n, int channels) {
-    QByteArray frame = QByteArray(tag) + ";" + QByteArray::number(n) + ";";
-    for (int c = 0; c < channels; ++c)
-        frame += QByteArray(tag) == "!G" ? "12.0;1.0;" : "20;";
-    return frame + "#";
+    const QByteArray fields = QByteArray(tag) == "!G" ? "12.0;1.0" : "20";
+    return korvane::test::gridFrame(
+        tag, n, [&](int) { return fields; }, channels);
 }
 
 TEST_F(UnitEvents, ARunTakesTheParametersOfTheStartSentAndThePointsStored) {

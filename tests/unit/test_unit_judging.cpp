@@ -1,9 +1,9 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/autotest/TestStarts.h"
-#include "operations/receive/ReceiveText.h"
 #include "operations/report/ReportActions.h"
 #include "operations/results/DataFile.h"
 #include "operations/results/RandomResults.h"
+#include "support/GridFrames.h"
 #include "support/ParameterBoxes.h"
 #include "support/ProgramFixture.h"
 #include "unit/ParameterTable.h"
@@ -40,9 +40,6 @@ struct Judging : ::testing::Test, ProgramFixture {
         for (const ParameterRow &row : ParameterRows)
             state->settings.autoTest.*row.setting = p.*row.parameter;
     }
-    void receive(const QByteArray &frames) {
-        run([&] { ReceiveText(program, frames); });
-    }
     void start(TestKind test) {
         run([&] { StartTest(program, test); });
     }
@@ -50,14 +47,12 @@ struct Judging : ::testing::Test, ProgramFixture {
     // 10 mV, or every input at `all`; then the ones in `rails` (channel, volts).
     static QByteArray gridPoint(int n, std::optional<float> all = {},
                                 std::initializer_list<std::pair<int, float>> rails = {}) {
-        QByteArray frame = "!G;" + QByteArray::number(n) + ";";
-        for (int c = 1; c <= ChannelCount; ++c) {
+        return korvane::test::gridFrame("!G", n, [&](int c) {
             float v = all ? *all : c <= 5 ? nominalVoltage(c) : 0.01f;
             for (const auto &[channel, value] : rails)
                 if (channel == c) v = value;
-            frame += QByteArray::number(v, 'f', 3) + ";1.0;";
-        }
-        return frame + "#";
+            return QByteArray::number(v, 'f', 3) + ";1.0";
+        });
     }
     static QByteArray pfcStep(int k, int pf, const QByteArray &efficiency) {
         return "!FAM;" + QByteArray::number(k) + ";" + QByteArray::number(pf) + ";" + efficiency +

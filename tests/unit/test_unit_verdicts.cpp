@@ -1,7 +1,10 @@
+#include "plans/TestPlan.h"
 #include "unit/PlusLevels.h"
 #include "unit/UnitChecks.h"
 #include "unit/VerdictColours.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +29,15 @@ protected:
     QByteArray mains = "230.4";
     TestParameters boxes{200, 1200, 1500, 2, 0, 200, 25};
 
-    UnitReport report() const { return ComputeUnitReport({runs, settings, rated}); }
+    std::optional<PlusLevel> required;
+
+    UnitReport report() const { return ComputeUnitReport({runs, settings, rated, required}); }
+    QStringList rows() const {
+        QStringList names;
+        for (const CheckRow &c : report().checks)
+            names << c.test + "|" + c.name + "|" + c.resultText();
+        return names;
+    }
     CheckRow find(const QString &name) const {
         const UnitReport r = report();
         for (const CheckRow &c : r.checks)
@@ -123,6 +134,67 @@ TEST_F(Verdicts, AnEmptyUnitIsIncompleteWithEveryTestNotRun) {
     EXPECT_EQ(r.checks[0].measured, "not run");
     EXPECT_EQ(r.checks[0].result, CheckResult::NotRun);
     EXPECT_EQ(r.checks[4].measured, "not reported");
+}
+
+// A floor that runs only some tests: the others are not asked of the unit and have no rows; a
+// test asked for that did not run stays NOT RUN; one run anyway is judged.
+TEST_F(Verdicts, OnlyTheTestsTheSequenceRunsAreRequired) {
+    settings.sequence.Pfc = settings.sequence.Noise = settings.sequence.Stb = false;
+    runs.powerGoodOn(200);
+    runs.powerGoodOff(20);
+    EXPECT_EQ(rows(), (QStringList{"KHX|Run|NOT RUN", "PSU|PWR_OK delay|PASS",
+                                   "PSU|PWR_OK off time after switch-off|PASS"}));
+    runKhx();
+    EXPECT_EQ(report().verdict, UnitVerdict::Pass);
+    EXPECT_EQ(rows().size(), 8);
+    runStb(4.0f);
+    EXPECT_TRUE(rows().contains("+5Vstb|+5Vstb regulation|FAIL"));
+    EXPECT_EQ(report().verdict, UnitVerdict::Fail);
+}
+
+// The same measurements judged by two plans: B's tighter PWR_OK window and its required level
+// fail exactly the two rows they change.
+TEST_F(Verdicts, ThePlanJudgesAndOnlyWhatItChangesChangesTheRows) {
+    QTemporaryDir dir;
+    const auto plan = [&](const char *name, const QByteArray &body) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Plan]\nName=PX-500\nCodes=PX500\n" + body);
+        file.close();
+        const PlanReading reading = readPlan(file.fileName());
+        EXPECT_TRUE(reading.plan) << (reading.faults.isEmpty() ? "" : reading.faults[0].reason.toStdString());
+        return reading.plan.value_or(TestPlan{});
+    };
+    const TestPlan a = plan("a.ini", "Revision=A\n[PSU]\nPower=500\n");
+    const TestPlan b = plan("b.ini", "Revision=B\nRequiredEfficiency=Gold\n[PSU]\nPower=500\n"
+                                     "[Verdicts]\nPwrOkDelayMax=250\n");
+    // 90 % at every step: 80 PLUS Silver on 230 V, short of Gold's 92 % at 50 % load.
+    runAll();
+    runs.powerGoodOn(300);
+    runs.powerGoodOff(20);
+    const auto judged = [&](const TestPlan &p) {
+        PsuProperties psu = defaultPsuProperties();
+        settings = defaultSettings();
+        applyPlan(p, psu, settings);
+        rated = psu.Power;
+        required = p.requiredEfficiency;
+        return std::pair{rows(), report().verdict};
+    };
+    const auto [underA, verdictA] = judged(a);
+    const auto [underB, verdictB] = judged(b);
+    EXPECT_EQ(verdictA, UnitVerdict::Pass);
+    EXPECT_EQ(verdictB, UnitVerdict::Fail);
+    ASSERT_EQ(underA.size(), underB.size());
+    QStringList changed;
+    for (qsizetype i = 0; i < underA.size(); ++i)
+        if (underA[i] != underB[i]) changed << underB[i];
+    EXPECT_EQ(changed, (QStringList{"PFC|Efficiency and 80 PLUS level|FAIL", "PSU|PWR_OK delay|FAIL"}));
+    EXPECT_EQ(
+        find("Efficiency and 80 PLUS level").limit,
+        QString::fromUtf8(
+            "80 PLUS Gold, 230 V EU internal (mains 230.4 V measured): 90 / 92 / 89 % at 20 / 50 / 100 % "
+            "load; "
+            "PF \u2265 0.90 at 50 %"));
 }
 
 struct GridCase {

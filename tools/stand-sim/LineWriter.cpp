@@ -28,10 +28,12 @@ QByteArray LineWriter::garbled(QByteArray frame) {
     return frame;
 }
 
-void LineWriter::send(const QByteArray &frame) {
-    ++counted_;
-    const bool drop = options_.drop > 0 && counted_ % options_.drop == 0;
-    const bool garble = options_.garble > 0 && counted_ % options_.garble == 0;
+void LineWriter::send(const QByteArray &frame, bool point) {
+    const bool counts = point || !options_.faultsOnPoints;
+    if (counts) ++counted_;
+    const bool faulty = counts && (options_.faultsUntil < 0 || counted_ <= options_.faultsUntil);
+    const bool drop = faulty && options_.drop > 0 && counted_ % options_.drop == 0;
+    const bool garble = faulty && options_.garble > 0 && counted_ % options_.garble == 0;
     const QByteArray text = garble ? garbled(frame) : frame;
     if (options_.verbose)
         std::fprintf(stderr, "-> %s%s\n", text.constData(),

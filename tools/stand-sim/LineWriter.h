@@ -18,7 +18,7 @@ class LineWriter {
 public:
     LineWriter(int fd, const Options &options, Rng &rng);
 
-    void send(const QByteArray &frame);
+    void send(const QByteArray &frame, bool point = false);
     // Writes what the line takes now.
     void flush();
 

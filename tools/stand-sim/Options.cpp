@@ -39,6 +39,8 @@ Options ParseOptions(const QStringList &arguments) {
         {"join", "Write n frames per write.", "n"},
         {"garble", "Garble one outgoing frame in n.", "n"},
         {"drop", "Drop one outgoing frame in n.", "n"},
+        {"faults-until", "Garble and drop only among the first n outgoing frames.", "n"},
+        {"faults-on-points", "Garble and drop count, and spoil, test points only."},
         {"out-of-range", "Send some test points with numbers outside 0..11999 / 0..199."},
         {"silent-after", "Stop answering after n frames were received.", "n"},
         {"vanish-after", "Close the pty, remove the link and exit after n test points.", "n"},
@@ -69,6 +71,8 @@ Options ParseOptions(const QStringList &arguments) {
     if (parser.isSet("join")) options.join = Count(parser, "join", 1);
     if (parser.isSet("garble")) options.garble = Count(parser, "garble", 1);
     if (parser.isSet("drop")) options.drop = Count(parser, "drop", 1);
+    if (parser.isSet("faults-until")) options.faultsUntil = Count(parser, "faults-until", 0);
+    options.faultsOnPoints = parser.isSet("faults-on-points");
     options.outOfRange = parser.isSet("out-of-range");
     if (parser.isSet("silent-after")) options.silentAfter = Count(parser, "silent-after", 0);
     if (parser.isSet("vanish-after")) options.vanishAfter = Count(parser, "vanish-after", 0);

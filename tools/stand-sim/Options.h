@@ -21,6 +21,8 @@ struct Options {
     int join = 0;
     int garble = 0;
     int drop = 0;
+    long long faultsUntil = -1;  // garble and drop only among this many first frames; below 0: all
+    bool faultsOnPoints = false; // garble and drop count and spoil test points only
     bool outOfRange = false;
     int silentAfter = -1;
     int vanishAfter = -1;

@@ -110,7 +110,7 @@ void Simulator::feedTest() {
             (options_.paceMs == 0 && writer_.pendingBytes() >= TestBacklogBytes))
             return;
         const OutFrame &frame = (*test_)[testAt_++];
-        writer_.send(frame.text);
+        writer_.send(frame.text, frame.point);
         if (frame.point) ++pointsSent_;
         if (testAt_ == test_->size()) test_.reset();
         if (options_.paceMs > 0) nextPointAt_ = Clock::now() + std::chrono::milliseconds(options_.paceMs);

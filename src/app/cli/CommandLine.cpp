@@ -1,5 +1,8 @@
 #include "app/cli/CommandLine.h"
 
+#include "plans/PlanCatalog.h"
+
+#include <QFileInfo>
 #include <cstdio>
 
 namespace korvane {
@@ -22,6 +25,25 @@ bool takesValue(QString option) {
     return !option.contains(QLatin1Char('=')) && withValue.contains(option);
 }
 
+int checkPlan(const QString &path) {
+    PlanReading reading = readPlan(path);
+    if (reading.plan) {
+        // Its neighbours in the folder are what a stand would load beside it; read well alone, the
+        // file can only be refused there for a code another plan holds.
+        const PlanCatalog catalog = loadPlanCatalog(QFileInfo(path).absolutePath());
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        for (const PlanFault &fault : catalog.faults)
+            if (QFileInfo(fault.path).absoluteFilePath() == absolute)
+                reading.faults.append({path, fault.line, fault.reason});
+    }
+    for (const PlanFault &fault : reading.faults)
+        std::fprintf(stderr, "%s\n", qPrintable(planFaultText(fault)));
+    if (!reading.faults.isEmpty()) return 1;
+    std::printf("%s revision %s, fingerprint %s\n", qPrintable(reading.plan->name),
+                qPrintable(reading.plan->revision), qPrintable(reading.plan->shortFingerprint()));
+    return 0;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments) {
@@ -34,13 +56,14 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     bool version = false, help = false, initDatabase = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (QString *file = a == QLatin1String("--replay")      ? &line.replay
-                            : a == QLatin1String("--save-data") ? &line.saveData
-                            : a == QLatin1String("--report")    ? &line.report
-                            : a == QLatin1String("--csv")       ? &line.csv
-                            : a == QLatin1String("--settings")  ? &line.settings
-                            : a == QLatin1String("--unit")      ? &line.unit
-                                                                : nullptr) {
+        if (QString *file = a == QLatin1String("--replay")       ? &line.replay
+                            : a == QLatin1String("--save-data")  ? &line.saveData
+                            : a == QLatin1String("--report")     ? &line.report
+                            : a == QLatin1String("--csv")        ? &line.csv
+                            : a == QLatin1String("--settings")   ? &line.settings
+                            : a == QLatin1String("--unit")       ? &line.unit
+                            : a == QLatin1String("--check-plan") ? &line.plan
+                                                                 : nullptr) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 fail(a == QLatin1String("--unit") ? QStringLiteral("--unit needs a serial number")
                                                   : QStringLiteral("%1 needs a file name").arg(a));
@@ -69,10 +92,13 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         line.action = CommandLine::Help;
     } else if (line.action == CommandLine::Error) {
         return line;
-    } else if (initDatabase) {
-        if (!line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
-            !line.csv.isEmpty() || !line.settings.isEmpty() || !line.unit.isEmpty())
-            fail(QStringLiteral("--init-database goes alone"));
+    } else if (initDatabase || !line.plan.isEmpty()) {
+        const bool others = !line.replay.isEmpty() || !line.saveData.isEmpty() || !line.report.isEmpty() ||
+                            !line.csv.isEmpty() || !line.settings.isEmpty() || !line.unit.isEmpty();
+        if (others || (initDatabase && !line.plan.isEmpty()))
+            fail(QStringLiteral("%1 goes alone").arg(initDatabase ? "--init-database" : "--check-plan"));
+        else if (!initDatabase)
+            line.action = CommandLine::CheckPlan;
         else
             line.action = CommandLine::InitDatabase;
     } else if (!line.replay.isEmpty()) {
@@ -123,6 +149,12 @@ QString helpText() {
                           "                 only those of SERIAL: one verdict line per unit and one\n"
                           "                 set of files per unit in DIR, named by serial number and\n"
                           "                 the time it was tested. Exit code 1: no unit SERIAL.\n"
+                          "  --check-plan FILE\n"
+                          "                 read the test plan FILE as the program would and say\n"
+                          "                 whether it takes it: exit code 0 with the plan's name,\n"
+                          "                 revision and fingerprint on standard output; 1 with every\n"
+                          "                 reason (file, line) on standard error, a code that another\n"
+                          "                 plan of its folder holds among them.\n"
                           "  --init-database\n"
                           "                 create or upgrade the results database that settings.ini\n"
                           "                 names, with its connection, and grant the roles\n"
@@ -144,6 +176,8 @@ int answerWithoutWindow(const CommandLine &line) {
     case CommandLine::Help:
         std::printf("%s", qPrintable(helpText()));
         return 0;
+    case CommandLine::CheckPlan:
+        return checkPlan(line.plan);
     case CommandLine::Error:
         std::fprintf(stderr, "korvane: %s\nTry \"korvane --help\".\n", qPrintable(line.error));
         return 2;

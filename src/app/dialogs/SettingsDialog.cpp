@@ -10,6 +10,7 @@
 #include "operations/settings/ApplySettings.h"
 #include "operations/settings/Calibration.h"
 #include "operations/settings/SettingsFile.h"
+#include "plans/TestPlan.h"
 #include "platform/SaveName.h"
 #include "settings/PsuProfile.h"
 #include "settings/SettingsDescription.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -80,6 +82,10 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
     setFixedSize(600, 667);
 
     auto *layout = new QVBoxLayout(this);
+    auto *planNote = new QLabel;
+    planNote->setObjectName(dialog::SettingsPlanNote);
+    planNote->setWordWrap(true);
+    layout->addWidget(planNote);
     SPC = new QTabWidget;
     SPC->setObjectName(dialog::SPC);
     SPC->setTabPosition(QTabWidget::West);
@@ -115,6 +121,7 @@ TSettingsForm::TSettingsForm(Program &program, QWidget *parent)
 
     list(dialog::PortList)->setCurrentIndex(0);
     SettingsToControls();
+    showPlanHolds();
     SPC->setCurrentIndex(GeneralPage);
     if (!parent) {
         if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -291,8 +298,28 @@ void TSettingsForm::ControlsToSettings() {
     }
 }
 
+// The plan's values are shown, not taken: its file is where they change.
+void TSettingsForm::showPlanHolds() {
+    auto *note = child<QLabel>(*this, dialog::SettingsPlanNote);
+    const auto &active = program_.state.activePlan;
+    note->setVisible(active.has_value());
+    if (!active) return;
+    note->setText(planHoldsText(active->plan));
+    PsuProperties psu;
+    Settings settings;
+    for (const SettingField &field : planFields(psu, settings)) {
+        if (field.dialog.name.isEmpty() || !active->plan.holds(field.section, field.key)) continue;
+        auto *control = child<QWidget>(*this, field.dialog.name);
+        control->setEnabled(false);
+        control->setToolTip(note->text());
+    }
+}
+
 void TSettingsForm::CommitSettings() {
     ControlsToSettings();
+    // "Default" and a loaded profile reach greyed controls too; the plan's values stand.
+    if (const auto &active = program_.state.activePlan)
+        applyPlan(active->plan, program_.state.psu, program_.state.settings);
     SaveAutoTestSettings(program_);
     SaveSettings(program_.state);
 }

@@ -54,6 +54,7 @@ private:
     void showFields(const SettingFields &fields, DialogField::Page page);
     void takeFields(const SettingFields &fields, DialogField::Page page) const;
     void defaultPage(int page);
+    void showPlanHolds();
     // The database page's settings; throws on a port that is not one.
     DatabaseSettings databaseFromControls() const;
 

@@ -80,6 +80,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
             return r.operatorName;
         case Verdict:
             return r.verdict;
+        case Plan:
+            return historyPlanText(r);
         default:
             return {};
         }
@@ -91,7 +93,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const titles[] = {"Recorded", "Serial", "Vendor", "Model", "Operator", "Verdict"};
+    static const char *const titles[] = {"Recorded", "Serial",  "Vendor",   "Model",
+                                         "Operator", "Verdict", "Test plan"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
 }
 

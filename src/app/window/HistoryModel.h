@@ -14,7 +14,7 @@ class HistoryService;
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Recorded, Serial, Vendor, Model, Operator, Verdict, ColumnCount };
+    enum Column { Recorded, Serial, Vendor, Model, Operator, Verdict, Plan, ColumnCount };
     static constexpr int PageSize = 200;
 
     explicit HistoryModel(HistoryService &service, QObject *parent = nullptr);

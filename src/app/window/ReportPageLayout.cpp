@@ -2,6 +2,7 @@
 #include "app/window/LayoutAreas.h"
 #include "core/ControlNames.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,11 +20,20 @@ namespace {
 void buildUnitBox(QWidget *page, QVBoxLayout *column) {
     auto *box = group(page, names::ReportUnitGB, QStringLiteral("Unit"));
     auto *grid = new QGridLayout(box);
+    // The test plan first: it decides the ratings shown under it.
+    auto *plans = new QComboBox(box);
+    plans->setObjectName(names::ReportPlan);
+    plans->setAccessibleName(QStringLiteral("Test plan"));
+    auto *planCaption = label(box, QString(), QStringLiteral("Test plan:"));
+    planCaption->setBuddy(plans);
+    grid->addWidget(planCaption, 0, 0);
+    grid->addWidget(plans, 0, 1);
+    grid->addWidget(label(box, names::ReportPlanInfo, QString()), 1, 1);
     const std::pair<QLatin1StringView, const char *> shown[] = {{names::ReportVendor, "Vendor:"},
                                                                 {names::ReportModel, "Model:"},
                                                                 {names::ReportCode, "Code:"},
                                                                 {names::ReportPower, "Rated power:"}};
-    int row = 0;
+    int row = 2;
     for (const auto &[name, caption] : shown) {
         grid->addWidget(label(box, QString(), QLatin1String(caption)), row, 0);
         grid->addWidget(label(box, name, QString()), row, 1);

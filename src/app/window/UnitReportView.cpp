@@ -2,6 +2,7 @@
 #include "app/widgets/FindControl.h"
 #include "core/ControlNames.h"
 
+#include "operations/plans/PlanSelection.h"
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitUnderTest.h"
@@ -10,6 +11,7 @@
 #include "unit/VerdictColours.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +65,10 @@ void UnitReportView::bind() {
             op->setFocus();
         else
             run([&] { TestUnitClicked(program_); });
+        // A scanned model code changes the plan and the ratings shown.
+        showUnit();
     });
+    bindPlans();
     connect(op, &QLineEdit::editingFinished, this,
             [this, op, run] { run([&] { ReportOperatorEdited(program_.state, op->text()); }); });
     // Text put in without focus (a screen reader, a script) ends no editing: take it as it comes.
@@ -94,6 +99,23 @@ void UnitReportView::bind() {
     });
     connect(&program_.state.tests, &RunningTests::started, this, &UnitReportView::redrawSoon);
     refresh(true);
+}
+
+void UnitReportView::bindPlans() {
+    auto *plans = child<QComboBox>(window_, names::ReportPlan);
+    plans->clear();
+    plans->addItem(QStringLiteral("(the stand's settings)"));
+    for (const TestPlan &plan : program_.state.plans.plans)
+        plans->addItem(planTitle(plan));
+    connect(plans, &QComboBox::activated, this, [this](int index) {
+        RunHandler(program_, [&] {
+            const auto &all = program_.state.plans.plans;
+            SelectPlan(program_.state, program_.controls,
+                       index > 0 && size_t(index) <= all.size() ? &all[size_t(index - 1)] : nullptr);
+        });
+        showUnit();
+        redrawSoon();
+    });
 }
 
 void UnitReportView::refresh(bool force) {
@@ -152,6 +174,14 @@ void UnitReportView::showUnit() {
     child<QLabel>(window_, names::ReportModel)->setText(s.psu.Model);
     child<QLabel>(window_, names::ReportCode)->setText(s.psu.Code);
     child<QLabel>(window_, names::ReportPower)->setText(ratedPowerText(s.psu.Power));
+    auto *plans = child<QComboBox>(window_, names::ReportPlan);
+    const QSignalBlocker quiet(plans);
+    int index = 0;
+    for (size_t i = 0; s.activePlan && i < s.plans.plans.size(); ++i)
+        if (s.plans.plans[i].fingerprint == s.activePlan->plan.fingerprint) index = int(i + 1);
+    plans->setCurrentIndex(index);
+    child<QLabel>(window_, names::ReportPlanInfo)
+        ->setText(s.activePlan ? planLine(s.activePlan->plan) : noPlanText());
 }
 
 // The unit's boxes follow the record when it changes (loaded files, the settings dialog, New

@@ -24,6 +24,7 @@ public:
     void refresh(bool force = false);
 
 private:
+    void bindPlans();
     void redrawSoon();
     void showProgress();
     void showReport(bool force);

@@ -23,7 +23,7 @@ bool ratedPowerMissing(Program &program) {
 } // namespace
 
 UnitReport currentUnitReport(const ProgramState &state) {
-    return ComputeUnitReport({state.unit, state.settings, state.psu.Power});
+    return ComputeUnitReport(unitInputOf(state));
 }
 
 ReportDocument currentReportDocument(const ProgramState &s) {
@@ -37,6 +37,7 @@ ReportDocument currentReportDocument(const ProgramState &s) {
                             currentUnitReport(s),
                             reportGraphs(s.unit.values(), s.unit, s.settings, psu)};
     document.sequenceMs = sequenceDuration(s.unit);
+    document.plan = planMarkOf(s);
     if (const auto started = firstRunStart(s.unit))
         document.testedAt = QDateTime::fromMSecsSinceEpoch(*started);
     if (!s.replayedLog.isEmpty()) {
@@ -76,7 +77,7 @@ void ExportCsvClicked(Program &program) {
     const auto chosen = reportFileName(program, QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"));
     if (!chosen) return;
     const ProgramState &s = program.state;
-    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values()));
+    writeFilesWhole(csvFiles(*chosen, currentUnitReport(s), s.unit, s.unit.values(), planMarkOf(s)));
 }
 
 } // namespace korvane

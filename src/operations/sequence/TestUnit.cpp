@@ -4,6 +4,7 @@
 #include "operations/autotest/TestRuns.h"
 #include "operations/autotest/TestStarts.h"
 #include "operations/measure/PsuPower.h"
+#include "operations/plans/PlanSelection.h"
 #include "operations/report/ReportActions.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
@@ -156,6 +157,8 @@ void TestUnitClicked(Program &p) {
         p.controls.setStatusText(QStringLiteral("Scan or type the unit's serial number first"));
         return;
     }
+    // A model's code selects its plan; the unit's own serial number comes with the next scan.
+    if (PlanCodeScanned(p.state, p.controls, serial)) return;
     if (!p.state.link.StandConnected) {
         p.controls.setStatusText(QStringLiteral("Connect to the stand first"));
         return;

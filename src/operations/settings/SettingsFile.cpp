@@ -30,19 +30,7 @@ SettingFields transientFields(TransientSettings &tr) {
     return f;
 }
 
-// In box order, as ParameterRows.
-SettingFields autoTestFields(AutoTestLimits &a) {
-    SettingFields f;
-    for (const ParameterRow &row : ParameterRows)
-        f.push_back({QStringLiteral("ATS"), row.key, &(a.*row.setting)});
-    return f;
-}
-
 } // namespace
-
-QString settingsPath(const ProgramState &state) {
-    return state.basePath + QStringLiteral("settings.ini");
-}
 
 QString unreadableSettingsText(const QString &path) {
     return QStringLiteral("Unable to read %1. The program runs with default settings and does not "
@@ -66,8 +54,11 @@ void LoadSettings(ProgramState &state) {
 
 void SaveSettings(const ProgramState &state) {
     IniFile ini = IniFile::load(settingsPath(state));
-    writePsuSection(ini, state.psu);
+    PsuProperties psu = state.psu;
     Settings copy = state.settings;
+    // The plan's values are the model's, not the stand's.
+    if (state.activePlan) restoreStandValues(*state.activePlan, psu, copy);
+    writePsuSection(ini, psu);
     writeFields(ini, settingsFields(copy));
     ini.save();
 }
@@ -104,17 +95,23 @@ void LoadAutoTestSettings(Program &program) {
 }
 
 void SaveAutoTestSettings(Program &program) {
+    const ProgramState &state = program.state;
     AutoTestLimits &limits = program.state.settings.autoTest;
     for (const ParameterRow &row : ParameterRows) {
         const QString text = program.controls.text(names::testEdit(row.box));
-        if (text.isEmpty()) continue;
+        if (text.isEmpty() ||
+            (state.activePlan && state.activePlan->plan.holds(QStringLiteral("ATS"), row.key)))
+            continue;
         const int32_t value = toInt32(text);
         if (value < 0 || value > std::numeric_limits<uint16_t>::max())
             throw ConversionError(invalidIntegerText(text));
         limits.*row.setting = static_cast<uint16_t>(value);
     }
-    IniFile ini = IniFile::load(settingsPath(program.state));
-    writeFields(ini, autoTestFields(limits));
+    IniFile ini = IniFile::load(settingsPath(state));
+    PsuProperties psu = state.psu;
+    Settings stand = state.settings;
+    if (state.activePlan) restoreStandValues(*state.activePlan, psu, stand);
+    writeFields(ini, autoTestFields(stand.autoTest));
     ini.save();
 }
 

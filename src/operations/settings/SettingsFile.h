@@ -3,9 +3,6 @@
 
 namespace korvane {
 
-// settings.ini in the program folder.
-QString settingsPath(const ProgramState &state);
-
 // Sections PSU, General, Connection, Stand, Graph and Tresholds. Missing or unconvertible
 // values give their defaults without a message; a poll interval below the least is raised to
 // it with a notice in settingsNotices. A file that exists but cannot be read gives

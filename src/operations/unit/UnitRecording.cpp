@@ -44,10 +44,14 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     r.stand = standText(state);
     r.programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     r.verdict = verdict;
+    const PlanMark plan = planMarkOf(state);
+    r.planName = plan.name;
+    r.planRevision = plan.revision;
+    r.planFingerprint = plan.fingerprint;
     r.checks = checks;
     // The report's numbers from the same inputs the checks came from; the context lets a unit
     // opened again be judged as it was, not by today's settings.
-    const UnitReport report = ComputeUnitReport({state.unit, state.settings, psu.Power});
+    const UnitReport report = ComputeUnitReport(unitInputOf(state));
     r.measurements = QList<Measurement>(report.measurements.begin(), report.measurements.end());
     r.context = state.unit.context();
     // The fastest level: a tested unit's 1.3 MB packs to about 229 kB in 6 ms, against 215 kB in 24 ms
@@ -58,7 +62,7 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
 }
 
 UnitRecord ComposeUnitRecord(const ProgramState &state) {
-    const UnitReport report = ComputeUnitReport({state.unit, state.settings, state.psu.Power});
+    const UnitReport report = ComputeUnitReport(unitInputOf(state));
     QList<RecordedCheck> checks;
     for (const CheckRow &c : report.checks)
         checks.append({c.test, c.name, c.limit, c.measured, c.resultText()});

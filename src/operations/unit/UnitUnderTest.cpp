@@ -2,7 +2,6 @@
 
 #include "core/ControlNames.h"
 #include "operations/graphs/RepaintGraphs.h"
-#include "operations/settings/SettingsFile.h"
 #include "platform/IniFile.h"
 
 #include <QDateTime>
@@ -53,6 +52,17 @@ void BeginUnit(ProgramState &state, Controls &controls, const QString &serial) {
     nameSerial(state, serial);
     state.unitIdentity = UnitIdentity{state.psu.SN, state.settings.Operator};
     LogUnitBegins(state, {UnitStart::TestUnit, state.psu.SN});
+}
+
+UnitInput unitInputOf(const ProgramState &state) {
+    return {state.unit, state.settings, state.psu.Power,
+            state.activePlan ? state.activePlan->plan.requiredEfficiency : std::nullopt};
+}
+
+PlanMark planMarkOf(const ProgramState &state) {
+    if (!state.activePlan) return {};
+    const TestPlan &plan = state.activePlan->plan;
+    return {plan.name, plan.revision, plan.fingerprint};
 }
 
 void NewUnitClicked(ProgramState &state, Controls &controls) {

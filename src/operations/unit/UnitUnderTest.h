@@ -2,6 +2,8 @@
 #include "link/UnitEntries.h"
 #include "program/Controls.h"
 #include "program/ProgramState.h"
+#include "report/PlanMark.h"
+#include "unit/UnitChecks.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -36,6 +38,11 @@ void EmptySerialForNextUnit(ProgramState &state, Controls &controls);
 // Who the unit is: as kept when it began, else as the boxes name it now. The serial number is as
 // the PSU record holds it (and the data file writes it); records and file names trim it.
 UnitIdentity unitIdentityOf(const ProgramState &state);
+// What judges the unit now: its runs, the settings and rated power (a plan's where one is active)
+// and the plan's required efficiency.
+UnitInput unitInputOf(const ProgramState &state);
+// The plan that judges it, as its record and files name it.
+PlanMark planMarkOf(const ProgramState &state);
 
 // What the stand reports of a run, into the unit's runs. A start frame sent (from its button, the
 // Debug tab or a replayed log) gives the test's next run its parameters.

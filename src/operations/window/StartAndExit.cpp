@@ -1,6 +1,7 @@
 #include "operations/window/StartAndExit.h"
 
 #include "core/ControlNames.h"
+#include "operations/plans/PlanSelection.h"
 #include "operations/settings/ApplySettings.h"
 #include "operations/settings/SettingsFile.h"
 #include "operations/window/PageSizing.h"
@@ -17,6 +18,7 @@ void StartUp(Program &program) {
     if (state.settingsUnreadable) program.prompts.failure(unreadableSettingsText(settingsPath(state)));
     for (const QString &notice : state.settingsNotices)
         program.prompts.information(notice);
+    LoadPlans(program);
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
