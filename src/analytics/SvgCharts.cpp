@@ -96,8 +96,11 @@ QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range)
     const auto tick = [&](qint64 d) {
         svg += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\"/>")
                    .arg(px(x.at(double(d))), px(Height - Bottom), px(Height - Bottom + 4)) +
-               text(x.at(double(d)), Height - Bottom + 15, QStringLiteral("middle"),
-                    range.first.addDays(d).toString(Qt::ISODate));
+               // The last date ends at the frame's edge: centred on its tick it ran off the chart.
+               (d == span && span > 0 ? text(Width - Right, Height - Bottom + 15, QStringLiteral("end"),
+                                             range.first.addDays(d).toString(Qt::ISODate))
+                                      : text(x.at(double(d)), Height - Bottom + 15, QStringLiteral("middle"),
+                                             range.first.addDays(d).toString(Qt::ISODate)));
     };
     for (qint64 d = 0; d < span; d += step)
         if (d == 0 || span - d > step / 2) tick(d);
