@@ -1,6 +1,9 @@
 #include "analytics/AttemptLedger.h"
 
+#include "analytics/FloorTime.h"
+
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 namespace korvane {
@@ -8,10 +11,6 @@ namespace korvane {
 namespace {
 
 constexpr qint64 MsPerDay = 86'400'000;
-
-qint64 startOf(QDate day) {
-    return QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-}
 
 // Another writer may leave out the milliseconds or the zone; a stamp without a zone is UTC, as
 // the stands write it.
@@ -28,8 +27,8 @@ char verdictOf(const QString &verdict) {
     return 'F';
 }
 
-qint64 dayOf(qint64 ms) {
-    return ms >= 0 ? ms / MsPerDay : (ms - MsPerDay + 1) / MsPerDay;
+qint64 floorDiv(qint64 ms, qint64 by) {
+    return ms >= 0 ? ms / by : (ms - by + 1) / by;
 }
 
 std::vector<YieldCounts> rowsOf(std::vector<YieldCounts> groups, const std::vector<QString> &names) {
@@ -64,6 +63,7 @@ bool AttemptLedger::add(const AttemptEntry &entry) {
     }
     const int model = indexOf(modelIndex_, models_, entry.model);
     const int stand = indexOf(standIndex_, stands_, entry.stand);
+    const int operatorIndex = indexOf(operatorIndex_, operators_, entry.operatorName);
     // A serial names a unit within its model only.
     const QString key = entry.model + QChar(0) + entry.serial;
     const std::size_t at_index = attempts_.size();
@@ -72,7 +72,7 @@ bool AttemptLedger::add(const AttemptEntry &entry) {
         units_.push_back({model, at_index, at_index});
         unit = unitIndex_.insert(key, int(units_.size() - 1));
     }
-    attempts_.push_back({*at, entry.id, *unit, stand, verdictOf(entry.verdict)});
+    attempts_.push_back({*at, entry.id, *unit, stand, operatorIndex, verdictOf(entry.verdict)});
     Unit &u = units_[std::size_t(*unit)];
     if (before(attempts_.back(), attempts_[u.first])) u.first = at_index;
     if (before(attempts_[u.latest], attempts_.back())) u.latest = at_index;
@@ -83,18 +83,72 @@ void AttemptLedger::clear() {
     *this = AttemptLedger();
 }
 
-YieldSummary AttemptLedger::yields(const DateRange &range) const {
-    const qint64 from = startOf(range.first), to = startOf(range.last.addDays(1));
+std::vector<bool> AttemptLedger::admitted(const std::vector<QString> &names, const QString &only) {
+    std::vector<bool> out(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out[i] = only.isEmpty() || names[i] == only;
+    return out;
+}
+
+FilterChoices AttemptLedger::choices(const DateRange &range) const {
+    const qint64 from = range.fromMs(), to = range.toMs();
+    std::vector<bool> models(models_.size()), stands(stands_.size()), operators(operators_.size());
+    for (const Attempt &a : attempts_) {
+        if (a.at < from || a.at >= to) continue;
+        models[std::size_t(units_[std::size_t(a.unit)].model)] = true;
+        stands[std::size_t(a.stand)] = true;
+        operators[std::size_t(a.operatorIndex)] = true;
+    }
+    const auto present = [](const std::vector<bool> &seen, const std::vector<QString> &names) {
+        std::vector<QString> out;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (seen[i]) out.push_back(names[i]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    return {present(models, models_), present(stands, stands_), present(operators, operators_)};
+}
+
+YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter,
+                                   const std::vector<Shift> &shifts) const {
+    const qint64 from = range.fromMs(), to = range.toMs();
+    // Days are the floor's: an attempt at 23:30 UTC is the next day two hours east.
+    const ZoneClock clock(range.zone, from, to);
+    const auto dayOf = [&](qint64 ms) { return floorDiv(clock.localMs(ms), MsPerDay); };
+    const auto timeOfDay = [&](qint64 ms) {
+        return QTime::fromMSecsSinceStartOfDay(int(clock.localMs(ms) - dayOf(ms) * MsPerDay));
+    };
+    const bool oneDay = range.first == range.last;
+    std::vector<YieldCounts> shiftRows(shifts.size());
+    std::map<int, YieldCounts> hours;
+    // Where else an attempt counts: its shift, and its hour on a day's page. Every time of day
+    // falls in one shift, so the shifts add up to the whole.
+    const auto partsOf = [&](qint64 ms) {
+        std::vector<YieldCounts *> out;
+        const QTime t = timeOfDay(ms);
+        const int shift = shiftIndexAt(shifts, t);
+        if (shift >= 0) out.push_back(&shiftRows[std::size_t(shift)]);
+        if (oneDay) out.push_back(&hours[t.hour()]);
+        return out;
+    };
+    const std::vector<bool> model = admitted(models_, filter.model), stand = admitted(stands_, filter.stand),
+                            person = admitted(operators_, filter.operatorName);
+    const auto admits = [&](const Attempt &a) {
+        return model[std::size_t(units_[std::size_t(a.unit)].model)] && stand[std::size_t(a.stand)] &&
+               person[std::size_t(a.operatorIndex)];
+    };
     std::vector<YieldCounts> models(models_.size()), stands(stands_.size());
     std::map<qint64, YieldCounts> days;
     YieldSummary s;
     for (std::size_t i = 0; i < attempts_.size(); ++i) {
         const Attempt &a = attempts_[i];
-        if (a.at < from || a.at >= to) continue;
+        if (a.at < from || a.at >= to || !admits(a)) continue;
         const Unit &u = units_[std::size_t(a.unit)];
         const bool retest = u.first != i;
-        for (YieldCounts *g :
-             {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)], &days[dayOf(a.at)], &s.total}) {
+        std::vector<YieldCounts *> groups = partsOf(a.at);
+        groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)],
+                                     &days[dayOf(a.at)], &s.total});
+        for (YieldCounts *g : groups) {
             ++g->attempts;
             g->retests += retest ? 1 : 0;
             g->incomplete += a.verdict == 'I' ? 1 : 0;
@@ -102,10 +156,12 @@ YieldSummary AttemptLedger::yields(const DateRange &range) const {
     }
     for (const Unit &u : units_) {
         const Attempt &first = attempts_[u.first];
-        if (first.at < from || first.at >= to) continue;
+        if (first.at < from || first.at >= to || !admits(first)) continue;
         const bool firstPass = first.verdict == 'P', finalPass = attempts_[u.latest].verdict == 'P';
-        for (YieldCounts *g : {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
-                               &days[dayOf(first.at)], &s.total}) {
+        std::vector<YieldCounts *> groups = partsOf(first.at);
+        groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
+                                     &days[dayOf(first.at)], &s.total});
+        for (YieldCounts *g : groups) {
             ++g->units;
             g->firstPass += firstPass ? 1 : 0;
             g->finalPass += finalPass ? 1 : 0;
@@ -115,8 +171,16 @@ YieldSummary AttemptLedger::yields(const DateRange &range) const {
     s.models = rowsOf(std::move(models), models_);
     s.stands = rowsOf(std::move(stands), stands_);
     for (auto &[day, counts] : days) {
-        counts.key = QDateTime::fromMSecsSinceEpoch(day * MsPerDay, Qt::UTC).date().toString(Qt::ISODate);
+        counts.key = QDate(1970, 1, 1).addDays(day).toString(Qt::ISODate);
         s.days.push_back(counts);
+    }
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+        shiftRows[i].key = shifts[i].name;
+        s.shifts.push_back(shiftRows[i]);
+    }
+    for (auto &[hour, counts] : hours) {
+        counts.key = QTime(hour, 0).toString(QStringLiteral("HH:mm"));
+        s.hours.push_back(counts);
     }
     return s;
 }

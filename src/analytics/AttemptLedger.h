@@ -1,5 +1,7 @@
 #pragma once
 #include "analytics/DateRange.h"
+#include "analytics/FloorFilter.h"
+#include "analytics/FloorTime.h"
 #include "analytics/Yield.h"
 
 #include <QHash>
@@ -12,12 +14,14 @@ namespace korvane {
 // One record as the yields read it.
 struct AttemptEntry {
     qint64 id = 0;
-    QString serial, model, stand, verdict, recordedAt;
+    QString serial, model, stand, verdict, recordedAt, operatorName;
 };
 
 struct YieldSummary {
     YieldCounts total;
-    std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" (UTC)
+    std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" of the range's zone
+    std::vector<YieldCounts> shifts;               // in the order of the day's shifts, by their names
+    std::vector<YieldCounts> hours;                // "HH:00" local, for a range of one day only
 };
 
 // Every attempt ever recorded, small enough to keep in memory (a few tens of bytes each), so
@@ -33,12 +37,15 @@ public:
     std::size_t size() const { return attempts_.size() + unreadable_; } // records read
     int unreadable() const { return unreadable_; }
 
-    YieldSummary yields(const DateRange &range) const;
+    YieldSummary yields(const DateRange &range, const FloorFilter &filter = {},
+                        const std::vector<Shift> &shifts = {}) const;
+    // The models, stands and operators of the attempts in the range, sorted.
+    FilterChoices choices(const DateRange &range) const;
 
 private:
     struct Attempt {
         qint64 at, id; // ms since the epoch (UTC), key
-        int unit, stand;
+        int unit, stand, operatorIndex;
         char verdict; // 'P' PASS, 'I' INCOMPLETE, 'F' anything else
     };
     struct Unit {
@@ -52,8 +59,11 @@ private:
 
     std::vector<Attempt> attempts_;
     std::vector<Unit> units_;
-    QHash<QString, int> unitIndex_, modelIndex_, standIndex_;
-    std::vector<QString> models_, stands_;
+    // Whether the filter admits a model, stand or operator, by index.
+    static std::vector<bool> admitted(const std::vector<QString> &names, const QString &only);
+
+    QHash<QString, int> unitIndex_, modelIndex_, standIndex_, operatorIndex_;
+    std::vector<QString> models_, stands_, operators_;
     qint64 lastId_ = 0;
     int unreadable_ = 0;
 };

@@ -35,7 +35,9 @@ struct Capability {
     std::optional<double> sigma; // sample deviation (n - 1); none for n < 2, exactly 0 when all equal
     std::optional<double> cpk;   // one-sided where a limit is missing; none without σ or limits
     CapabilityClass grade = CapabilityClass::None;
-    QString cpkReason; // why Cpk is infinite or missing, for JSON, which has no infinity
+    QString cpkReason;       // why Cpk is infinite or missing, for JSON, which has no infinity
+    QString firstAt, lastAt; // recorded_at of the first and last value under these limits in the range
+    int signalCount = 0;     // run-rule signals of its individuals chart in the range
 };
 
 Capability capabilityOf(const MeasurementMoments &m);

@@ -1,15 +1,37 @@
 #include "analytics/DateRange.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace korvane {
 
+namespace {
+// A day with no midnight (a zone that skips it) begins at its first wall-clock time, which Qt
+// gives for the skipped one.
+qint64 midnightOf(QDate day, const QTimeZone &zone) {
+    return QDateTime(day, QTime(0, 0), zone).toMSecsSinceEpoch();
+}
+
+// As the stands write recorded_at.
+QString storedText(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+} // namespace
+
+qint64 DateRange::fromMs() const {
+    return midnightOf(first, zone);
+}
+
+qint64 DateRange::toMs() const {
+    return midnightOf(last.addDays(1), zone);
+}
+
 QString DateRange::fromText() const {
-    return first.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000Z");
+    return storedText(fromMs());
 }
 
 QString DateRange::toText() const {
-    return last.addDays(1).toString(Qt::ISODate) + QStringLiteral("T00:00:00.000Z");
+    return storedText(toMs());
 }
 
 QString DateRange::query() const {
@@ -25,17 +47,19 @@ QDate dayOf(const QString &text) {
 } // namespace
 
 std::optional<DateRange> dateRangeOf(const QString &range, const QString &from, const QString &to,
-                                     QDate today) {
+                                     QDate today, const QTimeZone &zone) {
     if (!from.isEmpty() || !to.isEmpty()) {
         const QDate first = dayOf(from), last = dayOf(to);
         if (!first.isValid() || !last.isValid() || last < first) return std::nullopt;
         return DateRange{first, last,
-                         first.toString(Qt::ISODate) + QStringLiteral(" … ") + last.toString(Qt::ISODate)};
+                         first.toString(Qt::ISODate) + QStringLiteral(" … ") + last.toString(Qt::ISODate),
+                         zone};
     }
-    if (range == QLatin1String("today")) return DateRange{today, today, QStringLiteral("today")};
+    if (range == QLatin1String("today")) return DateRange{today, today, QStringLiteral("today"), zone};
     if (range.isEmpty() || range == QLatin1String("7d"))
-        return DateRange{today.addDays(-6), today, QStringLiteral("7 days")};
-    if (range == QLatin1String("30d")) return DateRange{today.addDays(-29), today, QStringLiteral("30 days")};
+        return DateRange{today.addDays(-6), today, QStringLiteral("7 days"), zone};
+    if (range == QLatin1String("30d"))
+        return DateRange{today.addDays(-29), today, QStringLiteral("30 days"), zone};
     return std::nullopt;
 }
 

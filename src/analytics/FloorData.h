@@ -2,6 +2,7 @@
 #include "analytics/Capability.h"
 #include "analytics/DateRange.h"
 #include "analytics/Pareto.h"
+#include "analytics/RunRules.h"
 #include "analytics/Yield.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct Overview {
     YieldCounts total;
     std::vector<YieldCounts> models, stands, days; // days keyed "YYYY-MM-DD" by each serial's first attempt
     std::vector<ParetoRow> pareto;
+    std::vector<YieldCounts> shifts; // the floor's shifts in order, when it names them
+    std::vector<YieldCounts> hours;  // local hours, for a range of one day
 };
 
 struct CapabilityTable {
@@ -30,11 +33,35 @@ struct ChartPoint {
     double value = 0;
 };
 
+// One set of limits a measurement was judged by, and the span of records it covered.
+struct LimitPeriod {
+    std::optional<double> low, high;
+    QString firstAt, lastAt;
+    long values = 0;
+};
+
 struct ControlChart {
     DateRange range;
     QString model;
     Capability capability;
-    std::vector<ChartPoint> points; // time order
+    std::vector<ChartPoint> points;   // time order
+    IndividualsChart individuals;     // of the points' values
+    std::vector<LimitPeriod> periods; // every set of limits of this measurement in the range, oldest first
+};
+
+// One attempt in a list of units: a check it failed (measured value and limit), or its verdict.
+struct UnitListRow {
+    qint64 id = 0;
+    QString serial, model, stand, recordedAt, verdict, measured, limitText;
+};
+
+// A page of a list of attempts in time order; `next` is the keyset that continues it, empty on
+// the last page.
+struct UnitList {
+    DateRange range;
+    QString test, name; // the failed check listed, or empty for every attempt
+    std::vector<UnitListRow> rows;
+    QString next;
 };
 
 struct AttemptCheck {

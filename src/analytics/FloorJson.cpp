@@ -52,7 +52,20 @@ QJsonObject capabilityRowJson(const Capability &c) {
             {QStringLiteral("cpk"), number(c.cpk)},
             {QStringLiteral("cpk_reason"), c.cpkReason.isEmpty() ? QJsonValue() : QJsonValue(c.cpkReason)},
             {QStringLiteral("not_numbers"), qint64(c.notNumbers)},
-            {QStringLiteral("grade"), QLatin1String(className(c.grade))}};
+            {QStringLiteral("grade"), QLatin1String(className(c.grade))},
+            {QStringLiteral("first_recorded_at"), c.firstAt},
+            {QStringLiteral("last_recorded_at"), c.lastAt},
+            {QStringLiteral("signals"), c.signalCount},
+            {QStringLiteral("flagged"), c.signalCount > 0}};
+}
+
+QJsonValue limitsJson(const std::optional<IndividualsLimits> &l) {
+    if (!l) return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("centre"), l->centre},
+                       {QStringLiteral("mean_moving_range"), l->meanMovingRange},
+                       {QStringLiteral("sigma"), l->sigma},
+                       {QStringLiteral("upper"), l->upper},
+                       {QStringLiteral("lower"), l->lower}};
 }
 
 } // namespace
@@ -68,7 +81,8 @@ QJsonObject overviewJson(const Overview &o) {
     return {
         {QStringLiteral("range"), rangeJson(o.range)},    {QStringLiteral("total"), yieldJson(o.total)},
         {QStringLiteral("models"), yieldsJson(o.models)}, {QStringLiteral("stands"), yieldsJson(o.stands)},
-        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto}};
+        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto},
+        {QStringLiteral("shifts"), yieldsJson(o.shifts)}, {QStringLiteral("hours"), yieldsJson(o.hours)}};
 }
 
 QJsonObject capabilityJson(const CapabilityTable &t) {
@@ -84,15 +98,33 @@ QJsonObject capabilityJson(const CapabilityTable &t) {
 }
 
 QJsonObject chartJson(const ControlChart &chart) {
-    QJsonArray points;
-    for (const ChartPoint &p : chart.points)
+    QJsonArray points, signalRows, periods;
+    const auto &found = chart.individuals.found;
+    for (std::size_t i = 0; i < chart.points.size(); ++i) {
+        const ChartPoint &p = chart.points[i];
         points.append(QJsonObject{{QStringLiteral("recorded_at"), p.recordedAt},
                                   {QStringLiteral("serial"), p.serial},
-                                  {QStringLiteral("value"), p.value}});
+                                  {QStringLiteral("value"), p.value},
+                                  {QStringLiteral("flagged"), isFlagged(found, int(i))}});
+    }
+    for (const RuleSignal &s : found)
+        signalRows.append(QJsonObject{{QStringLiteral("rule"), ruleKey(s.rule)},
+                                      {QStringLiteral("text"), ruleText(s.rule)},
+                                      {QStringLiteral("first"), s.first},
+                                      {QStringLiteral("last"), s.last}});
+    for (const LimitPeriod &p : chart.periods)
+        periods.append(QJsonObject{{QStringLiteral("low"), number(p.low)},
+                                   {QStringLiteral("high"), number(p.high)},
+                                   {QStringLiteral("first_recorded_at"), p.firstAt},
+                                   {QStringLiteral("last_recorded_at"), p.lastAt},
+                                   {QStringLiteral("values"), qint64(p.values)}});
     return {{QStringLiteral("range"), rangeJson(chart.range)},
             {QStringLiteral("model"), chart.model},
             {QStringLiteral("capability"), capabilityRowJson(chart.capability)},
-            {QStringLiteral("points"), points}};
+            {QStringLiteral("points"), points},
+            {QStringLiteral("control_limits"), limitsJson(chart.individuals.limits)},
+            {QStringLiteral("signals"), signalRows},
+            {QStringLiteral("limit_periods"), periods}};
 }
 
 QJsonObject unitJson(const UnitHistory &u) {
@@ -141,6 +173,31 @@ QJsonObject standsJson(const std::vector<StandRow> &stands) {
                                 {QStringLiteral("today"), yieldJson(s.today)},
                                 {QStringLiteral("outbox"), outboxJson(s.outbox)}});
     return {{QStringLiteral("stands"), rows}};
+}
+
+QJsonObject unitListJson(const UnitList &l) {
+    QJsonArray rows;
+    for (const UnitListRow &r : l.rows)
+        rows.append(QJsonObject{{QStringLiteral("id"), r.id},
+                                {QStringLiteral("serial"), r.serial},
+                                {QStringLiteral("model"), r.model},
+                                {QStringLiteral("stand"), r.stand},
+                                {QStringLiteral("recorded_at"), r.recordedAt},
+                                {QStringLiteral("verdict"), r.verdict},
+                                {QStringLiteral("measured"), r.measured},
+                                {QStringLiteral("limit"), r.limitText}});
+    return {{QStringLiteral("range"), rangeJson(l.range)},
+            {QStringLiteral("test"), l.test},
+            {QStringLiteral("name"), l.name},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("next"), l.next.isEmpty() ? QJsonValue() : QJsonValue(l.next)}};
+}
+
+QJsonObject filterJson(const FloorFilter &f) {
+    const auto value = [](const QString &v) { return v.isEmpty() ? QJsonValue() : QJsonValue(v); };
+    return {{QStringLiteral("model"), value(f.model)},
+            {QStringLiteral("stand"), value(f.stand)},
+            {QStringLiteral("operator"), value(f.operatorName)}};
 }
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 #include "analytics/FloorData.h"
+#include "analytics/FloorFilter.h"
 
 #include <QJsonObject>
 #include <vector>
@@ -13,5 +14,8 @@ QJsonObject capabilityJson(const CapabilityTable &table);
 QJsonObject chartJson(const ControlChart &chart);
 QJsonObject unitJson(const UnitHistory &unit);
 QJsonObject standsJson(const std::vector<StandRow> &stands);
+QJsonObject unitListJson(const UnitList &list);
+// The filters a page was asked with: model, stand, operator, null when not set.
+QJsonObject filterJson(const FloorFilter &filter);
 
 } // namespace korvane

@@ -1,66 +1,17 @@
 #include "analytics/FloorPages.h"
 
-#include "analytics/Histogram.h"
 #include "analytics/Markup.h"
+#include "analytics/PageParts.h"
 #include "analytics/SvgCharts.h"
-#include "unit/VerdictColours.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace korvane {
 
+using namespace pageparts;
+
 namespace {
-
-const char *const Style = R"(
-body { font-family: "DejaVu Sans", sans-serif; margin: 1em 2em; color: #222; }
-nav a { margin-right: 1.5em; }
-table { border-collapse: collapse; margin: .5em 0 1.5em; }
-th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
-th { text-align: center; }
-th:first-child, td.text { text-align: left; }
-td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
-td.reason { max-width: 24em; overflow-wrap: anywhere; }
-svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
-svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
-svg .fpy { fill: none; stroke: #1f5fbf; stroke-width: 2; }
-svg .final { fill: none; stroke: #2a9d2a; stroke-width: 2; stroke-dasharray: 6 3; }
-svg .day { fill: #1f5fbf; } svg .point { fill: #1f5fbf; }
-svg .values { fill: none; stroke: #1f5fbf; stroke-width: 1; }
-svg .limit { stroke: #c00; stroke-width: 1.5; } svg .mean { stroke: #2a9d2a; }
-svg .sigma { stroke: #e08a00; stroke-dasharray: 4 3; } svg .bar { fill: #7fa7e0; }
-)";
-
-// Check results in the colours of the verdicts on a stand.
-QString styleSheet() {
-    static const QString style =
-        QLatin1String(Style) +
-        QStringLiteral("td.FAIL { color: %1; } td.PASS { color: %2; }\n")
-            .arg(cssColour(verdictColour(UnitVerdict::Fail)), cssColour(verdictColour(UnitVerdict::Pass)));
-    return style;
-}
-
-QString page(const QString &title, const QString &body) {
-    return QStringLiteral(
-               "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1 — "
-               "korvane-floor</title>"
-               "<style>%2</style></head><body><nav><a href=\"/\">Overview</a><a href=\"/capability\">"
-               "Capability</a><a href=\"/stands\">Stands</a><form action=\"/unit\" method=\"get\" "
-               "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
-               "</button></form></nav><h1>%1</h1>%3</body></html>")
-        .arg(escaped(title), styleSheet(), body);
-}
-
-QString cell(const QString &value, const QString &cls = {}) {
-    return cls.isEmpty() ? QStringLiteral("<td>%1</td>").arg(escaped(value))
-                         : QStringLiteral("<td class=\"%1\">%2</td>").arg(cls, escaped(value));
-}
-
-QString header(std::initializer_list<const char *> names) {
-    QString out = QStringLiteral("<tr>");
-    for (const char *n : names)
-        out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));
-    return out + QStringLiteral("</tr>");
-}
 
 const char *const YieldDefinitions =
     "<p class=\"definitions\">A unit (a serial number of one model) belongs to the range, day and stand "
@@ -69,25 +20,17 @@ const char *const YieldDefinitions =
     "INCOMPLETE is an attempt that did not pass, also counted apart. Attempts count where and when they "
     "were made; retests are attempts that were not a unit's first, never first passes.</p>";
 
-QString rangeChooser(const DateRange &range, const QString &action) {
-    return QStringLiteral(
-               "<p>Range: <strong id=\"range\">%1</strong> — <a href=\"%2?range=today\">today</a> "
-               "<a href=\"%2?range=7d\">7 days</a> <a href=\"%2?range=30d\">30 days</a></p>"
-               "<form action=\"%2\" method=\"get\"><label>From <input type=\"date\" name=\"from\" "
-               "value=\"%3\"></label> <label>to <input type=\"date\" name=\"to\" value=\"%4\"></label> "
-               "<button>Show</button></form>")
-        .arg(escaped(range.label), action, range.first.toString(Qt::ISODate),
-             range.last.toString(Qt::ISODate));
-}
-
-QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows) {
+// `rowLink` names where a row's key leads, or nothing.
+QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows,
+                   const std::function<QString(const QString &)> &rowLink = {}) {
     QString out =
         QStringLiteral("<table id=\"%1\">").arg(id) +
         header({keyName, "Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"});
     for (const YieldCounts &r : rows)
         out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.key)) +
-               cell(r.key, QStringLiteral("text")) + cell(QString::number(r.units)) +
-               cell(QString::number(r.attempts)) +
+               (rowLink ? QStringLiteral("<td class=\"text\">%1</td>").arg(link(rowLink(r.key), r.key))
+                        : cell(r.key, QStringLiteral("text"))) +
+               cell(QString::number(r.units)) + cell(QString::number(r.attempts)) +
                cell(QString::number(r.retests), QStringLiteral("retests")) +
                cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
                cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete)) +
@@ -95,79 +38,143 @@ QString yieldTable(const QString &id, const char *keyName, const std::vector<Yie
     return out + QStringLiteral("</table>");
 }
 
+// "2026-05-04 … 2026-05-06": the span of records a set of limits covered.
+QString periodText(const QString &firstAt, const QString &lastAt) {
+    // The dates keep the table narrow; the chart's own table gives the times.
+    const auto day = [](const QString &at) { return shownTime(at).left(10); };
+    return firstAt.isEmpty() ? QString() : day(firstAt) + QStringLiteral(" … ") + day(lastAt);
+}
+
+QString signalsText(int count) {
+    if (count == 0) return QStringLiteral("in control");
+    return count == 1 ? QStringLiteral("1 signal") : QStringLiteral("%1 count").arg(count);
+}
+
 } // namespace
 
-QString overviewPage(const Overview &o) {
-    QString body = rangeChooser(o.range, QStringLiteral("/")) + QLatin1String(YieldDefinitions);
-    body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total});
-    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range);
-    body += QStringLiteral("<h2>Per model</h2>") + yieldTable(QStringLiteral("models"), "Model", o.models);
-    body += QStringLiteral("<h2>Per stand</h2>") + yieldTable(QStringLiteral("stands"), "Stand", o.stands);
+QString overviewPage(const Overview &o, const PageView &view) {
+    const FloorFilter &f = view.filter;
+    const QString context = contextOf(o.range, f);
+    QString body = rangeChooser(o.range, QStringLiteral("/"), view) + QLatin1String(YieldDefinitions);
+    const auto exported = [&](const char *table) {
+        return csvLink(QStringLiteral("/csv/overview"),
+                       QStringLiteral("table=%1&").arg(QLatin1String(table)) + context);
+    };
+    body += QStringLiteral("<h2>All units</h2>") + yieldTable(QStringLiteral("total"), "Range", {o.total}) +
+            exported("total");
+    body += QStringLiteral("<h2>Yield per day</h2>") + yieldChart(o.days, o.range) + exported("days");
+    body += QStringLiteral("<h2>Per model</h2>") +
+            yieldTable(QStringLiteral("models"), "Model", o.models,
+                       [&](const QString &model) {
+                           FloorFilter to = f;
+                           to.model = model;
+                           return QStringLiteral("/capability?") + contextOf(o.range, to);
+                       }) +
+            exported("models");
+    body += QStringLiteral("<h2>Per stand</h2>") +
+            yieldTable(QStringLiteral("stands"), "Stand", o.stands,
+                       [&](const QString &stand) {
+                           FloorFilter to = f;
+                           to.stand = stand;
+                           return QStringLiteral("/units?") + contextOf(o.range, to);
+                       }) +
+            exported("stands");
+    if (!o.shifts.empty())
+        body += QStringLiteral("<h2>Per shift</h2>") +
+                yieldTable(QStringLiteral("shifts"), "Shift", o.shifts) + exported("shifts");
+    if (!o.hours.empty())
+        body += QStringLiteral("<h2>Per hour</h2>") + yieldTable(QStringLiteral("hours"), "Hour", o.hours) +
+                exported("hours");
     body += QStringLiteral("<h2>Failure Pareto</h2><table id=\"pareto\">") +
             header({"Test", "Check", "Units failed", "Share", "Cumulative"});
     for (const ParetoRow &r : o.pareto)
         body += QStringLiteral("<tr>") + cell(r.failure.test, QStringLiteral("text")) +
-                cell(r.failure.name, QStringLiteral("text")) + cell(QString::number(r.failure.units)) +
-                cell(percent(r.share)) + cell(percent(r.cumulative)) + QStringLiteral("</tr>");
+                QStringLiteral("<td class=\"text\">%1</td>")
+                    .arg(link(QStringLiteral("/units?test=%1&name=%2&")
+                                      .arg(queryValue(r.failure.test), queryValue(r.failure.name)) +
+                                  context,
+                              r.failure.name)) +
+                cell(QString::number(r.failure.units)) + cell(percent(r.share)) +
+                cell(percent(r.cumulative)) + QStringLiteral("</tr>");
     body += QStringLiteral("</table>");
-    return page(QStringLiteral("Overview"), body);
+    return page(QStringLiteral("Overview"), body, context);
 }
 
-QString chartLink(const QString &model, const Capability &row, const DateRange &range) {
+QString unitListPage(const UnitList &l, const PageView &view) {
+    const QString context = contextOf(l.range, view.filter);
+    const bool failures = !l.name.isEmpty();
+    Hidden asked;
+    if (failures) asked = {{QStringLiteral("test"), l.test}, {QStringLiteral("name"), l.name}};
+    QString body = rangeChooser(l.range, QStringLiteral("/units"), view, asked);
+    body += failures ? QStringLiteral(
+                           "<p>Attempts in the range that failed <strong id=\"check\">%1</strong> (%2), "
+                           "oldest first.</p>")
+                           .arg(escaped(l.name), escaped(l.test))
+                     : QStringLiteral("<p>Attempts in the range, oldest first.</p>");
+    body += QStringLiteral("<table id=\"units\">") +
+            (failures ? header({"Serial", "Model", "Stand", "Recorded", "Measured", "Limit"})
+                      : header({"Serial", "Model", "Stand", "Recorded", "Verdict"}));
+    for (const UnitListRow &r : l.rows) {
+        body += QStringLiteral("<tr data-serial=\"%1\"><td class=\"text\">%2</td>")
+                    .arg(escaped(r.serial), link(QStringLiteral("/unit?serial=") + queryValue(r.serial) +
+                                                     QLatin1Char('&') + context,
+                                                 r.serial)) +
+                cell(r.model, QStringLiteral("text")) + cell(r.stand, QStringLiteral("text")) +
+                cell(shownTime(r.recordedAt));
+        body += failures ? cell(r.measured) + cell(r.limitText) : cell(r.verdict, r.verdict);
+        body += QStringLiteral("</tr>");
+    }
+    body += QStringLiteral("</table>");
+    if (l.rows.empty()) body += QStringLiteral("<p id=\"none\">No attempts.</p>");
+    const QString askedQuery = queryOf(asked);
+    body += csvLink(QStringLiteral("/csv/units"), context + askedQuery);
+    if (!l.next.isEmpty())
+        body += QStringLiteral("<p><a id=\"next\" href=\"%1\">Next page</a></p>")
+                    .arg(escaped(QStringLiteral("/units?") + context + askedQuery +
+                                 QStringLiteral("&after=") + queryValue(l.next)));
+    return page(failures ? QStringLiteral("Failed: ") + l.name : QStringLiteral("Units"), body, context);
+}
+
+QString chartLink(const QString &model, const Capability &row, const DateRange &range,
+                  const FloorFilter &filter) {
     QString link = QStringLiteral("/chart?model=%1&test=%2&name=%3&unit=%4&%5")
                        .arg(queryValue(model), queryValue(row.test), queryValue(row.name),
                             queryValue(row.unit), range.query());
     if (row.low) link += QStringLiteral("&low=") + QString::number(*row.low, 'g', 17);
     if (row.high) link += QStringLiteral("&high=") + QString::number(*row.high, 'g', 17);
-    return link;
+    FloorFilter narrowing = filter;
+    narrowing.model.clear(); // the chart's own
+    return link + narrowing.query();
 }
 
-QString capabilityPage(const CapabilityTable &t) {
-    QString body =
-        QStringLiteral("<form action=\"/capability\" method=\"get\"><label>Model <select name=\"model\">");
-    for (const QString &m : t.models)
-        body += QStringLiteral("<option%1>%2</option>")
-                    .arg(m == t.model ? QStringLiteral(" selected=\"selected\"") : QString(), escaped(m));
-    body += QStringLiteral(
-                "</select></label><input type=\"hidden\" name=\"from\" value=\"%1\"><input type=\"hidden\" "
-                "name=\"to\" value=\"%2\"> <button>Show</button></form>")
-                .arg(t.range.first.toString(Qt::ISODate), t.range.last.toString(Qt::ISODate));
+QString capabilityPage(const CapabilityTable &t, const PageView &asked) {
+    // The table is of one model: the one shown is the filter's.
+    PageView view = asked;
+    view.filter.model = t.model;
+    QString body = rangeChooser(t.range, QStringLiteral("/capability"), view);
     body += QStringLiteral(
                 "<p>Model <strong id=\"model\">%1</strong>, %2. Cpk below 1.00 red, below 1.33 yellow, "
                 "1.33 or more green; weakest first.</p>")
                 .arg(escaped(t.model), escaped(t.range.label));
     body += QStringLiteral("<table id=\"capability\">") +
             header({"Measurement", "Test", "n", "Mean", "σ", "Min", "Max", "Low", "High", "Unit", "Cpk",
-                    "Left out"});
+                    "Left out", "Limits used", "Chart"});
     for (const Capability &c : t.rows)
         body += QStringLiteral("<tr><td class=\"text\"><a href=\"%1\">%2</a></td>")
-                    .arg(escaped(chartLink(t.model, c, t.range)), escaped(c.name)) +
+                    .arg(escaped(chartLink(t.model, c, t.range, view.filter)), escaped(c.name)) +
                 cell(c.test, QStringLiteral("text")) + cell(QString::number(c.n)) + cell(fixed(c.mean, 4)) +
                 cell(fixed(c.sigma, 4)) + cell(fixed(c.min, 4)) + cell(fixed(c.max, 4)) +
                 cell(fixed(c.low, 3)) + cell(fixed(c.high, 3)) + cell(c.unit, QStringLiteral("text")) +
                 cell(fixed(c.cpk, 2), QStringLiteral("cpk ") + QLatin1String(className(c.grade))) +
                 cell(notNumbersText(c.notNumbers), QStringLiteral("text not-numbers")) +
+                cell(periodText(c.firstAt, c.lastAt), QStringLiteral("text period")) +
+                QStringLiteral("<td class=\"text chart-flag%1\" data-signals=\"%2\">%3</td>")
+                    .arg(c.signalCount > 0 ? QStringLiteral(" flagged") : QString(),
+                         QString::number(c.signalCount), escaped(signalsText(c.signalCount))) +
                 QStringLiteral("</tr>");
-    body += QStringLiteral("</table>");
-    return page(QStringLiteral("Capability"), body);
-}
-
-QString chartPage(const ControlChart &chart) {
-    const Capability &c = chart.capability;
-    std::vector<double> values;
-    for (const ChartPoint &p : chart.points)
-        values.push_back(p.value);
-    QString body = QStringLiteral("<p>Model <strong>%1</strong>, %2, %3. n = <span id=\"n\">%4</span>, mean "
-                                  "<span id=\"mean\">%5</span>, σ <span id=\"sigma\">%6</span>, Cpk "
-                                  "<span id=\"cpk\">%7</span>.</p>")
-                       .arg(escaped(chart.model), escaped(c.test), escaped(chart.range.label),
-                            QString::number(c.n), fixed(c.mean, 4), fixed(c.sigma, 4), fixed(c.cpk, 2));
-    if (c.notNumbers > 0)
-        body += QStringLiteral("<p id=\"not-numbers\">Left out: %1.</p>")
-                    .arg(escaped(notNumbersText(c.notNumbers)));
-    body +=
-        controlChart(chart) + histogramChart(chart, histogramOf(values, suggestedBinCount(values.size())));
-    return page(c.name + QStringLiteral(" (") + c.unit + QStringLiteral(")"), body);
+    body += QStringLiteral("</table>") +
+            csvLink(QStringLiteral("/csv/capability"), contextOf(t.range, view.filter));
+    return page(QStringLiteral("Capability"), body, contextOf(t.range, view.filter));
 }
 
 namespace {
@@ -181,7 +188,7 @@ QString attemptPlanText(const Attempt &a) {
 
 } // namespace
 
-QString unitPage(const UnitHistory &u) {
+QString unitPage(const UnitHistory &u, const QString &context) {
     QString body;
     if (u.attempts.empty())
         body = QStringLiteral("<p id=\"none\">No records of serial %1.</p>").arg(escaped(u.serial));
@@ -202,7 +209,7 @@ QString unitPage(const UnitHistory &u) {
                     QStringLiteral("</tr>");
         body += QStringLiteral("</table></section>");
     }
-    return page(QStringLiteral("Unit ") + u.serial, body);
+    return page(QStringLiteral("Unit ") + u.serial, body, context);
 }
 
 namespace {
@@ -226,7 +233,7 @@ QString outboxCells(const std::optional<StandOutbox> &o) {
 
 } // namespace
 
-QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
+QString standsPage(const std::vector<StandRow> &stands, const QString &today, const QString &context) {
     QString body = QLatin1String(YieldDefinitions) + QStringLiteral("<table id=\"stands\">") +
                    header({"Stand", "Last record", "Serial", "Verdict", "Units today", "Retests today",
                            "First-pass yield today", "Final yield today", "Outbox", "Outbox reported",
@@ -239,10 +246,12 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today) {
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
                 cell(QString::number(s.today.retests)) + cell(percent(firstPassYield(s.today))) +
                 cell(percent(finalYield(s.today))) + outboxCells(s.outbox) + QStringLiteral("</tr>");
-    body += QStringLiteral("</table><p>Today is %1 (UTC). The outbox columns are what each stand last "
-                           "reported: records waiting for the database and records it refused.</p>")
-                .arg(escaped(today));
-    return page(QStringLiteral("Stands"), body);
+    body +=
+        QStringLiteral("</table>") + csvLink(QStringLiteral("/csv/stands"), context) +
+        QStringLiteral("<p>Today is %1; times are shown in UTC. The outbox columns are what each stand last "
+                       "reported: records waiting for the database and records it refused.</p>")
+            .arg(escaped(today));
+    return page(QStringLiteral("Stands"), body, context);
 }
 
 QString errorPage(const QString &title, const QString &message) {

@@ -39,12 +39,19 @@ QString text(double x, double y, const QString &anchor, const QString &content) 
         .arg(px(x), px(y), anchor, escaped(content));
 }
 
-QString horizontal(const Scale &y, double value, const QString &cls, const QString &label) {
+// A reference line with its value on the axis; `labelled` holds the heights already labelled, and
+// a value that would overprint one of them is left to the line's tooltip.
+QString horizontal(const Scale &y, double value, const QString &cls, const QString &label,
+                   std::vector<double> &labelled) {
+    constexpr double LabelHeight = 11;
     const double at = y.at(value);
+    const bool room = std::none_of(labelled.begin(), labelled.end(),
+                                   [at](double other) { return std::abs(other - at) < LabelHeight; });
+    if (room) labelled.push_back(at);
     return QStringLiteral(
-               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"><title>%5</title></line>")
-               .arg(cls, px(Left), px(at), px(Width - Right), escaped(label)) +
-           text(Left - 4, at + 4, QStringLiteral("end"), fixed(value, 3));
+               "<line class=\"%1\" x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%3\"><title>%5: %6</title></line>")
+               .arg(cls, px(Left), px(at), px(Width - Right), escaped(label), fixed(value, 3)) +
+           (room ? text(Left - 4, at + 4, QStringLiteral("end"), fixed(value, 3)) : QString());
 }
 
 QString vertical(const Scale &x, double value, const QString &cls, const QString &label) {
@@ -62,10 +69,11 @@ Scale spanOf(std::vector<double> values, double from, double to) {
     return {a - pad, b + pad, from, to};
 }
 
-QString limitLines(const Scale &y, const Capability &c) {
+QString limitLines(const Scale &y, const Capability &c, std::vector<double> &labelled) {
     QString out;
-    if (c.high) out += horizontal(y, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"));
-    if (c.low) out += horizontal(y, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"));
+    if (c.high)
+        out += horizontal(y, *c.high, QStringLiteral("limit"), QStringLiteral("upper limit"), labelled);
+    if (c.low) out += horizontal(y, *c.low, QStringLiteral("limit"), QStringLiteral("lower limit"), labelled);
     return out;
 }
 
@@ -88,8 +96,11 @@ QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range)
     const auto tick = [&](qint64 d) {
         svg += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\"/>")
                    .arg(px(x.at(double(d))), px(Height - Bottom), px(Height - Bottom + 4)) +
-               text(x.at(double(d)), Height - Bottom + 15, QStringLiteral("middle"),
-                    range.first.addDays(d).toString(Qt::ISODate));
+               // The last date ends at the frame's edge: centred on its tick it ran off the chart.
+               (d == span && span > 0 ? text(Width - Right, Height - Bottom + 15, QStringLiteral("end"),
+                                             range.first.addDays(d).toString(Qt::ISODate))
+                                      : text(x.at(double(d)), Height - Bottom + 15, QStringLiteral("middle"),
+                                             range.first.addDays(d).toString(Qt::ISODate)));
     };
     for (qint64 d = 0; d < span; d += step)
         if (d == 0 || span - d > step / 2) tick(d);
@@ -137,30 +148,54 @@ QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range)
     return svg + QStringLiteral("</svg>");
 }
 
-QString controlChart(const ControlChart &chart) {
+namespace {
+
+// A legend entry: a short sample of the line or mark, then its name.
+QString legendEntry(double x, const QString &sample, const QString &name) {
+    return sample + text(x + 28, Height - 4, QStringLiteral("start"), name);
+}
+
+QString legendLine(double x, const QString &cls) {
+    return QStringLiteral("<line class=\"%1 key\" x1=\"%2\" y1=\"%4\" x2=\"%3\" y2=\"%4\"/>")
+        .arg(cls, px(x), px(x + 24), px(Height - 8));
+}
+
+} // namespace
+
+QString controlChart(const ControlChart &chart, const QString &context) {
     const Capability &c = chart.capability;
-    QString svg =
-        open(QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
-             QStringLiteral("%1 values in time order with the limits, the mean and ±3σ.%2")
-                 .arg(QString::number(chart.points.size()),
-                      c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
-                                       : QString()));
+    const auto &limits = chart.individuals.limits;
+    QString svg = open(
+        QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
+        QStringLiteral("%1 values in time order: an individuals chart with the centre line and the control "
+                       "limits from the moving range, the specification limits, and %2 run-rule signals "
+                       "marked.%3")
+            .arg(QString::number(chart.points.size()), QString::number(chart.individuals.found.size()),
+                 c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
+                                  : QString()));
     if (chart.points.empty())
         return svg + text(Width / 2, Height / 2, QStringLiteral("middle"), QStringLiteral("No values.")) +
                QStringLiteral("</svg>");
+    // The axis fits the values and every line drawn, so no limit falls off the chart.
     std::vector<double> span;
     for (const ChartPoint &p : chart.points)
         span.push_back(p.value);
     for (auto v : {c.low, c.high})
         if (v) span.push_back(*v);
-    if (c.sigma) span.insert(span.end(), {c.mean - 3 * *c.sigma, c.mean + 3 * *c.sigma});
+    if (limits) span.insert(span.end(), {limits->lower, limits->upper});
     const Scale y = spanOf(span, Height - Bottom, Top);
     const Scale x{0, double(chart.points.size() - 1), Left + 8, Width - Right - 8};
-    svg += limitLines(y, c);
-    svg += horizontal(y, c.mean, QStringLiteral("mean"), QStringLiteral("mean"));
-    if (c.sigma && *c.sigma > 0) {
-        svg += horizontal(y, c.mean + 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean + 3σ"));
-        svg += horizontal(y, c.mean - 3 * *c.sigma, QStringLiteral("sigma"), QStringLiteral("mean − 3σ"));
+    std::vector<double> labelled;
+    svg += limitLines(y, c, labelled);
+    if (limits) {
+        svg +=
+            horizontal(y, limits->centre, QStringLiteral("mean"), QStringLiteral("centre line X̄"), labelled);
+        if (limits->sigma > 0) {
+            svg += horizontal(y, limits->upper, QStringLiteral("control"),
+                              QStringLiteral("upper control limit X̄ + 2.66·MR̄"), labelled);
+            svg += horizontal(y, limits->lower, QStringLiteral("control"),
+                              QStringLiteral("lower control limit X̄ − 2.66·MR̄"), labelled);
+        }
     }
     QString line, marks;
     const bool marked = chart.points.size() <= MostMarkedPoints;
@@ -168,18 +203,39 @@ QString controlChart(const ControlChart &chart) {
         const ChartPoint &p = chart.points[i];
         const double cx = x.at(double(i)), cy = y.at(p.value);
         line += px(cx) + QLatin1Char(',') + px(cy) + QLatin1Char(' ');
-        if (marked)
-            marks += QStringLiteral("<circle class=\"point\" cx=\"%1\" cy=\"%2\" r=\"3\"><title>%3 %4: %5 "
-                                    "%6</title></circle>")
-                         .arg(px(cx), px(cy), escaped(p.serial), escaped(p.recordedAt), fixed(p.value, 3),
-                              escaped(c.unit));
+        // A flagged point is drawn however many there are: it is what the chart is for.
+        const bool flagged = isFlagged(chart.individuals.found, int(i));
+        if (!marked && !flagged) continue;
+        marks += QStringLiteral("<a href=\"%1\"><circle class=\"point%2\" cx=\"%3\" cy=\"%4\" r=\"%5\">"
+                                "<title>%6 %7: %8 %9%10</title></circle></a>")
+                     .arg(escaped(QStringLiteral("/unit?serial=") + queryValue(p.serial) + context),
+                          flagged ? QStringLiteral(" flagged") : QString(), px(cx), px(cy),
+                          flagged ? QStringLiteral("4.5") : QStringLiteral("3"), escaped(p.serial),
+                          escaped(shownTime(p.recordedAt)), fixed(p.value, 3), escaped(c.unit),
+                          flagged ? QStringLiteral(" (flagged)") : QString());
     }
     svg += QStringLiteral("<polyline class=\"values\" points=\"%1\"/>").arg(line.trimmed()) + marks;
     if (c.notNumbers > 0)
         svg += text(Width - Right - 4, Top + 14, QStringLiteral("end"),
                     QStringLiteral("left out: ") + notNumbersText(c.notNumbers));
-    svg += text(x.at(0), Height - 12, QStringLiteral("start"), chart.points.front().recordedAt.left(10));
-    svg += text(Width - Right, Height - 12, QStringLiteral("end"), chart.points.back().recordedAt.left(10));
+    svg += text(x.at(0), Height - Bottom + 15, QStringLiteral("start"),
+                chart.points.front().recordedAt.left(10));
+    svg += text(Width - Right, Height - Bottom + 15, QStringLiteral("end"),
+                chart.points.back().recordedAt.left(10));
+    // The legend in the chart itself, so a printout still says which line is which.
+    svg +=
+        QStringLiteral("<g class=\"legend\">") +
+        legendEntry(Left, legendLine(Left, QStringLiteral("values")), QStringLiteral("values")) +
+        legendEntry(Left + 100,
+                    QStringLiteral("<circle class=\"point flagged key\" cx=\"%1\" cy=\"%2\" r=\"4.5\"/>")
+                        .arg(px(Left + 112), px(Height - 8)),
+                    QStringLiteral("flagged")) +
+        legendEntry(Left + 200, legendLine(Left + 200, QStringLiteral("mean")), QStringLiteral("centre X̄")) +
+        legendEntry(Left + 310, legendLine(Left + 310, QStringLiteral("control")),
+                    QStringLiteral("control limits")) +
+        legendEntry(Left + 450, legendLine(Left + 450, QStringLiteral("limit")),
+                    QStringLiteral("specification limits")) +
+        QStringLiteral("</g>");
     return svg + QStringLiteral("</svg>");
 }
 

@@ -30,4 +30,13 @@ DatabaseSettings databaseSettingsFrom(const QString &iniPath) {
     return settings.database;
 }
 
+FloorCalendar floorCalendarFrom(const QString &iniPath) {
+    const IniFile ini = IniFile::load(iniPath);
+    const ZoneParse zone = floorZoneOf(ini.value(QStringLiteral("Floor"), QStringLiteral("TimeZone"), {}));
+    if (!zone.error.isEmpty()) throw Failure(QStringLiteral("[Floor] TimeZone: %1").arg(zone.error));
+    const ShiftsParse shifts = parseShifts(ini.value(QStringLiteral("Floor"), QStringLiteral("Shifts"), {}));
+    if (!shifts.error.isEmpty()) throw Failure(QStringLiteral("[Floor] Shifts: %1").arg(shifts.error));
+    return {zone.zone, shifts.shifts};
+}
+
 } // namespace korvane

@@ -37,29 +37,46 @@ std::optional<double> optionalDouble(const QVariant &v) {
 // finite span in both engines (text sorts after numbers in SQLite; NaN after all in PostgreSQL).
 const char *const Finite = "m.value BETWEEN -1.7e308 AND 1.7e308";
 
+// The filter's stand and operator, and its model when asked, as conditions on the units `u`; their
+// values are what to bind after the statement's own.
+QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &values) {
+    QString out;
+    const auto add = [&](const char *column, const QString &value) {
+        if (value.isEmpty()) return;
+        out += QStringLiteral(" AND u.%1 = ?").arg(QLatin1String(column));
+        values << value;
+    };
+    if (withModel) add("model", filter.model);
+    add("stand", filter.stand);
+    add("operator", filter.operatorName);
+    return out;
+}
+
 } // namespace
 
-YieldSummary FloorQueries::yields(const DateRange &range) {
+YieldSummary FloorQueries::yields(const DateRange &range, const FloorFilter &filter) {
     const std::lock_guard lock(shared_->mutex);
     if (shared_->source != source_) {
         shared_->ledger.clear();
         shared_->source = source_;
     }
     refreshLedger(shared_->ledger);
-    return shared_->ledger.yields(range);
+    return shared_->ledger.yields(range, filter, calendar_.shifts);
 }
 
 void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     // Rows come in key order, but a PostgreSQL transaction may commit a smaller key after a
     // larger one was read: when the count says a row was missed (or one was deleted), read all.
     const auto readFrom = [this, &ledger](qint64 after) {
-        QSqlQuery q = run(db_, where_,
-                          QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at FROM units"
-                                         " WHERE id > ? ORDER BY id"),
-                          {after});
+        QSqlQuery q =
+            run(db_, where_,
+                QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at, operator FROM units"
+                               " WHERE id > ? ORDER BY id"),
+                {after});
         while (q.next())
             ledger.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                        q.value(6).toString()});
     };
     readFrom(ledger.lastId());
     QSqlQuery count = run(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
@@ -68,16 +85,30 @@ void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     readFrom(0);
 }
 
-Overview FloorQueries::overview(const DateRange &range) {
-    YieldSummary yields = this->yields(range);
-    Overview o{
-        range, yields.total, std::move(yields.models), std::move(yields.stands), std::move(yields.days), {}};
-    QSqlQuery q = run(db_, where_,
-                      QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
-                                     " JOIN checks c ON c.unit_id = u.id"
-                                     " WHERE u.recorded_at >= ? AND u.recorded_at < ? AND c.result = 'FAIL'"
-                                     " GROUP BY c.test, c.name"),
-                      {range.fromText(), range.toText()});
+FilterChoices FloorQueries::choices(const DateRange &range) {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->ledger.choices(range);
+}
+
+Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filter) {
+    YieldSummary yields = this->yields(range, filter);
+    Overview o{range,
+               yields.total,
+               std::move(yields.models),
+               std::move(yields.stands),
+               std::move(yields.days),
+               {},
+               std::move(yields.shifts),
+               std::move(yields.hours)};
+    QVariantList values{range.fromText(), range.toText()};
+    const QString narrowed = narrowing(filter, true, values);
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
+                           " JOIN checks c ON c.unit_id = u.id"
+                           " WHERE u.recorded_at >= ? AND u.recorded_at < ? AND c.result = 'FAIL'") +
+                narrowed + QStringLiteral(" GROUP BY c.test, c.name"),
+            values);
     std::vector<FailureCount> failures;
     while (q.next())
         failures.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
@@ -85,7 +116,8 @@ Overview FloorQueries::overview(const DateRange &range) {
     return o;
 }
 
-CapabilityTable FloorQueries::capability(const QString &model, const DateRange &range) {
+CapabilityTable FloorQueries::capability(const QString &model, const DateRange &range,
+                                         const FloorFilter &filter) {
     CapabilityTable t{range, model, {}, {}};
     QSqlQuery models =
         run(db_, where_, QStringLiteral("SELECT DISTINCT model FROM units ORDER BY model"), {});
@@ -94,20 +126,69 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
     // One pass of sums of deviations from the limits' centre, which a measurement lies near;
     // where that still loses digits, the exact two passes.
-    std::vector<MeasurementMoments> rows = capabilityMoments(CapabilityPass::Shifted, t.model, range);
+    std::vector<MeasurementMoments> rows = capabilityMoments(CapabilityPass::Shifted, t.model, range, filter);
     const bool exact =
         std::all_of(rows.begin(), rows.end(), [](const MeasurementMoments &m) { return m.n >= 0; });
-    if (!exact) rows = capabilityMoments(CapabilityPass::TwoPass, t.model, range);
+    if (!exact) rows = capabilityMoments(CapabilityPass::TwoPass, t.model, range, filter);
     for (const MeasurementMoments &m : rows)
         t.rows.push_back(capabilityOf(m));
+    addSeriesFacts(t, range, filter);
     sortWeakestFirst(t.rows);
     return t;
 }
 
+void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range, const FloorFilter &filter) {
+    QVariantList values{t.model, range.fromText(), range.toText()};
+    const QString narrowed = narrowing(filter, false, values);
+    // Every value of the model in time order, one series per measurement and limits, as each
+    // row's chart draws it.
+    QSqlQuery q =
+        run(db_, where_,
+            QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
+                           " FROM units u JOIN measurements m ON m.unit_id = u.id"
+                           " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
+                QLatin1String(Finite) + narrowed + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
+            values);
+    struct Series {
+        std::vector<double> values;
+        QVariant firstAt, lastAt;
+    };
+    // One series per row; a unit's measurements come in the same order each time, so the row
+    // after the last one found is nearly always the next.
+    std::vector<Series> series(t.rows.size());
+    std::size_t next = 0;
+    while (q.next() && !t.rows.empty()) {
+        const QString test = q.value(0).toString(), name = q.value(1).toString(),
+                      unit = q.value(2).toString();
+        const std::optional<double> low = optionalDouble(q.value(3)), high = optionalDouble(q.value(4));
+        const auto same = [&](const Capability &c) {
+            return c.name == name && c.test == test && c.unit == unit && c.low == low && c.high == high;
+        };
+        std::size_t at = next;
+        for (std::size_t tried = 0; tried < t.rows.size() && !same(t.rows[at]); ++tried)
+            at = (at + 1) % t.rows.size();
+        if (!same(t.rows[at])) continue; // a row the table left out
+        next = (at + 1) % t.rows.size();
+        Series &s = series[at];
+        s.values.push_back(q.value(5).toDouble());
+        s.lastAt = q.value(6);
+        if (s.firstAt.isNull()) s.firstAt = s.lastAt;
+    }
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        if (series[i].values.empty()) continue;
+        t.rows[i].signalCount = int(individualsChartOf(series[i].values).found.size());
+        t.rows[i].firstAt = series[i].firstAt.toString();
+        t.rows[i].lastAt = series[i].lastAt.toString();
+    }
+}
+
 std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass pass, const QString &model,
-                                                                const DateRange &range) {
+                                                                const DateRange &range,
+                                                                const FloorFilter &filter) {
     const QString from = QStringLiteral(" FROM units u JOIN measurements m ON m.unit_id = u.id");
-    const QString where = QStringLiteral(" WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?");
+    QVariantList once{model, range.fromText(), range.toText()};
+    const QString where = QStringLiteral(" WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ?") +
+                          narrowing(filter, false, once);
     const QString rows = from + where;
     const QString finite = QLatin1String(Finite);
     const auto onlyFinite = [&](const QString &what) {
@@ -120,7 +201,7 @@ std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass p
                          onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), MAX(") +
                          onlyFinite(QStringLiteral("m.value")) + QStringLiteral("), ");
     QString sql;
-    QVariantList values{model, range.fromText(), range.toText()};
+    QVariantList values = once;
     if (pass == CapabilityPass::Shifted) {
         const QString shift = QStringLiteral("COALESCE((m.low + m.high) / 2, m.low, m.high, 0)");
         sql = head + QStringLiteral("MIN(") + shift + QStringLiteral("), SUM(") +
@@ -139,7 +220,7 @@ std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass p
               QStringLiteral(" JOIN g ON m.test = g.test AND m.name = g.name AND m.unit = g.unit AND ") +
               nullSafe.arg(QLatin1String("low")) + QStringLiteral(" AND ") +
               nullSafe.arg(QLatin1String("high")) + where + groups;
-        values = {model, range.fromText(), range.toText(), model, range.fromText(), range.toText()};
+        values << once;
     }
     QSqlQuery q = run(db_, where_, sql, values);
     std::vector<MeasurementMoments> out;
@@ -162,7 +243,8 @@ std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass p
     return out;
 }
 
-ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range) {
+ControlChart FloorQueries::chart(const QString &model, const Capability &which, const DateRange &range,
+                                 const FloorFilter &filter) {
     // A missing limit is its own group: IS NULL rather than a bound NULL, which never equals.
     QString sql = QStringLiteral("SELECT u.recorded_at, u.serial, m.value FROM units u"
                                  " JOIN measurements m ON m.unit_id = u.id"
@@ -174,8 +256,9 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
                    .arg(QLatin1String(column), limit ? QStringLiteral("= ?") : QStringLiteral("IS NULL"));
         if (limit) values << *limit;
     }
+    sql += narrowing(filter, false, values);
     QSqlQuery q = run(db_, where_, sql + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"), values);
-    ControlChart chart{range, model, {}, {}};
+    ControlChart chart{range, model, {}, {}, {}, {}};
     MeasurementMoments moments{which.test, which.name, which.unit, which.low, which.high};
     while (q.next()) {
         bool number = false;
@@ -185,7 +268,71 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
             chart.points.push_back({q.value(0).toString(), q.value(1).toString(), value});
     }
     chart.capability = capabilityOf(moments);
+    std::vector<double> series;
+    series.reserve(chart.points.size());
+    for (const ChartPoint &p : chart.points)
+        series.push_back(p.value);
+    chart.individuals = individualsChartOf(series);
+    if (!chart.points.empty()) {
+        chart.capability.firstAt = chart.points.front().recordedAt;
+        chart.capability.lastAt = chart.points.back().recordedAt;
+    }
+    chart.capability.signalCount = int(chart.individuals.found.size());
+    QSqlQuery periods = run(
+        db_, where_,
+        QStringLiteral("SELECT m.low, m.high, MIN(u.recorded_at), MAX(u.recorded_at), COUNT(*) FROM units u"
+                       " JOIN measurements m ON m.unit_id = u.id"
+                       " WHERE u.model = ? AND m.test = ? AND m.name = ? AND m.unit = ?"
+                       " AND u.recorded_at >= ? AND u.recorded_at < ?"
+                       " GROUP BY m.low, m.high ORDER BY MIN(u.recorded_at)"),
+        {model, which.test, which.name, which.unit, range.fromText(), range.toText()});
+    while (periods.next())
+        chart.periods.push_back({optionalDouble(periods.value(0)), optionalDouble(periods.value(1)),
+                                 periods.value(2).toString(), periods.value(3).toString(),
+                                 periods.value(4).toLongLong()});
     return chart;
+}
+
+std::optional<UnitListKey> UnitListKey::of(const QString &text) {
+    const qsizetype bar = text.lastIndexOf(QLatin1Char('|'));
+    bool ok = false;
+    const qint64 id = bar > 0 ? text.mid(bar + 1).toLongLong(&ok) : 0;
+    if (!ok) return std::nullopt;
+    return UnitListKey{text.left(bar), id};
+}
+
+UnitList FloorQueries::units(const UnitListAsk &ask) {
+    UnitList out{ask.range, ask.test, ask.name, {}, {}};
+    const bool failures = !ask.name.isEmpty();
+    QString sql =
+        failures ? QStringLiteral("SELECT u.id, u.serial, u.model, u.stand, u.recorded_at, u.verdict,"
+                                  " c.measured, c.limit_text FROM units u JOIN checks c ON c.unit_id = u.id"
+                                  " WHERE c.result = 'FAIL' AND c.test = ? AND c.name = ? AND")
+                 : QStringLiteral("SELECT u.id, u.serial, u.model, u.stand, u.recorded_at, u.verdict,"
+                                  " '', '' FROM units u WHERE");
+    QVariantList values;
+    if (failures) values << ask.test << ask.name;
+    sql += QStringLiteral(" u.recorded_at >= ? AND u.recorded_at < ?");
+    values << ask.range.fromText() << ask.range.toText();
+    sql += narrowing(ask.filter, true, values);
+    if (ask.after) {
+        sql += QStringLiteral(" AND (u.recorded_at > ? OR (u.recorded_at = ? AND u.id > ?))");
+        values << ask.after->recordedAt << ask.after->recordedAt << ask.after->id;
+    }
+    // One row more than the page says whether another page follows.
+    sql += QStringLiteral(" ORDER BY u.recorded_at, u.id LIMIT %1").arg(ask.pageSize + 1);
+    QSqlQuery q = run(db_, where_, sql, values);
+    while (q.next()) {
+        if (int(out.rows.size()) == ask.pageSize) {
+            const UnitListRow &last = out.rows.back();
+            out.next = UnitListKey{last.recordedAt, last.id}.text();
+            break;
+        }
+        out.rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                            q.value(6).toString(), q.value(7).toString()});
+    }
+    return out;
 }
 
 UnitHistory FloorQueries::unit(const QString &serial) {

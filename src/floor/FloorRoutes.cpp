@@ -1,5 +1,6 @@
 #include "floor/FloorRoutes.h"
 
+#include "analytics/FloorCsv.h"
 #include "analytics/FloorJson.h"
 #include "analytics/FloorPages.h"
 #include "floor/FloorReport.h"
@@ -29,8 +30,9 @@ QString param(const QUrlQuery &q, const char *name) {
     return q.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
 }
 
-DateRange rangeOf(const QUrlQuery &q, QDate today) {
-    const auto range = dateRangeOf(param(q, "range"), param(q, "from"), param(q, "to"), today);
+DateRange rangeOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    const auto range =
+        dateRangeOf(param(q, "range"), param(q, "from"), param(q, "to"), today, db.calendar().zone);
     if (!range)
         throw BadRequest{
             QStringLiteral("The range is range=today, 7d or 30d, or from=YYYY-MM-DD&to=YYYY-MM-DD.")};
@@ -46,6 +48,30 @@ std::optional<double> limitOf(const QUrlQuery &q, const char *name) {
     return value;
 }
 
+DateRange todayOf(FloorQueries &db, QDate today) {
+    return {today, today, QStringLiteral("today"), db.calendar().zone};
+}
+
+PageView viewOf(FloorQueries &db, const QUrlQuery &q, const DateRange &range) {
+    return {floorFilterOf(q), db.choices(range)};
+}
+
+// The range and filter a page without a range of its own carries on its links.
+QString contextOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    return rangeOf(db, q, today).query() + floorFilterOf(q).query();
+}
+
+UnitListAsk unitListAsk(FloorQueries &db, const QUrlQuery &q, QDate today) {
+    UnitListAsk ask{rangeOf(db, q, today), floorFilterOf(q), param(q, "test"), param(q, "name"), {}, 50};
+    const QString after = param(q, "after");
+    if (!after.isEmpty()) {
+        ask.after = UnitListKey::of(after);
+        if (!ask.after)
+            throw BadRequest{QStringLiteral("after= is where a page ended, as its Next link gives it.")};
+    }
+    return ask;
+}
+
 ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
     Capability which;
     which.test = param(q, "test");
@@ -55,7 +81,7 @@ ControlChart chartOf(FloorQueries &db, const QUrlQuery &q, QDate today) {
     which.high = limitOf(q, "high");
     if (param(q, "model").isEmpty() || which.name.isEmpty())
         throw BadRequest{QStringLiteral("A chart needs a model and a measurement name.")};
-    return db.chart(param(q, "model"), which, rangeOf(q, today));
+    return db.chart(param(q, "model"), which, rangeOf(db, q, today), floorFilterOf(q));
 }
 
 QString serialOf(const QUrlQuery &q) {
@@ -98,32 +124,101 @@ FloorAnswer html(const QString &text) {
     return {200, "text/html; charset=utf-8", text.toUtf8(), {}, {}};
 }
 
+FloorAnswer csv(const QByteArray &bytes, const QString &name) {
+    return {200, "text/csv; charset=utf-8", bytes, disposition("attachment", name, ".csv"), {}};
+}
+
+// The whole list, however many pages it has, for a spreadsheet.
+QByteArray wholeUnitList(FloorQueries &db, UnitListAsk ask) {
+    ask.pageSize = 1000;
+    std::vector<UnitListRow> rows;
+    for (;;) {
+        UnitList page = db.units(ask);
+        rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+        if (page.next.isEmpty()) break;
+        ask.after = UnitListKey::of(page.next);
+    }
+    return unitListCsv(rows, !ask.name.isEmpty());
+}
+
 FloorAnswer json(const QJsonObject &object) {
     return {200, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}, {}};
 }
 
 const std::map<QString, Handler> &handlers() {
     static const std::map<QString, Handler> all{
-        {QStringLiteral("/"), [](FloorQueries &db, const QUrlQuery &q,
-                                 QDate t) { return html(overviewPage(db.overview(rangeOf(q, t)))); }},
+        {QStringLiteral("/"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const DateRange r = rangeOf(db, q, t);
+             return html(overviewPage(db.overview(r, floorFilterOf(q)), viewOf(db, q, r)));
+         }},
         {QStringLiteral("/api/overview"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return json(overviewJson(db.overview(rangeOf(q, t))));
+             QJsonObject o = overviewJson(db.overview(rangeOf(db, q, t), floorFilterOf(q)));
+             o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
+             return json(o);
          }},
         {QStringLiteral("/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return html(capabilityPage(db.capability(param(q, "model"), rangeOf(q, t))));
+             const DateRange r = rangeOf(db, q, t);
+             return html(
+                 capabilityPage(db.capability(param(q, "model"), r, floorFilterOf(q)), viewOf(db, q, r)));
          }},
         {QStringLiteral("/api/capability"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) {
-             return json(capabilityJson(db.capability(param(q, "model"), rangeOf(q, t))));
+             QJsonObject o =
+                 capabilityJson(db.capability(param(q, "model"), rangeOf(db, q, t), floorFilterOf(q)));
+             o.insert(QStringLiteral("filters"), filterJson(floorFilterOf(q)));
+             return json(o);
          }},
         {QStringLiteral("/chart"),
-         [](FloorQueries &db, const QUrlQuery &q, QDate t) { return html(chartPage(chartOf(db, q, t))); }},
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(chartPage(chartOf(db, q, t), viewOf(db, q, rangeOf(db, q, t))));
+         }},
         {QStringLiteral("/api/chart"),
          [](FloorQueries &db, const QUrlQuery &q, QDate t) { return json(chartJson(chartOf(db, q, t))); }},
+        {QStringLiteral("/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const UnitListAsk ask = unitListAsk(db, q, t);
+             return html(unitListPage(db.units(ask), viewOf(db, q, ask.range)));
+         }},
+        {QStringLiteral("/api/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return json(unitListJson(db.units(unitListAsk(db, q, t))));
+         }},
+        {QStringLiteral("/csv/overview"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const QString table = param(q, "table");
+             const auto bytes = overviewCsv(db.overview(rangeOf(db, q, t), floorFilterOf(q)), table);
+             if (!bytes)
+                 throw BadRequest{
+                     QStringLiteral("table= is total, models, stands, days, shifts, hours or pareto.")};
+             return csv(*bytes, table);
+         }},
+        {QStringLiteral("/csv/capability"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const CapabilityTable table =
+                 db.capability(param(q, "model"), rangeOf(db, q, t), floorFilterOf(q));
+             return csv(capabilityCsv(table), QStringLiteral("capability-") + table.model);
+         }},
+        {QStringLiteral("/csv/chart"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const ControlChart chart = chartOf(db, q, t);
+             return csv(chartCsv(chart), chart.model + QLatin1Char('-') + chart.capability.name);
+         }},
+        {QStringLiteral("/csv/units"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             const UnitListAsk ask = unitListAsk(db, q, t);
+             return csv(wholeUnitList(db, ask), ask.name.isEmpty() ? QStringLiteral("units") : ask.name);
+         }},
+        {QStringLiteral("/csv/stands"),
+         [](FloorQueries &db, const QUrlQuery &, QDate t) {
+             return csv(standsCsv(db.stands(todayOf(db, t))), QStringLiteral("stands"));
+         }},
         {QStringLiteral("/unit"),
-         [](FloorQueries &db, const QUrlQuery &q, QDate) { return html(unitPage(db.unit(serialOf(q)))); }},
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(unitPage(db.unit(serialOf(q)), contextOf(db, q, t)));
+         }},
         {QStringLiteral("/api/unit"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(unitJson(db.unit(serialOf(q)))); }},
         {QStringLiteral("/unit/data"),
@@ -131,13 +226,14 @@ const std::map<QString, Handler> &handlers() {
         {QStringLiteral("/unit/report"),
          [](FloorQueries &db, const QUrlQuery &q, QDate) { return reportOf(db, q); }},
         {QStringLiteral("/stands"),
-         [](FloorQueries &db, const QUrlQuery &, QDate t) {
-             return html(standsPage(db.stands({t, t, QStringLiteral("today")}), t.toString(Qt::ISODate)));
+         [](FloorQueries &db, const QUrlQuery &q, QDate t) {
+             return html(standsPage(db.stands(todayOf(db, t)),
+                                    t.toString(Qt::ISODate) + QStringLiteral(" in ") +
+                                        QString::fromUtf8(db.calendar().zone.id()),
+                                    contextOf(db, q, t)));
          }},
-        {QStringLiteral("/api/stands"),
-         [](FloorQueries &db, const QUrlQuery &, QDate t) {
-             return json(standsJson(db.stands({t, t, QStringLiteral("today")})));
-         }},
+        {QStringLiteral("/api/stands"), [](FloorQueries &db, const QUrlQuery &,
+                                           QDate t) { return json(standsJson(db.stands(todayOf(db, t)))); }},
     };
     return all;
 }

@@ -7,9 +7,16 @@ namespace korvane {
 namespace {
 
 bool isHeavy(const QString &path) {
-    static const QSet<QString> heavy{QStringLiteral("/"),           QStringLiteral("/api/overview"),
-                                     QStringLiteral("/capability"), QStringLiteral("/api/capability"),
-                                     QStringLiteral("/chart"),      QStringLiteral("/api/chart")};
+    static const QSet<QString> heavy{QStringLiteral("/"),
+                                     QStringLiteral("/api/overview"),
+                                     QStringLiteral("/capability"),
+                                     QStringLiteral("/api/capability"),
+                                     QStringLiteral("/chart"),
+                                     QStringLiteral("/api/chart"),
+                                     QStringLiteral("/csv/overview"),
+                                     QStringLiteral("/csv/capability"),
+                                     QStringLiteral("/csv/chart"),
+                                     QStringLiteral("/csv/units")};
     return heavy.contains(path);
 }
 
@@ -18,9 +25,12 @@ bool isHeavy(const QString &path) {
 FloorServer::FloorServer(DatabaseSettings settings, QString basePath, Today today, FloorServerOptions options)
     : options_(std::move(options)), ledger_(std::make_shared<SharedLedger>()),
       heavy_(options_.heavyThreads,
-             [=, this] { return std::make_unique<FloorWorker>(settings, basePath, ledger_, today); }),
-      light_(options_.lightThreads,
-             [=, this] { return std::make_unique<FloorWorker>(settings, basePath, ledger_, today); }) {
+             [=, this] {
+                 return std::make_unique<FloorWorker>(settings, basePath, ledger_, today, options_.calendar);
+             }),
+      light_(options_.lightThreads, [=, this] {
+          return std::make_unique<FloorWorker>(settings, basePath, ledger_, today, options_.calendar);
+      }) {
     // Every attempt read into memory before the first page asks (a year's half a million take a
     // second or two); a page asked meanwhile waits for it.
     heavy_.post([](FloorWorker &w) { return w.answer(QStringLiteral("/api/stands"), {}); });

@@ -1,4 +1,5 @@
 #pragma once
+#include "analytics/FloorTime.h"
 #include "floor/FloorGate.h"
 #include "floor/FloorLane.h"
 #include "floor/HttpDaemon.h"
@@ -21,6 +22,7 @@ struct FloorServerOptions {
     int heavyThreads = 3, lightThreads = 2;
     // The longest a request waits for its answer, queue included; then 503.
     std::chrono::milliseconds requestWait{15000};
+    FloorCalendar calendar; // the floor's zone and shifts ([Floor] of its settings)
 };
 
 // The floor over HTTP: GET and HEAD of every page and API path of floorAnswer, nothing that

@@ -15,9 +15,9 @@ FloorAnswer fileGone(const QString &path) {
 } // namespace
 
 FloorWorker::FloorWorker(DatabaseSettings settings, QString basePath, std::shared_ptr<SharedLedger> ledger,
-                         Today today)
+                         Today today, FloorCalendar calendar)
     : settings_(std::move(settings)), basePath_(std::move(basePath)), ledger_(std::move(ledger)),
-      today_(std::move(today)) {}
+      today_(std::move(today)), calendar_(std::move(calendar)) {}
 
 void FloorWorker::close() {
     queries_.reset();
@@ -28,6 +28,7 @@ std::optional<FloorAnswer> FloorWorker::open(const QString &path) {
     try {
         db_ = std::make_unique<FloorDatabase>(settings_, basePath_);
         queries_ = std::make_unique<FloorQueries>(db_->connection(), db_->where(), ledger_, db_->identity());
+        queries_->setCalendar(calendar_);
         return std::nullopt;
     } catch (const HistoryError &e) {
         qWarning("korvane-floor: %s", qPrintable(e.text()));

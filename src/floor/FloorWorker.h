@@ -17,7 +17,7 @@ class FloorWorker {
 public:
     using Today = std::function<QDate()>;
     FloorWorker(DatabaseSettings settings, QString basePath, std::shared_ptr<SharedLedger> ledger,
-                Today today);
+                Today today, FloorCalendar calendar = {});
     FloorAnswer answer(const QString &path, const QUrlQuery &query);
 
 private:
@@ -29,6 +29,7 @@ private:
     QString basePath_;
     std::shared_ptr<SharedLedger> ledger_;
     Today today_;
+    FloorCalendar calendar_;
     std::unique_ptr<FloorDatabase> db_;
     std::unique_ptr<FloorQueries> queries_; // reads db_, so goes first
 };

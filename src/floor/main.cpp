@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimeZone>
 #include <cstdio>
 #include <memory>
 
@@ -51,23 +52,28 @@ int main(int argc, char *argv[]) {
     try {
         DatabaseSettings settings;
         QString base = QDir::currentPath();
+        FloorServerOptions options;
         if (parser.isSet(settingsOption)) {
             settings = databaseSettingsFrom(parser.value(settingsOption));
             base = QFileInfo(parser.value(settingsOption)).absolutePath();
+            options.calendar = floorCalendarFrom(parser.value(settingsOption));
+        } else {
+            options.calendar.zone = QTimeZone::systemTimeZone();
         }
         // Opened once here to refuse at start what cannot be served; each worker opens its own.
         const QString where = FloorDatabase(settings, base).where();
-        FloorServerOptions options;
         options.allowedHosts = parser.values(allowHost);
+        const QTimeZone zone = options.calendar.zone;
         FloorServer server(
-            settings, base, [] { return QDateTime::currentDateTimeUtc().date(); }, options);
+            settings, base, [zone] { return QDateTime::currentDateTimeUtc().toTimeZone(zone).date(); },
+            options);
         const quint16 port = server.listen(at->address, at->port);
         if (port == 0) {
             std::fprintf(stderr, "korvane-floor: cannot listen on %s\n", qPrintable(parser.value(listen)));
             return 1;
         }
-        std::printf("korvane-floor: serving %s on http://%s:%u/\n", qPrintable(where),
-                    qPrintable(at->address.toString()), unsigned(port));
+        std::printf("korvane-floor: serving %s on http://%s:%u/ (days in %s)\n", qPrintable(where),
+                    qPrintable(at->address.toString()), unsigned(port), zone.id().constData());
         std::fflush(stdout);
         return app.exec();
     } catch (const Failure &e) {

@@ -3,6 +3,7 @@
 // Each test program defines FloorApi::openFloor() for its engine.
 #include "FloorRecords.h"
 
+#include "analytics/Markup.h"
 #include "floor/FloorDatabase.h"
 #include "floor/FloorQueries.h"
 #include "floor/FloorRoutes.h"
@@ -91,6 +92,98 @@ TEST_F(FloorApi, ParetoCountsEachFailingUnitOnceWithinTheRange) {
     for (const QJsonValue &row : pareto)
         EXPECT_EQ(row[QStringLiteral("units")].toInt(),
                   row == pareto[0] ? 3 : 1); // SN-6's day-1 failure is out
+}
+
+// A filter by model or stand gives exactly that model's or stand's row as the total, and a
+// Pareto of its own failures; two filters together narrow to their common units.
+TEST_F(FloorApi, AFilteredTotalIsThatRowAndItsParetoItsOwn) {
+    const QString range = QStringLiteral("from=2026-05-04&to=2026-05-06");
+    for (const ExpectedYield &e : expectedYields()) {
+        if (QLatin1String(e.group) == QLatin1String("day")) continue;
+        SCOPED_TRACE(e.counts.key.toStdString());
+        const QJsonObject o =
+            api(QStringLiteral("/api/overview"),
+                range + QStringLiteral("&%1=%2").arg(QLatin1String(e.group), queryValue(e.counts.key)));
+        YieldCounts total = yieldFrom(o[QStringLiteral("total")].toObject());
+        total.key = e.counts.key;
+        EXPECT_EQ(total, e.counts);
+        EXPECT_EQ(o[QStringLiteral("filters")][QLatin1String(e.group)].toString(), e.counts.key);
+    }
+    const QJsonObject both =
+        api(QStringLiteral("/api/overview"), range + QStringLiteral("&model=ATX-A&stand=Stand%202"));
+    YieldCounts sn3 = yieldFrom(both[QStringLiteral("total")].toObject());
+    sn3.key.clear();
+    EXPECT_EQ(sn3, (YieldCounts{{}, 1, 2, 1, 0, 0, 1})); // SN-3 alone
+    // By operator: a unit by its first attempt's, an attempt by its own, so the operators add up
+    // to the floor. Operator 1 first tested SN-1, SN-3 and SN-5, and retested SN-6.
+    YieldCounts operators{QStringLiteral("sum")};
+    for (int n = 0; n < 3; ++n) {
+        YieldCounts one =
+            yieldFrom(api(QStringLiteral("/api/overview"),
+                          range + QStringLiteral("&operator=Operator%20%1").arg(n))[QStringLiteral("total")]
+                          .toObject());
+        if (n == 1) {
+            EXPECT_EQ(one, (YieldCounts{one.key, 3, 4, 1, 2, 1, 1}));
+        }
+        one.key = operators.key;
+        operators += one;
+    }
+    EXPECT_EQ(operators, (YieldCounts{operators.key, 6, 10, 4, 2, 2, 2}));
+    const struct {
+        const char *model;
+        std::vector<std::pair<const char *, int>> pareto; // check, units failed
+    } cases[] = {
+        {"ATX-A", {{"+12V1 regulation", 2}, {"Efficiency at 50 %", 1}}},
+        {"ATX-B", {{"+12V1 regulation", 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        const QJsonArray pareto =
+            api(QStringLiteral("/api/overview"),
+                range + QStringLiteral("&model=") + QLatin1String(c.model))[QStringLiteral("pareto")]
+                .toArray();
+        ASSERT_EQ(pareto.size(), qsizetype(c.pareto.size()));
+        for (std::size_t i = 0; i < c.pareto.size(); ++i) {
+            EXPECT_EQ(pareto[qsizetype(i)][QStringLiteral("name")].toString(),
+                      QString::fromUtf8(c.pareto[i].first));
+            EXPECT_EQ(pareto[qsizetype(i)][QStringLiteral("units")].toInt(), c.pareto[i].second);
+        }
+    }
+}
+
+// A list pages through every failing attempt one row at a time, the same rows as one long page,
+// and the stand filter keeps only that stand's attempts.
+TEST_F(FloorApi, UnitListsPageThroughEveryFailingAttempt) {
+    const auto walk = [&](UnitListAsk ask) {
+        QStringList serials;
+        for (int pages = 0; pages < 20; ++pages) {
+            const UnitList page = queries->units(ask);
+            for (const UnitListRow &r : page.rows)
+                serials << r.serial + QLatin1Char('@') + r.stand;
+            if (page.next.isEmpty()) return serials;
+            ask.after = UnitListKey::of(page.next);
+        }
+        ADD_FAILURE() << "the pages never ended";
+        return serials;
+    };
+    UnitListAsk ask{{QDate(2026, 5, 4), QDate(2026, 5, 6), {}}, {}, QStringLiteral("KHX"),
+                    QStringLiteral("+12V1 regulation"),         {}, 1};
+    const QStringList all{QStringLiteral("SN-2@Stand 1"), QStringLiteral("SN-3@Stand 2"),
+                          QStringLiteral("SN-3@Stand 2"), QStringLiteral("SN-5@Stand 2")};
+    EXPECT_EQ(walk(ask), all);
+    ask.pageSize = 50;
+    EXPECT_EQ(walk(ask), all);
+    ask.pageSize = 1;
+    ask.filter.stand = QStringLiteral("Stand 2");
+    EXPECT_EQ(walk(ask), all.mid(1));
+    // The route's rows carry the measured value and the limit; a bad keyset is refused.
+    const QJsonObject listed =
+        api(QStringLiteral("/api/units"),
+            QStringLiteral("from=2026-05-04&to=2026-05-06&test=KHX&name=%2B12V1%20regulation"));
+    ASSERT_EQ(listed[QStringLiteral("rows")].toArray().size(), 4);
+    EXPECT_EQ(listed[QStringLiteral("rows")][0][QStringLiteral("limit")].toString(), QStringLiteral("limit"));
+    EXPECT_TRUE(listed[QStringLiteral("next")].isNull());
+    EXPECT_EQ(FloorApi::ask(QStringLiteral("/api/units"), QStringLiteral("after=nonsense")).status, 400);
 }
 
 TEST_F(FloorApi, CapabilityFromMeasurementsWeakestFirst) {

@@ -42,7 +42,7 @@ TEST_P(LedgerTest, UnitsBelongWhereTheirFirstAttemptWas) {
     qint64 id = 0;
     for (const LedgerAttempt &a : c.attempts)
         ledger.add({++id, QString::fromUtf8(a.serial), QString::fromUtf8(a.model), QString::fromUtf8(a.stand),
-                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt)});
+                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt), QStringLiteral("op")});
     const YieldSummary s = ledger.yields({c.first, c.last, QStringLiteral("range")});
     for (const auto &[where, want] : c.expected) {
         const QString group = QString::fromUtf8(where).section(QLatin1Char(':'), 0, 0);
@@ -147,7 +147,7 @@ TEST(FloorYield, SharesOfUnitsTestedAndUnreadableTimes) {
     EXPECT_FALSE(firstPassYield({QStringLiteral("x"), 0, 3, 3, 0, 0, 0}));
     AttemptLedger ledger;
     EXPECT_FALSE(ledger.add({7, QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("S"),
-                             QStringLiteral("PASS"), QStringLiteral("yesterday")}));
+                             QStringLiteral("PASS"), QStringLiteral("yesterday"), QStringLiteral("op")}));
     EXPECT_EQ(ledger.unreadable(), 1);
     EXPECT_EQ(ledger.size(), 1u);
     EXPECT_EQ(ledger.lastId(), 7);
@@ -396,7 +396,9 @@ TEST(FloorMarkup, DatabaseTextIsNeverAFormat) {
     const ControlChart chart{{QDate(2026, 5, 1), QDate(2026, 5, 2), format},
                              format,
                              hostileCapability(format),
-                             {{QStringLiteral("2026-05-01T00:00:00.000Z"), format, 11.9}}};
+                             {{QStringLiteral("2026-05-01T00:00:00.000Z"), format, 11.9}},
+                             {},
+                             {}};
     const QString page = chartPage(chart);
     EXPECT_TRUE(page.contains(QStringLiteral("<strong>AP-%1-%2</strong>")));
     EXPECT_TRUE(page.contains(QStringLiteral("n = <span id=\"n\">3</span>")));
@@ -438,12 +440,19 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
                              evil,
                              cap,
                              {{QStringLiteral("2026-05-01T00:00:00.000Z"), evil, 11.9},
-                              {QStringLiteral("2026-05-01T01:00:00.000Z"), evil, 12.1}}};
+                              {QStringLiteral("2026-05-01T01:00:00.000Z"), evil, 12.1}},
+                             // A signal and a change of limits, so their tables name the hostile serial.
+                             {individualsLimits({11.9, 12.1}), {{RunRule::BeyondLimits, 0, 1}}},
+                             {{11.4, 12.6, QStringLiteral("2026-05-01T00:00:00.000Z"), evil, 1},
+                              {11.5, 12.5, evil, QStringLiteral("2026-05-01T01:00:00.000Z"), 1}}};
     YieldCounts y{evil, 1, 2, 1, 0, 1, 1};
+    // Filters and menus named like markup too, on every page that shows them.
+    const PageView view{{evil, evil, evil}, {{evil}, {evil}, {evil}}};
     const QStringList docs{
-        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}})}),
-        capabilityPage({range, evil, {evil}, {cap}}),
-        chartPage(chart),
+        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}}, view),
+        capabilityPage({range, evil, {evil}, {cap}}, view),
+        chartPage(chart, view),
+        unitListPage({range, evil, evil, {{1, evil, evil, evil, evil, evil, evil, evil}}, evil}, view),
         unitPage(
             {evil, {{1, evil, evil, evil, evil, evil, {{evil, evil, evil, evil, QStringLiteral("FAIL")}}}}}),
         standsPage({{evil, evil, evil, evil, y, StandOutbox{evil, 2, 1, evil}}}, evil),

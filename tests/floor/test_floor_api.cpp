@@ -2,6 +2,7 @@
 // answering over a real socket.
 #include "FloorApiTests.h"
 
+#include "core/Errors.h"
 #include "floor/FloorOptions.h"
 #include "floor/FloorServer.h"
 #include "history/HistoryError.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace korvane::test {
 
@@ -135,6 +137,257 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
     EXPECT_TRUE(page.contains(QStringLiteral("n = <span id=\"n\">20</span>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Cpk <span id=\"cpk\">∞</span>")));
     EXPECT_TRUE(page.contains(QStringLiteral("left out: 2 values not numbers")));
+}
+
+// A month of one model: +12V1 drifts 0.12 V inside its limits, +5V scatters steadily and had
+// its limits tightened half way. The drift is flagged on its chart and in the table before any
+// unit fails; the steady measurement is not; the +5V chart says which span each limit set covers.
+TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString model = QStringLiteral("AP-750");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 20; ++i) {
+            UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
+                                          QDateTime(QDate(2026, 4, 7 + i), QTime(9, 0), Qt::UTC), i);
+            r.model = model;
+            const bool tightened = i >= 10;
+            r.measurements = {{QStringLiteral("KHX"), QStringLiteral("+12V1"),
+                               12.0 + 0.006 * i + (i % 2 ? 0.001 : -0.001), 11.4, 12.6, QStringLiteral("V")},
+                              {QStringLiteral("KHX"), QStringLiteral("+5V"),
+                               5.0 + QList{0.0, 0.02, -0.01, 0.01}[i % 4], tightened ? 4.8 : 4.75,
+                               tightened ? 5.2 : 5.25, QStringLiteral("V")}};
+            writer.insert(r);
+        }
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const QDate today(2026, 4, 30);
+    const auto ask = [&](const QString &path, const QString &query) {
+        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), today);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    };
+    const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
+                                                        QStringLiteral("range=30d&model=AP-750")))
+                                .object()[QStringLiteral("rows")]
+                                .toArray();
+    ASSERT_EQ(rows.size(), 3);
+    for (const QJsonValue &row : rows) {
+        const bool drift = row[QStringLiteral("name")].toString() == QLatin1String("+12V1");
+        SCOPED_TRACE(row[QStringLiteral("name")].toString().toStdString());
+        EXPECT_EQ(row[QStringLiteral("flagged")].toBool(), drift);
+        EXPECT_EQ(row[QStringLiteral("signals")].toInt() > 0, drift);
+        EXPECT_FALSE(row[QStringLiteral("first_recorded_at")].toString().isEmpty());
+    }
+    const QString table =
+        QString::fromUtf8(ask(QStringLiteral("/capability"), QStringLiteral("range=30d&model=AP-750")));
+    EXPECT_EQ(table.count(QStringLiteral("chart-flag flagged")), 1);
+    EXPECT_EQ(table.count(QStringLiteral(">in control</td>")), 2);
+
+    const QString driftQuery =
+        QStringLiteral("range=30d&model=AP-750&test=KHX&name=%2B12V1&unit=V&low=11.4&high=12.6");
+    const QJsonObject drift = QJsonDocument::fromJson(ask(QStringLiteral("/api/chart"), driftQuery)).object();
+    const QJsonObject limits = drift[QStringLiteral("control_limits")].toObject();
+    // The moving range sees the unit-to-unit spread only, far below the drift's whole-period σ.
+    EXPECT_LT(limits[QStringLiteral("sigma")].toDouble(),
+              drift[QStringLiteral("capability")][QStringLiteral("sigma")].toDouble() / 3);
+    const QJsonArray found = drift[QStringLiteral("signals")].toArray();
+    ASSERT_FALSE(found.isEmpty());
+    const QJsonArray points = drift[QStringLiteral("points")].toArray();
+    int flagged = 0;
+    for (const QJsonValue &p : points)
+        flagged += p[QStringLiteral("flagged")].toBool() ? 1 : 0;
+    EXPECT_GT(flagged, 0);
+    EXPECT_TRUE(points.first()[QStringLiteral("flagged")].toBool()); // the early points sit below the limit
+    const QString driftPage = QString::fromUtf8(ask(QStringLiteral("/chart"), driftQuery));
+    EXPECT_TRUE(driftPage.contains(QStringLiteral("<table id=\"signals\">")));
+    EXPECT_TRUE(driftPage.contains(QStringLiteral(
+        "<a href=\"/unit?serial=SN-0&amp;from=2026-04-01&amp;to=2026-04-30&amp;model=AP-750\">SN-0</a> "
+        "(2026-04-07 09:00:00)")));
+    EXPECT_EQ(driftPage.count(QStringLiteral("<circle class=\"point flagged\"")), flagged);
+    EXPECT_FALSE(driftPage.contains(QStringLiteral("id=\"periods\""))); // one set of limits
+
+    const QString steadyQuery =
+        QStringLiteral("range=30d&model=AP-750&test=KHX&name=%2B5V&unit=V&low=4.8&high=5.2");
+    const QJsonObject steady =
+        QJsonDocument::fromJson(ask(QStringLiteral("/api/chart"), steadyQuery)).object();
+    EXPECT_TRUE(steady[QStringLiteral("signals")].toArray().isEmpty());
+    const QJsonArray periods = steady[QStringLiteral("limit_periods")].toArray();
+    ASSERT_EQ(periods.size(), 2);
+    EXPECT_EQ(periods[0][QStringLiteral("low")].toDouble(), 4.75);
+    EXPECT_EQ(periods[0][QStringLiteral("first_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-07"));
+    EXPECT_EQ(periods[0][QStringLiteral("last_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-16"));
+    EXPECT_EQ(periods[1][QStringLiteral("low")].toDouble(), 4.8);
+    EXPECT_EQ(periods[1][QStringLiteral("first_recorded_at")].toString().left(10),
+              QStringLiteral("2026-04-17"));
+    const QString steadyPage = QString::fromUtf8(ask(QStringLiteral("/chart"), steadyQuery));
+    EXPECT_TRUE(steadyPage.contains(QStringLiteral("<table id=\"periods\">")));
+    EXPECT_TRUE(
+        steadyPage.contains(QStringLiteral("<td>2026-04-07 09:00:00</td><td>2026-04-16 09:00:00</td>")));
+    EXPECT_TRUE(steadyPage.contains(QStringLiteral("No run rule is broken in this range.")));
+}
+
+// RFC 4180 read back: fields split at commas outside quotes, doubled quotes as one.
+std::vector<QStringList> readCsv(const QByteArray &bytes) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << std::exchange(field, {});
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << std::exchange(field, {});
+            rows.push_back(std::exchange(row, {}));
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// A failing unit's list and the Pareto exported and read back as a spreadsheet would: every
+// row of the list across pages, the same filters, and texts that look like formulas kept as text.
+TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString formula = QStringLiteral("=HYPERLINK(\"http://x\",\"a, b\")");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 1203; ++i) { // more than one page of the export's walk
+            UnitRecord r =
+                sampleIdentity(i == 0 ? formula : QStringLiteral("SN-%1").arg(i), QStringLiteral("FAIL"),
+                               QDateTime(FloorToday, QTime(8, 0), Qt::UTC).addSecs(i), i);
+            r.stand = i % 2 ? QStringLiteral("@Stand") : QStringLiteral("Stand 1");
+            r.checks = {{QStringLiteral("KHX"), QStringLiteral("-12V regulation"),
+                         QStringLiteral("-11.4 … -12.6 V"), QStringLiteral("-10.9 V"),
+                         QStringLiteral("FAIL")}};
+            writer.insert(r);
+        }
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const auto exported = [&](const QString &path, const QString &query) {
+        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), FloorToday);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        EXPECT_EQ(a.contentType, QByteArray("text/csv; charset=utf-8"));
+        EXPECT_TRUE(a.disposition.startsWith("attachment; filename=")) << a.disposition.toStdString();
+        return readCsv(a.body);
+    };
+    const auto list =
+        exported(QStringLiteral("/csv/units"), QStringLiteral("range=today&test=KHX&name=-12V%20regulation"));
+    ASSERT_EQ(list.size(), 1204u);
+    EXPECT_EQ(list[0],
+              (QStringList{QStringLiteral("Serial"), QStringLiteral("Model"), QStringLiteral("Stand"),
+                           QStringLiteral("Recorded"), QStringLiteral("Verdict"), QStringLiteral("Measured"),
+                           QStringLiteral("Limit")}));
+    EXPECT_EQ(list[1][0], QLatin1Char('\'') + formula); // quoted for its comma, and inert
+    EXPECT_EQ(list[1][2], QStringLiteral("Stand 1"));
+    EXPECT_EQ(list[2][2], QStringLiteral("'@Stand"));
+    EXPECT_EQ(list[1][5], QStringLiteral("-10.9 V")); // a number keeps its sign
+    EXPECT_EQ(list.back()[0], QStringLiteral("SN-1202"));
+    EXPECT_EQ(exported(QStringLiteral("/csv/units"), QStringLiteral("range=today&stand=Stand%201")).size(),
+              603u);
+    const auto pareto = exported(QStringLiteral("/csv/overview"), QStringLiteral("range=today&table=pareto"));
+    ASSERT_EQ(pareto.size(), 2u);
+    // A rail name keeps its sign, as in the stand's own CSV files.
+    EXPECT_EQ(pareto[1], (QStringList{QStringLiteral("KHX"), QStringLiteral("-12V regulation"),
+                                      QStringLiteral("1203"), QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(floorAnswer(queries, QStringLiteral("/csv/overview"), QUrlQuery(QStringLiteral("table=x")),
+                          FloorToday)
+                  .status,
+              400);
+}
+
+// A unit recorded at 23:30 UTC is the next day's on a floor two hours east: "today" there holds
+// it, in the yields and in the lists the database answers alike; the page names the zone.
+TEST(FloorTimeZoneStored, ALateUtcRecordIsTheNextLocalDaysUnit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        UnitRecord r = sampleIdentity(QStringLiteral("SN-LATE"), QStringLiteral("PASS"),
+                                      QDateTime(QDate(2026, 5, 5), QTime(23, 30), Qt::UTC), 1);
+        writer.insert(r);
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const auto today = [&](const char *zone, const char *path) {
+        queries.setCalendar({floorZoneOf(QLatin1String(zone)).zone, {}});
+        const FloorAnswer a = floorAnswer(queries, QLatin1String(path),
+                                          QUrlQuery(QStringLiteral("range=today")), QDate(2026, 5, 6));
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    };
+    const auto units = [](const QByteArray &overview) {
+        return QJsonDocument::fromJson(overview)
+            .object()[QStringLiteral("total")][QStringLiteral("units")]
+            .toInt();
+    };
+    EXPECT_EQ(units(today("UTC+02:00", "/api/overview")), 1);
+    EXPECT_EQ(units(today("UTC", "/api/overview")), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(today("UTC+02:00", "/api/units"))
+                  .object()[QStringLiteral("rows")]
+                  .toArray()
+                  .size(),
+              1);
+    EXPECT_TRUE(QJsonDocument::fromJson(today("UTC", "/api/units"))
+                    .object()[QStringLiteral("rows")]
+                    .toArray()
+                    .isEmpty());
+    EXPECT_TRUE(
+        QString::fromUtf8(today("UTC+02:00", "/")).contains(QStringLiteral("<strong>UTC+02:00</strong>")));
+}
+
+// [Floor] of the floor's settings: the zone and shifts it names, and a refusal that names the key.
+TEST(FloorOptions, TheFloorsZoneAndShifts) {
+    QTemporaryDir dir;
+    const auto calendar = [&](const QByteArray &floor) {
+        QFile ini(dir.filePath(QStringLiteral("settings.ini")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\nPath=results.sqlite\r\n" + floor);
+        ini.close();
+        return floorCalendarFrom(ini.fileName());
+    };
+    const FloorCalendar set =
+        calendar("[Floor]\r\nTimeZone=Europe/Berlin\r\nShifts=06:00 Early, 14:00 Late\r\n");
+    EXPECT_EQ(set.zone.id(), QByteArray("Europe/Berlin"));
+    ASSERT_EQ(set.shifts.size(), 2u);
+    EXPECT_EQ(set.shifts[1].name, QStringLiteral("Late"));
+    const FloorCalendar none = calendar({});
+    EXPECT_EQ(none.zone, QTimeZone::systemTimeZone());
+    EXPECT_TRUE(none.shifts.empty());
+    for (const QByteArray &bad :
+         {QByteArray("[Floor]\r\nTimeZone=Mars/Olympus\r\n"), QByteArray("[Floor]\r\nShifts=6 Early\r\n")}) {
+        try {
+            calendar(bad);
+            ADD_FAILURE() << "read " << bad.toStdString();
+        } catch (const Failure &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("[Floor] "))) << e.text();
+        }
+    }
 }
 
 // A serial of any length names a download a file system can hold.

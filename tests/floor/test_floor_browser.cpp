@@ -30,7 +30,8 @@ struct FloorBrowser : ::testing::Test {
         }
         QFile ini(folder.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n");
+        ini.write("[Database]\r\nDriver=sqlite\r\nPath=results.sqlite\r\n[Floor]\r\nTimeZone=UTC\r\n"
+                  "Shifts=06:00 Early, 14:00 Late, 22:00 Night\r\n");
         ini.close();
         floor.start(QStringLiteral(KORVANE_FLOOR_PROGRAM),
                     {QStringLiteral("--settings"), ini.fileName(), QStringLiteral("--listen"),
@@ -107,6 +108,24 @@ int count(const QString &text, const QString &pattern) {
 
 const QString Range = QStringLiteral("from=2026-05-04&to=2026-05-06");
 
+// The path a link leads to, as the browser would follow it: the first href after `marker`
+// (the link's id or its text) with its entities read.
+QString hrefAfter(const QString &page, const QString &pattern) {
+    const auto m = QRegularExpression(pattern).match(page);
+    EXPECT_TRUE(m.hasMatch()) << pattern.toStdString();
+    return m.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+QStringList paretoChecks(const QString &page) {
+    QStringList out;
+    const QString table =
+        page.section(QStringLiteral("<table id=\"pareto\">"), 1).section(QStringLiteral("</table>"), 0, 0);
+    auto it = QRegularExpression(QStringLiteral("<a href=\"/units[^\"]*\">([^<]*)</a>")).globalMatch(table);
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
 TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     const QString overview = dom(QStringLiteral("/?") + Range);
     // The "All units" row: 6 units first tested in the range, 10 attempts of which 4 retests,
@@ -116,9 +135,19 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
                        "<td class=\"fpy\">33\\.3 %</td><td class=\"final\">33\\.3 %</td><td>2</td>"))))
         << overview.toStdString();
     EXPECT_EQ(count(overview, QStringLiteral("<circle class=\"day\"")), 3);
-    EXPECT_TRUE(overview.contains(
-        QStringLiteral("<td class=\"text\">+12V1 regulation</td><td>3</td><td>60.0 %</td>")));
+    EXPECT_TRUE(overview.contains(QStringLiteral("+12V1 regulation</a></td><td>3</td><td>60.0 %</td>")));
     EXPECT_TRUE(overview.contains(QStringLiteral("<title>Yield per day</title>")));
+    // The 6th alone: its units by shift and by hour (SN-5's retest at 08:00, SN-6's at 09:00, the
+    // hostile unit at 13:00, all in the early shift).
+    const QString day = dom(QStringLiteral("/?from=2026-05-06&to=2026-05-06"));
+    EXPECT_TRUE(
+        day.contains(QRegularExpression(QStringLiteral("<table id=\"shifts\">.*<tr data-key=\"Early\">"))));
+    EXPECT_EQ(
+        count(
+            day.section(QStringLiteral("<table id=\"hours\">"), 1).section(QStringLiteral("</table>"), 0, 0),
+            QStringLiteral("<tr data-key=")),
+        3);
+    screenshot(QStringLiteral("/?from=2026-05-06&to=2026-05-06"), QStringLiteral("overview-day"));
     EXPECT_GT(pixelsNear(screenshot(QStringLiteral("/?") + Range, QStringLiteral("overview")),
                          QColor(0x1f, 0x5f, 0xbf)),
               100);
@@ -140,7 +169,7 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"n\">6</span>")));
     EXPECT_TRUE(chart.contains(QStringLiteral("<span id=\"mean\">35.0000</span>")));
     EXPECT_EQ(count(chart, QStringLiteral("<circle class=\"point\"")), 6);
-    EXPECT_EQ(count(chart, QStringLiteral("<line class=\"sigma\"")), 2);
+    EXPECT_EQ(count(chart, QStringLiteral("<line class=\"control\"")), 2);
     EXPECT_GE(count(chart, QStringLiteral("<rect class=\"bar\"")), 2);
     const QImage chartShot = screenshot(chartPath, QStringLiteral("chart"));
     EXPECT_GT(pixelsNear(chartShot, QColor(0x7f, 0xa7, 0xe0)), 100); // histogram bars
@@ -155,6 +184,54 @@ TEST_F(FloorBrowser, EveryPageShowsItsFiguresAndItsChartsDraw) {
     EXPECT_EQ(count(stands, QStringLiteral("<tr data-key=")), 4); // one stand has only its outbox report
     EXPECT_EQ(count(stands, QStringLiteral(">1 refused<")), 1);
     screenshot(QStringLiteral("/stands"), QStringLiteral("stands"));
+}
+
+// The Pareto of one model holds that model's checks only, and its top row lists exactly the
+// attempts of the test data that failed that check, each leading to its unit.
+TEST_F(FloorBrowser, AFilterNarrowsTheParetoAndARowListsItsFailingUnits) {
+    EXPECT_EQ(paretoChecks(dom(QStringLiteral("/?") + Range)).size(), 3);
+    const QString atxB = dom(QStringLiteral("/?model=ATX-B&") + Range);
+    EXPECT_EQ(paretoChecks(atxB), QStringList{QStringLiteral("+12V1 regulation")});
+    EXPECT_TRUE(atxB.contains(QStringLiteral("<strong id=\"active-filters\">model ATX-B</strong>")));
+    EXPECT_TRUE(
+        atxB.contains(QStringLiteral("<option value=\"ATX-B\" selected=\"selected\">ATX-B</option>")));
+    screenshot(QStringLiteral("/?model=ATX-B&") + Range, QStringLiteral("overview-filtered"));
+
+    const QString listPath =
+        hrefAfter(dom(QStringLiteral("/?") + Range),
+                  QStringLiteral("<a href=\"(/units\\?test=[^\"]*)\">\\+12V1 regulation<"));
+    const QString list = dom(listPath);
+    QStringList serials;
+    auto rows = QRegularExpression(QStringLiteral("<tr data-serial=\"([^\"]*)\">")).globalMatch(list);
+    while (rows.hasNext())
+        serials << rows.next().captured(1);
+    // SN-3 failed it twice (INCOMPLETE, then FAIL); SN-6's failure lies before the range.
+    EXPECT_EQ(serials, (QStringList{QStringLiteral("SN-2"), QStringLiteral("SN-3"), QStringLiteral("SN-3"),
+                                    QStringLiteral("SN-5")}));
+    EXPECT_EQ(count(list, QStringLiteral("<td>x</td><td>limit</td>")), 4); // measured value and limit
+    screenshot(listPath, QStringLiteral("units"));
+    const QString unit = dom(hrefAfter(list, QStringLiteral("<a href=\"(/unit\\?serial=SN-5[^\"]*)\">")));
+    EXPECT_TRUE(unit.contains(QStringLiteral("<h1>Unit SN-5</h1>")));
+}
+
+// A quality engineer's path: the overview of one stand → a model row (its capability) → the
+// weakest measurement's chart → back to the overview: the range and both filters came along.
+TEST_F(FloorBrowser, RangeAndFiltersSurviveThreeClicks) {
+    const QString start = dom(QStringLiteral("/?stand=Stand%202&") + Range);
+    const QString capability =
+        dom(hrefAfter(start, QStringLiteral("<a href=\"(/capability\\?[^\"]*)\">ATX-A<")));
+    EXPECT_TRUE(capability.contains(QStringLiteral("<strong id=\"model\">ATX-A</strong>")));
+    const QString chart =
+        dom(hrefAfter(capability, QStringLiteral("<td class=\"text\"><a href=\"(/chart\\?[^\"]*)\">")));
+    EXPECT_TRUE(
+        chart.contains(QStringLiteral("<strong id=\"active-filters\">model ATX-A, stand Stand 2</strong>")));
+    const QString back = dom(hrefAfter(chart, QStringLiteral("<a id=\"nav-overview\" href=\"([^\"]*)\"")));
+    EXPECT_TRUE(back.contains(QStringLiteral("<strong id=\"range\">2026-05-04 … 2026-05-06</strong>")));
+    EXPECT_TRUE(
+        back.contains(QStringLiteral("<strong id=\"active-filters\">model ATX-A, stand Stand 2</strong>")));
+    // SN-3, ATX-A's only unit first tested at Stand 2.
+    EXPECT_TRUE(
+        back.contains(QRegularExpression(QStringLiteral("<table id=\"total\">.*<td>1</td><td>2</td>"))));
 }
 
 TEST_F(FloorBrowser, AHostileSerialIsShownAsTextAndRunsNothing) {
