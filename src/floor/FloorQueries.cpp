@@ -1,10 +1,9 @@
 #include "floor/FloorQueries.h"
 
-#include "history/HistoryError.h"
+#include "history/BoundQuery.h"
 #include "history/Schema.h"
 #include "results/DataFileFormat.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -16,17 +15,6 @@
 namespace korvane {
 
 namespace {
-
-// Runs a prepared statement with its values bound in order; throws with the server's reason.
-QSqlQuery run(QSqlDatabase &db, const QString &where, const QString &sql, const QVariantList &values) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw HistoryError(databaseErrorText(where, q.lastError()));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) throw HistoryError(databaseErrorText(where, q.lastError()));
-    return q;
-}
 
 std::optional<double> optionalDouble(const QVariant &v) {
     if (v.isNull()) return std::nullopt;
@@ -68,18 +56,18 @@ void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     // Rows come in key order, but a PostgreSQL transaction may commit a smaller key after a
     // larger one was read: when the count says a row was missed (or one was deleted), read all.
     const auto readFrom = [this, &ledger](qint64 after) {
-        QSqlQuery q =
-            run(db_, where_,
-                QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at, operator FROM units"
-                               " WHERE id > ? ORDER BY id"),
-                {after});
+        QSqlQuery q = boundQuery(
+            db_, where_,
+            QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at, operator FROM units"
+                           " WHERE id > ? ORDER BY id"),
+            {after});
         while (q.next())
             ledger.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                         q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                         q.value(6).toString()});
     };
     readFrom(ledger.lastId());
-    QSqlQuery count = run(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
+    QSqlQuery count = boundQuery(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
     if (count.next() && count.value(0).toULongLong() == ledger.size()) return;
     ledger.clear();
     readFrom(0);
@@ -103,12 +91,12 @@ Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filte
     QVariantList values{range.fromText(), range.toText()};
     const QString narrowed = narrowing(filter, true, values);
     QSqlQuery q =
-        run(db_, where_,
-            QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
-                           " JOIN checks c ON c.unit_id = u.id"
-                           " WHERE u.recorded_at >= ? AND u.recorded_at < ? AND c.result = 'FAIL'") +
-                narrowed + QStringLiteral(" GROUP BY c.test, c.name"),
-            values);
+        boundQuery(db_, where_,
+                   QStringLiteral("SELECT c.test, c.name, COUNT(DISTINCT u.serial) FROM units u"
+                                  " JOIN checks c ON c.unit_id = u.id"
+                                  " WHERE u.recorded_at >= ? AND u.recorded_at < ? AND c.result = 'FAIL'") +
+                       narrowed + QStringLiteral(" GROUP BY c.test, c.name"),
+                   values);
     std::vector<FailureCount> failures;
     while (q.next())
         failures.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
@@ -120,7 +108,7 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
                                          const FloorFilter &filter) {
     CapabilityTable t{range, model, {}, {}};
     QSqlQuery models =
-        run(db_, where_, QStringLiteral("SELECT DISTINCT model FROM units ORDER BY model"), {});
+        boundQuery(db_, where_, QStringLiteral("SELECT DISTINCT model FROM units ORDER BY model"), {});
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
@@ -142,13 +130,13 @@ void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range, co
     const QString narrowed = narrowing(filter, false, values);
     // Every value of the model in time order, one series per measurement and limits, as each
     // row's chart draws it.
-    QSqlQuery q =
-        run(db_, where_,
-            QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
-                           " FROM units u JOIN measurements m ON m.unit_id = u.id"
-                           " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
-                QLatin1String(Finite) + narrowed + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
-            values);
+    QSqlQuery q = boundQuery(
+        db_, where_,
+        QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
+                       " FROM units u JOIN measurements m ON m.unit_id = u.id"
+                       " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
+            QLatin1String(Finite) + narrowed + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
+        values);
     struct Series {
         std::vector<double> values;
         QVariant firstAt, lastAt;
@@ -222,7 +210,7 @@ std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass p
               nullSafe.arg(QLatin1String("high")) + where + groups;
         values << once;
     }
-    QSqlQuery q = run(db_, where_, sql, values);
+    QSqlQuery q = boundQuery(db_, where_, sql, values);
     std::vector<MeasurementMoments> out;
     while (q.next()) {
         MeasurementMoments m{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -257,7 +245,8 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
         if (limit) values << *limit;
     }
     sql += narrowing(filter, false, values);
-    QSqlQuery q = run(db_, where_, sql + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"), values);
+    QSqlQuery q =
+        boundQuery(db_, where_, sql + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"), values);
     ControlChart chart{range, model, {}, {}, {}, {}};
     MeasurementMoments moments{which.test, which.name, which.unit, which.low, which.high};
     while (q.next()) {
@@ -278,7 +267,7 @@ ControlChart FloorQueries::chart(const QString &model, const Capability &which, 
         chart.capability.lastAt = chart.points.back().recordedAt;
     }
     chart.capability.signalCount = int(chart.individuals.found.size());
-    QSqlQuery periods = run(
+    QSqlQuery periods = boundQuery(
         db_, where_,
         QStringLiteral("SELECT m.low, m.high, MIN(u.recorded_at), MAX(u.recorded_at), COUNT(*) FROM units u"
                        " JOIN measurements m ON m.unit_id = u.id"
@@ -321,7 +310,7 @@ UnitList FloorQueries::units(const UnitListAsk &ask) {
     }
     // One row more than the page says whether another page follows.
     sql += QStringLiteral(" ORDER BY u.recorded_at, u.id LIMIT %1").arg(ask.pageSize + 1);
-    QSqlQuery q = run(db_, where_, sql, values);
+    QSqlQuery q = boundQuery(db_, where_, sql, values);
     while (q.next()) {
         if (int(out.rows.size()) == ask.pageSize) {
             const UnitListRow &last = out.rows.back();
@@ -339,12 +328,12 @@ UnitHistory FloorQueries::unit(const QString &serial) {
     UnitHistory u{serial, {}};
     // Units recorded before the plans (schema 4) were judged by their stand's own settings.
     const bool withPlan = db_.record(QStringLiteral("units")).contains(QStringLiteral("plan_name"));
-    QSqlQuery q =
-        run(db_, where_,
-            QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict%1 FROM units"
-                           " WHERE serial = ? ORDER BY recorded_at, id")
-                .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
-            {serial});
+    QSqlQuery q = boundQuery(
+        db_, where_,
+        QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict%1 FROM units"
+                       " WHERE serial = ? ORDER BY recorded_at, id")
+            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
+        {serial});
     std::map<qint64, std::size_t> index;
     while (q.next()) {
         index[q.value(0).toLongLong()] = u.attempts.size();
@@ -363,11 +352,11 @@ UnitHistory FloorQueries::unit(const QString &serial) {
         }
     }
     QSqlQuery checks =
-        run(db_, where_,
-            QStringLiteral("SELECT c.unit_id, c.test, c.name, c.limit_text, c.measured, c.result"
-                           " FROM units u JOIN checks c ON c.unit_id = u.id"
-                           " WHERE u.serial = ? ORDER BY c.unit_id, c.seq"),
-            {serial});
+        boundQuery(db_, where_,
+                   QStringLiteral("SELECT c.unit_id, c.test, c.name, c.limit_text, c.measured, c.result"
+                                  " FROM units u JOIN checks c ON c.unit_id = u.id"
+                                  " WHERE u.serial = ? ORDER BY c.unit_id, c.seq"),
+                   {serial});
     while (checks.next()) {
         const auto at = index.find(checks.value(0).toLongLong());
         if (at == index.end()) continue;
@@ -379,7 +368,8 @@ UnitHistory FloorQueries::unit(const QString &serial) {
 }
 
 std::optional<StoredDataFile> FloorQueries::dataFile(qint64 id) {
-    QSqlQuery q = run(db_, where_, QStringLiteral("SELECT serial, data FROM units WHERE id = ?"), {id});
+    QSqlQuery q =
+        boundQuery(db_, where_, QStringLiteral("SELECT serial, data FROM units WHERE id = ?"), {id});
     if (!q.next()) return std::nullopt;
     const auto bytes = inflateDataFile(q.value(1).toByteArray());
     if (!bytes) return std::nullopt;
@@ -394,15 +384,15 @@ std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
         QStringLiteral("(SELECT u.%1 FROM units u WHERE u.stand = l.stand AND u.recorded_at = l.at"
                        " ORDER BY u.id DESC LIMIT 1)");
     QSqlQuery q =
-        run(db_, where_,
-            QStringLiteral("WITH RECURSIVE s (stand) AS (SELECT MIN(stand) FROM units UNION ALL"
-                           " SELECT (SELECT MIN(u.stand) FROM units u WHERE u.stand > s.stand) FROM s"
-                           " WHERE s.stand IS NOT NULL),"
-                           " l (stand, at) AS (SELECT s.stand, (SELECT MAX(u.recorded_at) FROM units u"
-                           " WHERE u.stand = s.stand) FROM s WHERE s.stand IS NOT NULL)"
-                           " SELECT l.stand, l.at, %1, %2 FROM l ORDER BY l.stand")
-                .arg(latest.arg(QLatin1String("serial")), latest.arg(QLatin1String("verdict"))),
-            {});
+        boundQuery(db_, where_,
+                   QStringLiteral("WITH RECURSIVE s (stand) AS (SELECT MIN(stand) FROM units UNION ALL"
+                                  " SELECT (SELECT MIN(u.stand) FROM units u WHERE u.stand > s.stand) FROM s"
+                                  " WHERE s.stand IS NOT NULL),"
+                                  " l (stand, at) AS (SELECT s.stand, (SELECT MAX(u.recorded_at) FROM units u"
+                                  " WHERE u.stand = s.stand) FROM s WHERE s.stand IS NOT NULL)"
+                                  " SELECT l.stand, l.at, %1, %2 FROM l ORDER BY l.stand")
+                       .arg(latest.arg(QLatin1String("serial")), latest.arg(QLatin1String("verdict"))),
+                   {});
     std::vector<StandRow> out;
     while (q.next()) {
         const QString stand = q.value(0).toString();
@@ -419,11 +409,11 @@ std::vector<StandRow> FloorQueries::stands(const DateRange &today) {
 void FloorQueries::addOutboxReports(std::vector<StandRow> &stands) {
     if (schemaVersion(db_) < StandOutboxSchemaVersion) return;
     QSqlQuery q =
-        run(db_, where_,
-            QStringLiteral("SELECT s.stand, s.reported_at, s.waiting, s.refused, s.reason"
-                           " FROM stand_outbox s JOIN (SELECT stand, MAX(id) AS id FROM stand_outbox"
-                           " GROUP BY stand) latest ON latest.id = s.id ORDER BY s.stand"),
-            {});
+        boundQuery(db_, where_,
+                   QStringLiteral("SELECT s.stand, s.reported_at, s.waiting, s.refused, s.reason"
+                                  " FROM stand_outbox s JOIN (SELECT stand, MAX(id) AS id FROM stand_outbox"
+                                  " GROUP BY stand) latest ON latest.id = s.id ORDER BY s.stand"),
+                   {});
     while (q.next()) {
         const QString stand = q.value(0).toString();
         const StandOutbox report{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
