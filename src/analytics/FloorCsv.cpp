@@ -99,4 +99,13 @@ QByteArray standsCsv(const std::vector<StandRow> &stands) {
     return out;
 }
 
+QByteArray plansCsv(const PlanList &plans) {
+    QByteArray out =
+        csvLine({QStringLiteral("Plan"), QStringLiteral("Revision"), QStringLiteral("Fingerprint"),
+                 QStringLiteral("Published"), QStringLiteral("Published by")});
+    for (const PlanRevision &r : plans.revisions)
+        out += csvLine({r.name, r.revision, r.fingerprint, r.publishedAt, r.publishedBy});
+    return out;
+}
+
 } // namespace korvane

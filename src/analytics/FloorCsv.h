@@ -20,5 +20,6 @@ QByteArray capabilityCsv(const CapabilityTable &table);
 QByteArray chartCsv(const ControlChart &chart);
 QByteArray unitListCsv(const std::vector<UnitListRow> &rows, bool failures);
 QByteArray standsCsv(const std::vector<StandRow> &stands);
+QByteArray plansCsv(const PlanList &plans);
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 #include "analytics/Capability.h"
 #include "analytics/DateRange.h"
 #include "analytics/Pareto.h"
+#include "analytics/PlanDiff.h"
 #include "analytics/RunRules.h"
 #include "analytics/Yield.h"
 
@@ -92,6 +93,23 @@ struct StandRow {
     QString stand, lastRecordedAt, lastSerial, lastVerdict;
     YieldCounts today;
     std::optional<StandOutbox> outbox; // none when the stand never reported
+};
+
+// One published revision of a plan, without its text.
+struct PlanRevision {
+    QString name, revision, fingerprint, publishedAt, publishedBy;
+};
+
+// Every published revision, by name and then in the order published; `published` is false for a
+// database from before the plans.
+struct PlanList {
+    bool published = false;
+    std::vector<PlanRevision> revisions;
+};
+
+struct PlanComparison {
+    QString name, from, to;
+    std::vector<PlanChange> changes;
 };
 
 } // namespace korvane

@@ -200,4 +200,33 @@ QJsonObject filterJson(const FloorFilter &f) {
             {QStringLiteral("operator"), value(f.operatorName)}};
 }
 
+QJsonObject plansJson(const PlanList &plans) {
+    QJsonArray rows;
+    for (const PlanRevision &r : plans.revisions)
+        rows.append(QJsonObject{{QStringLiteral("name"), r.name},
+                                {QStringLiteral("revision"), r.revision},
+                                {QStringLiteral("fingerprint"), r.fingerprint},
+                                {QStringLiteral("published_at"), r.publishedAt},
+                                {QStringLiteral("published_by"), r.publishedBy}});
+    return {{QStringLiteral("published"), plans.published}, {QStringLiteral("plans"), rows}};
+}
+
+QJsonObject planDiffJson(const PlanComparison &c) {
+    QJsonArray rows;
+    for (const PlanChange &ch : c.changes) {
+        QJsonObject row{{QStringLiteral("section"), ch.section},
+                        {QStringLiteral("key"), ch.key},
+                        {QStringLiteral("change"), planChangeKindText(ch.kind)}};
+        row.insert(QStringLiteral("old"),
+                   ch.kind == PlanChange::Kind::Added ? QJsonValue() : QJsonValue(ch.oldValue));
+        row.insert(QStringLiteral("new"),
+                   ch.kind == PlanChange::Kind::Removed ? QJsonValue() : QJsonValue(ch.newValue));
+        rows.append(row);
+    }
+    return {{QStringLiteral("name"), c.name},
+            {QStringLiteral("from"), c.from},
+            {QStringLiteral("to"), c.to},
+            {QStringLiteral("changes"), rows}};
+}
+
 } // namespace korvane

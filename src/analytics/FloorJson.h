@@ -15,6 +15,9 @@ QJsonObject chartJson(const ControlChart &chart);
 QJsonObject unitJson(const UnitHistory &unit);
 QJsonObject standsJson(const std::vector<StandRow> &stands);
 QJsonObject unitListJson(const UnitList &list);
+// "published" is false for a database from before the plans.
+QJsonObject plansJson(const PlanList &plans);
+QJsonObject planDiffJson(const PlanComparison &comparison);
 // The filters a page was asked with: model, stand, operator, null when not set.
 QJsonObject filterJson(const FloorFilter &filter);
 

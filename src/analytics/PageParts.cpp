@@ -64,7 +64,8 @@ QString page(const QString &title, const QString &body, const QString &context) 
                "korvane-floor</title>"
                "<style>%2</style></head><body><nav><a id=\"nav-overview\" href=\"/%4\">Overview</a>"
                "<a id=\"nav-capability\" href=\"/capability%4\">Capability</a><a id=\"nav-stands\" "
-               "href=\"/stands%4\">Stands</a><form action=\"/unit\" method=\"get\" "
+               "href=\"/stands%4\">Stands</a><a id=\"nav-plans\" href=\"/plans%4\">Plans</a><form "
+               "action=\"/unit\" method=\"get\" "
                "style=\"display:inline\"><label>Serial <input name=\"serial\"></label> <button>Show"
                "</button></form></nav><h1>%1</h1>%3</body></html>")
         .arg(escaped(title), styleSheet(), body, q);

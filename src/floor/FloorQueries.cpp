@@ -428,4 +428,28 @@ void FloorQueries::addOutboxReports(std::vector<StandRow> &stands) {
     }
 }
 
+// A database from before the plans has no table of them; the floor says none were published.
+PlanList FloorQueries::plans() {
+    PlanList out;
+    out.published = db_.tables().contains(QStringLiteral("plans"));
+    if (!out.published) return out;
+    QSqlQuery q = boundQuery(db_, where_,
+                             QStringLiteral("SELECT name, revision, fingerprint, published_at, published_by"
+                                            " FROM plans ORDER BY name, id"),
+                             {});
+    while (q.next())
+        out.revisions.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toString(), q.value(4).toString()});
+    return out;
+}
+
+std::optional<QString> FloorQueries::planContent(const QString &name, const QString &revision) {
+    if (!db_.tables().contains(QStringLiteral("plans"))) return std::nullopt;
+    QSqlQuery q =
+        boundQuery(db_, where_, QStringLiteral("SELECT content FROM plans WHERE name = ? AND revision = ?"),
+                   {name, revision});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString();
+}
+
 } // namespace korvane

@@ -76,6 +76,9 @@ public:
     // key (FloorReport.cpp).
     std::optional<UnitRecord> record(qint64 id);
     std::vector<StandRow> stands(const DateRange &today);
+    PlanList plans();
+    // The text of one published revision, or nothing for one never published (or no plans table).
+    std::optional<QString> planContent(const QString &name, const QString &revision);
 
 private:
     // The yields of the range from every attempt, brought up to date with the rows recorded since

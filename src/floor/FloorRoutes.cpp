@@ -3,6 +3,7 @@
 #include "analytics/FloorCsv.h"
 #include "analytics/FloorJson.h"
 #include "analytics/FloorPages.h"
+#include "analytics/PlanPages.h"
 #include "floor/FloorReport.h"
 #include "history/HistoryError.h"
 
@@ -120,6 +121,21 @@ FloorAnswer reportOf(FloorQueries &db, const QUrlQuery &q) {
     return {200, "application/pdf", *pdf, disposition("inline", record->serial, ".pdf"), {}};
 }
 
+// Both revisions must have been published; the stored texts are compared as the stands read them.
+PlanComparison comparisonOf(FloorQueries &db, const QUrlQuery &q) {
+    PlanComparison c{param(q, "name"), param(q, "from"), param(q, "to"), {}};
+    if (c.name.isEmpty() || c.from.isEmpty() || c.to.isEmpty())
+        throw BadRequest{
+            QStringLiteral("Give a plan and two revisions: /plans/diff?name=...&from=...&to=...")};
+    const auto from = db.planContent(c.name, c.from);
+    const auto to = db.planContent(c.name, c.to);
+    if (!from || !to)
+        throw NotFound{
+            QStringLiteral("Plan %1 has no published revision %2.").arg(c.name, from ? c.to : c.from)};
+    c.changes = planDiff(from->toUtf8(), to->toUtf8());
+    return c;
+}
+
 FloorAnswer html(const QString &text) {
     return {200, "text/html; charset=utf-8", text.toUtf8(), {}, {}};
 }
@@ -232,6 +248,19 @@ const std::map<QString, Handler> &handlers() {
                                         QString::fromUtf8(db.calendar().zone.id()),
                                     contextOf(db, q, t)));
          }},
+        {QStringLiteral("/plans"), [](FloorQueries &db, const QUrlQuery &q,
+                                      QDate t) { return html(plansPage(db.plans(), contextOf(db, q, t))); }},
+        {QStringLiteral("/api/plans"),
+         [](FloorQueries &db, const QUrlQuery &, QDate) { return json(plansJson(db.plans())); }},
+        {QStringLiteral("/csv/plans"),
+         [](FloorQueries &db, const QUrlQuery &, QDate) {
+             return csv(plansCsv(db.plans()), QStringLiteral("plans"));
+         }},
+        {QStringLiteral("/plans/diff"),
+         // Its from= and to= name revisions, not a range, so its links carry none.
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return html(planDiffPage(comparisonOf(db, q))); }},
+        {QStringLiteral("/api/plans/diff"),
+         [](FloorQueries &db, const QUrlQuery &q, QDate) { return json(planDiffJson(comparisonOf(db, q))); }},
         {QStringLiteral("/api/stands"), [](FloorQueries &db, const QUrlQuery &,
                                            QDate t) { return json(standsJson(db.stands(todayOf(db, t)))); }},
     };

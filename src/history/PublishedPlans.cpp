@@ -59,7 +59,9 @@ PublishOutcome publishPlan(ResultsDatabase &db, const TestPlan &plan, const QStr
     q.addBindValue(plan.fingerprint);
     q.addBindValue(content);
     q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    if (!isPostgres(db)) q.addBindValue(qEnvironmentVariable("USER"));
+    // A session without a login name in its environment still publishes, as nobody in particular.
+    if (!isPostgres(db))
+        q.addBindValue(qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", QStringLiteral(""))));
     if (!q.exec()) fail(db, q.lastError());
     if (!c.commit()) fail(db, c.lastError());
     return PublishOutcome::Published;

@@ -71,6 +71,18 @@ IniFile IniFile::load(const QString &path) {
         ini.unreadable_ = !file.isOpen() || file.error() != QFileDevice::NoError;
         if (ini.unreadable_) bytes.clear();
     }
+    ini.parseAll(bytes);
+    return ini;
+}
+
+IniFile IniFile::fromBytes(const QByteArray &bytes) {
+    IniFile ini;
+    ini.parseAll(bytes);
+    return ini;
+}
+
+void IniFile::parseAll(const QByteArray &bytes) {
+    IniFile &ini = *this;
     ini.ansi_ = !isUtf8(bytes);
     qsizetype pos = 0;
     while (pos < bytes.size()) {
@@ -95,7 +107,6 @@ IniFile IniFile::load(const QString &path) {
         ini.newline_ = "\n";
 #endif
     }
-    return ini;
 }
 
 qsizetype IniFile::findSection(const QString &section) const {

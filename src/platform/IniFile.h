@@ -17,6 +17,8 @@ public:
     // unreadable and never saved over.
     static IniFile load(const QString &path);
     bool unreadable() const { return unreadable_; }
+    // Text held elsewhere (a database), read by the same rules; it has no path to be saved to.
+    static IniFile fromBytes(const QByteArray &bytes);
 
     const QString &path() const { return path_; }
 
@@ -55,6 +57,7 @@ private:
         qsizetype valueAt = 0; // byte offset of the value on a key line
     };
 
+    void parseAll(const QByteArray &bytes);
     static Line parse(QByteArray text, QByteArray ending, bool first, bool ansi);
     QByteArray encode(const QString &text) const;
     qsizetype findSection(const QString &section) const;

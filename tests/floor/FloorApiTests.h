@@ -326,6 +326,42 @@ TEST_F(FloorApi, PagesEscapeDatabaseTextAndRefuseWhatNamesNothing) {
         EXPECT_EQ(ask(path, query).status, status) << path.toStdString() << "?" << query.toStdString();
 }
 
+TEST_F(FloorApi, PlansListEveryRevisionAndWhatChangedKeyByKey) {
+    const QJsonArray plans = api(QStringLiteral("/api/plans"))[QStringLiteral("plans")].toArray();
+    ASSERT_EQ(plans.size(), 2);
+    EXPECT_EQ(plans[0][QStringLiteral("revision")].toString(), "A");
+    EXPECT_EQ(plans[1][QStringLiteral("revision")].toString(), "B");
+    EXPECT_EQ(plans[1][QStringLiteral("fingerprint")].toString().size(), 64);
+    EXPECT_FALSE(plans[1][QStringLiteral("published_at")].toString().isEmpty());
+
+    const QByteArray page = ask(QStringLiteral("/plans")).body;
+    EXPECT_TRUE(page.contains("id=\"nav-plans\"")) << page.toStdString();
+    EXPECT_EQ(page.count("<tr data-key="), 2);
+    EXPECT_TRUE(page.contains("href=\"/plans/diff?name=PX-500&amp;from=A&amp;to=B\"")) << page.toStdString();
+    EXPECT_EQ(ask(QStringLiteral("/csv/plans")).body.count('\n'), 3); // header and two revisions
+
+    const QJsonArray changes = api(QStringLiteral("/api/plans/diff"),
+                                   QStringLiteral("name=PX-500&from=A&to=B"))[QStringLiteral("changes")]
+                                   .toArray();
+    QStringList seen;
+    for (const QJsonValue &c : changes)
+        seen << c[QStringLiteral("change")].toString() + QLatin1Char(' ') +
+                    c[QStringLiteral("section")].toString() + QLatin1Char('.') +
+                    c[QStringLiteral("key")].toString() + QLatin1Char(' ') +
+                    c[QStringLiteral("old")].toString(QStringLiteral("-")) + QLatin1Char('>') +
+                    c[QStringLiteral("new")].toString(QStringLiteral("-"));
+    EXPECT_EQ(seen, (QStringList{"changed Plan.Revision A>B", "changed Tresholds.Vmax4 12.6>12.4",
+                                 "removed Tresholds.Vmin4 11.4>-", "added PSU.Model -><b>PX</b>"}));
+    const QByteArray diff =
+        ask(QStringLiteral("/plans/diff"), QStringLiteral("name=PX-500&from=A&to=B")).body;
+    EXPECT_TRUE(diff.contains("&lt;b&gt;PX&lt;/b&gt;")) << diff.toStdString();
+    EXPECT_FALSE(diff.contains("<b>PX"));
+
+    for (const auto &[query, status] : std::vector<std::pair<QString, int>>{
+             {"name=PX-500&from=A&to=Z", 404}, {"name=Other&from=A&to=B", 404}, {"name=PX-500&from=A", 400}})
+        EXPECT_EQ(ask(QStringLiteral("/api/plans/diff"), query).status, status) << query.toStdString();
+}
+
 TEST_F(FloorApi, TheConnectionCannotWrite) {
     QSqlQuery q(db->connection());
     EXPECT_FALSE(q.exec(QStringLiteral("DELETE FROM units")));

@@ -2,7 +2,9 @@
 // A small floor recorded through the history library, the same on every engine, and the
 // figures it must give. Days are 2026-05-04 … 2026-05-06; "today" is 2026-05-06.
 #include "analytics/Yield.h"
+#include "history/PublishedPlans.h"
 #include "history/ResultsDatabase.h"
+#include "platform/IniFile.h"
 #include "support/UnitRecords.h"
 
 #include <QDateTime>
@@ -39,7 +41,25 @@ inline std::vector<FloorAttempt> floorAttempts() {
     };
 }
 
-// Every attempt of floorAttempts(), plus a hostile serial and stand recorded "today".
+// Two revisions of one plan: B tightens a limit, drops a key, adds one, and names its model in
+// markup a page must escape.
+inline const QByteArray PlanRevisionA =
+    "[Plan]\nName=PX-500\nRevision=A\nCodes=PX500\n"
+    "[Tresholds]\nVmax4=12.6\nVmin4=11.4\n[Verdicts]\nPwrOkDelayMax=500\n";
+inline const QByteArray PlanRevisionB = "[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n"
+                                        "[PSU]\nModel=<b>PX</b>\n[Tresholds]\nVmax4=12.4\n"
+                                        "[Verdicts]\nPwrOkDelayMax=500\n";
+
+inline void publishFloorPlans(ResultsDatabase &db) {
+    for (const QByteArray &text : {PlanRevisionA, PlanRevisionB}) {
+        const PlanReading reading = readPlan(IniFile::fromBytes(text));
+        ASSERT_TRUE(reading.plan) << planFaultText(reading.faults.value(0)).toStdString();
+        publishPlan(db, *reading.plan, QString::fromUtf8(text));
+    }
+}
+
+// Every attempt of floorAttempts(), plus a hostile serial and stand recorded "today", and the
+// plans published to it.
 inline void recordFloor(ResultsDatabase &db) {
     auto attempts = floorAttempts();
     int seed = 0;
@@ -82,6 +102,7 @@ inline void recordFloor(ResultsDatabase &db) {
                                        OutboxReport{QStringLiteral("Stand 2"), at, 0, 1, RefusalReason},
                                        OutboxReport{QStringLiteral("Stand 9"), at.addSecs(60), 2, 0, {}}})
         db.report(report);
+    publishFloorPlans(db);
 }
 
 // The range 2026-05-04 … 2026-05-06. Units belong where their first attempt ever was: SN-6 was

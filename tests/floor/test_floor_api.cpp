@@ -456,6 +456,26 @@ TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
     }
 }
 
+TEST(FloorPlans, ADatabaseFromBeforeThePlansHasNonePublished) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    { ResultsDatabase writer = ResultsDatabase::sqlite(path, 3); }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const FloorAnswer list = floorAnswer(queries, QStringLiteral("/api/plans"), {}, FloorToday);
+    ASSERT_EQ(list.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(list.body).object()[QStringLiteral("published")], false);
+    const FloorAnswer page = floorAnswer(queries, QStringLiteral("/plans"), {}, FloorToday);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("No plans published")) << page.body.toStdString();
+    EXPECT_EQ(floorAnswer(queries, QStringLiteral("/plans/diff"),
+                          QUrlQuery(QStringLiteral("name=A&from=1&to=2")), FloorToday)
+                  .status,
+              404);
+}
+
 TEST(FloorOptions, ListenAddressAndTheStandsDatabaseKeys) {
     const auto v4 = listenAddressOf(QStringLiteral("0.0.0.0:80"));
     ASSERT_TRUE(v4);
