@@ -168,7 +168,7 @@ QString controlChart(const ControlChart &chart, const QString &context) {
     QString svg = open(
         QStringLiteral("control"), QStringLiteral("Control chart: %1, %2").arg(c.name, chart.model),
         QStringLiteral("%1 values in time order: an individuals chart with the centre line and the control "
-                       "limits from the moving range, the specification limits, and %2 run-rule signals "
+                       "limits from the moving range, the check's pass limits, and %2 run-rule signals "
                        "marked.%3")
             .arg(QString::number(chart.points.size()), QString::number(chart.individuals.found.size()),
                  c.notNumbers > 0 ? QStringLiteral(" Left out: ") + notNumbersText(c.notNumbers) + '.'
@@ -234,7 +234,7 @@ QString controlChart(const ControlChart &chart, const QString &context) {
         legendEntry(Left + 310, legendLine(Left + 310, QStringLiteral("control")),
                     QStringLiteral("control limits")) +
         legendEntry(Left + 450, legendLine(Left + 450, QStringLiteral("limit")),
-                    QStringLiteral("specification limits")) +
+                    QStringLiteral("pass limits")) +
         QStringLiteral("</g>");
     return svg + QStringLiteral("</svg>");
 }

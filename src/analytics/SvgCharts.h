@@ -13,7 +13,7 @@ namespace korvane {
 // First-pass and final yield per day, 0 … 100 %.
 QString yieldChart(const std::vector<YieldCounts> &days, const DateRange &range);
 // Values in time order as an individuals chart: centre line, moving-range control limits, the
-// specification limits, and the points of run-rule signals marked; each point links to its unit.
+// check's pass limits, and the points of run-rule signals marked; each point links to its unit.
 // `context` ("&from=...") goes on each point's link.
 QString controlChart(const ControlChart &chart, const QString &context = {});
 // The values' distribution with the limits.
