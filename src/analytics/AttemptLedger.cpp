@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace korvane {
 
@@ -45,6 +46,23 @@ std::vector<YieldCounts> rowsOf(std::vector<YieldCounts> groups, const std::vect
     return out;
 }
 
+// The plans in order of name, revision and fingerprint; the stand's own settings last.
+std::vector<PlanYield> planRowsOf(const std::vector<YieldCounts> &groups,
+                                  const std::vector<PlanMark> &plans) {
+    std::vector<PlanYield> out;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].units > 0 || groups[i].attempts > 0) {
+            out.push_back({plans[i], groups[i]});
+            out.back().counts.key = planMarkText(plans[i]);
+        }
+    const auto order = [](const PlanMark &p) {
+        return std::tuple(p.name.isEmpty(), p.name, p.revision, p.fingerprint);
+    };
+    std::sort(out.begin(), out.end(),
+              [&](const PlanYield &a, const PlanYield &b) { return order(a.plan) < order(b.plan); });
+    return out;
+}
+
 } // namespace
 
 int AttemptLedger::indexOf(QHash<QString, int> &index, std::vector<QString> &names, const QString &name) {
@@ -52,6 +70,14 @@ int AttemptLedger::indexOf(QHash<QString, int> &index, std::vector<QString> &nam
     if (it != index.constEnd()) return *it;
     names.push_back(name);
     return *index.insert(name, int(names.size() - 1));
+}
+
+int AttemptLedger::planIndexOf(const PlanMark &plan) {
+    const QString key = plan.name + QChar(0) + plan.revision + QChar(0) + plan.fingerprint;
+    const auto it = planIndex_.constFind(key);
+    if (it != planIndex_.constEnd()) return *it;
+    plans_.push_back(plan);
+    return *planIndex_.insert(key, int(plans_.size() - 1));
 }
 
 bool AttemptLedger::add(const AttemptEntry &entry) {
@@ -72,7 +98,8 @@ bool AttemptLedger::add(const AttemptEntry &entry) {
         units_.push_back({model, at_index, at_index});
         unit = unitIndex_.insert(key, int(units_.size() - 1));
     }
-    attempts_.push_back({*at, entry.id, *unit, stand, operatorIndex, verdictOf(entry.verdict)});
+    attempts_.push_back(
+        {*at, entry.id, *unit, stand, operatorIndex, planIndexOf(entry.plan), verdictOf(entry.verdict)});
     Unit &u = units_[std::size_t(*unit)];
     if (before(attempts_.back(), attempts_[u.first])) u.first = at_index;
     if (before(attempts_[u.latest], attempts_.back())) u.latest = at_index;
@@ -90,23 +117,36 @@ std::vector<bool> AttemptLedger::admitted(const std::vector<QString> &names, con
     return out;
 }
 
-FilterChoices AttemptLedger::choices(const DateRange &range) const {
+FilterChoices AttemptLedger::choices(const DateRange &range, const QString &plan) const {
     const qint64 from = range.fromMs(), to = range.toMs();
-    std::vector<bool> models(models_.size()), stands(stands_.size()), operators(operators_.size());
+    std::vector<bool> models(models_.size()), stands(stands_.size()), operators(operators_.size()),
+        plans(plans_.size());
     for (const Attempt &a : attempts_) {
         if (a.at < from || a.at >= to) continue;
         models[std::size_t(units_[std::size_t(a.unit)].model)] = true;
         stands[std::size_t(a.stand)] = true;
         operators[std::size_t(a.operatorIndex)] = true;
+        plans[std::size_t(a.plan)] = true;
     }
-    const auto present = [](const std::vector<bool> &seen, const std::vector<QString> &names) {
+    const auto sorted = [](std::vector<QString> out) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    const auto present = [&](const std::vector<bool> &seen, const std::vector<QString> &names) {
         std::vector<QString> out;
         for (std::size_t i = 0; i < names.size(); ++i)
             if (seen[i]) out.push_back(names[i]);
-        std::sort(out.begin(), out.end());
-        return out;
+        return sorted(std::move(out));
     };
-    return {present(models, models_), present(stands, stands_), present(operators, operators_)};
+    std::vector<QString> planNames, revisions;
+    for (std::size_t i = 0; i < plans_.size(); ++i) {
+        if (!plans[i] || plans_[i].name.isEmpty()) continue;
+        planNames.push_back(plans_[i].name);
+        if (plans_[i].name == plan) revisions.push_back(plans_[i].revision);
+    }
+    return {present(models, models_), present(stands, stands_), present(operators, operators_),
+            sorted(std::move(planNames)), sorted(std::move(revisions))};
 }
 
 YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &filter,
@@ -133,11 +173,14 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
     };
     const std::vector<bool> model = admitted(models_, filter.model), stand = admitted(stands_, filter.stand),
                             person = admitted(operators_, filter.operatorName);
+    std::vector<bool> plan(plans_.size());
+    for (std::size_t i = 0; i < plans_.size(); ++i)
+        plan[i] = filter.admitsPlan(plans_[i].name, plans_[i].revision);
     const auto admits = [&](const Attempt &a) {
         return model[std::size_t(units_[std::size_t(a.unit)].model)] && stand[std::size_t(a.stand)] &&
-               person[std::size_t(a.operatorIndex)];
+               person[std::size_t(a.operatorIndex)] && plan[std::size_t(a.plan)];
     };
-    std::vector<YieldCounts> models(models_.size()), stands(stands_.size());
+    std::vector<YieldCounts> models(models_.size()), stands(stands_.size()), plans(plans_.size());
     std::map<qint64, YieldCounts> days;
     YieldSummary s;
     for (std::size_t i = 0; i < attempts_.size(); ++i) {
@@ -147,7 +190,7 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
         const bool retest = u.first != i;
         std::vector<YieldCounts *> groups = partsOf(a.at);
         groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(a.stand)],
-                                     &days[dayOf(a.at)], &s.total});
+                                     &plans[std::size_t(a.plan)], &days[dayOf(a.at)], &s.total});
         for (YieldCounts *g : groups) {
             ++g->attempts;
             g->retests += retest ? 1 : 0;
@@ -160,7 +203,7 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
         const bool firstPass = first.verdict == 'P', finalPass = attempts_[u.latest].verdict == 'P';
         std::vector<YieldCounts *> groups = partsOf(first.at);
         groups.insert(groups.end(), {&models[std::size_t(u.model)], &stands[std::size_t(first.stand)],
-                                     &days[dayOf(first.at)], &s.total});
+                                     &plans[std::size_t(first.plan)], &days[dayOf(first.at)], &s.total});
         for (YieldCounts *g : groups) {
             ++g->units;
             g->firstPass += firstPass ? 1 : 0;
@@ -182,6 +225,7 @@ YieldSummary AttemptLedger::yields(const DateRange &range, const FloorFilter &fi
         counts.key = QTime(hour, 0).toString(QStringLiteral("HH:mm"));
         s.hours.push_back(counts);
     }
+    s.plans = planRowsOf(plans, plans_);
     return s;
 }
 

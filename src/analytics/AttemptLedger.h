@@ -15,6 +15,7 @@ namespace korvane {
 struct AttemptEntry {
     qint64 id = 0;
     QString serial, model, stand, verdict, recordedAt, operatorName;
+    PlanMark plan = {}; // that judged it
 };
 
 struct YieldSummary {
@@ -22,6 +23,7 @@ struct YieldSummary {
     std::vector<YieldCounts> models, stands, days; // by key; days "YYYY-MM-DD" of the range's zone
     std::vector<YieldCounts> shifts;               // in the order of the day's shifts, by their names
     std::vector<YieldCounts> hours;                // "HH:00" local, for a range of one day only
+    std::vector<PlanYield> plans;                  // by name, revision and fingerprint; own settings last
 };
 
 // Every attempt ever recorded, small enough to keep in memory (a few tens of bytes each), so
@@ -39,13 +41,14 @@ public:
 
     YieldSummary yields(const DateRange &range, const FloorFilter &filter = {},
                         const std::vector<Shift> &shifts = {}) const;
-    // The models, stands and operators of the attempts in the range, sorted.
-    FilterChoices choices(const DateRange &range) const;
+    // The models, stands, operators and plans of the attempts in the range, sorted, and the
+    // revisions of `plan` among them.
+    FilterChoices choices(const DateRange &range, const QString &plan = {}) const;
 
 private:
     struct Attempt {
         qint64 at, id; // ms since the epoch (UTC), key
-        int unit, stand, operatorIndex;
+        int unit, stand, operatorIndex, plan;
         char verdict; // 'P' PASS, 'I' INCOMPLETE, 'F' anything else
     };
     struct Unit {
@@ -56,14 +59,16 @@ private:
         return a.at < b.at || (a.at == b.at && a.id < b.id);
     }
     int indexOf(QHash<QString, int> &index, std::vector<QString> &names, const QString &name);
+    int planIndexOf(const PlanMark &plan);
 
     std::vector<Attempt> attempts_;
     std::vector<Unit> units_;
     // Whether the filter admits a model, stand or operator, by index.
     static std::vector<bool> admitted(const std::vector<QString> &names, const QString &only);
 
-    QHash<QString, int> unitIndex_, modelIndex_, standIndex_, operatorIndex_;
+    QHash<QString, int> unitIndex_, modelIndex_, standIndex_, operatorIndex_, planIndex_;
     std::vector<QString> models_, stands_, operators_;
+    std::vector<PlanMark> plans_;
     qint64 lastId_ = 0;
     int unreadable_ = 0;
 };

@@ -12,16 +12,34 @@ QString number(std::optional<double> v) {
     return v && std::isfinite(*v) ? QString::number(*v, 'g', 12) : QString();
 }
 
+QStringList yieldHeads(QStringList keyNames) {
+    return keyNames << QStringLiteral("Units") << QStringLiteral("Attempts") << QStringLiteral("Retests")
+                    << QStringLiteral("First passes") << QStringLiteral("Final passes")
+                    << QStringLiteral("INCOMPLETE") << QStringLiteral("First-pass yield")
+                    << QStringLiteral("Final yield");
+}
+
+QStringList yieldValues(QStringList keys, const YieldCounts &y) {
+    return keys << QString::number(y.units) << QString::number(y.attempts) << QString::number(y.retests)
+                << QString::number(y.firstPass) << QString::number(y.finalPass)
+                << QString::number(y.incomplete) << number(firstPassYield(y)) << number(finalYield(y));
+}
+
 QByteArray yieldRows(const char *keyName, const std::vector<YieldCounts> &rows) {
-    QByteArray out = csvLine({QLatin1String(keyName), QStringLiteral("Units"), QStringLiteral("Attempts"),
-                              QStringLiteral("Retests"), QStringLiteral("First passes"),
-                              QStringLiteral("Final passes"), QStringLiteral("INCOMPLETE"),
-                              QStringLiteral("First-pass yield"), QStringLiteral("Final yield")});
+    QByteArray out = csvLine(yieldHeads({QLatin1String(keyName)}));
     for (const YieldCounts &y : rows)
-        out +=
-            csvLine({y.key, QString::number(y.units), QString::number(y.attempts), QString::number(y.retests),
-                     QString::number(y.firstPass), QString::number(y.finalPass),
-                     QString::number(y.incomplete), number(firstPassYield(y)), number(finalYield(y))});
+        out += csvLine(yieldValues({y.key}, y));
+    return out;
+}
+
+// The whole fingerprint, so a row can be matched to the revision's file.
+QByteArray planYieldRows(const std::vector<PlanYield> &rows) {
+    QByteArray out = csvLine(
+        yieldHeads({QStringLiteral("Test plan"), QStringLiteral("Revision"), QStringLiteral("Fingerprint")}));
+    for (const PlanYield &p : rows)
+        out += csvLine(yieldValues(
+            {p.plan.name.isEmpty() ? p.counts.key : p.plan.name, p.plan.revision, p.plan.fingerprint},
+            p.counts));
     return out;
 }
 
@@ -34,6 +52,7 @@ std::optional<QByteArray> overviewCsv(const Overview &o, const QString &table) {
     if (table == QLatin1String("days")) return yieldRows("Day", o.days);
     if (table == QLatin1String("shifts")) return yieldRows("Shift", o.shifts);
     if (table == QLatin1String("hours")) return yieldRows("Hour", o.hours);
+    if (table == QLatin1String("plans")) return planYieldRows(o.plans);
     if (table != QLatin1String("pareto")) return std::nullopt;
     QByteArray out = csvLine({QStringLiteral("Test"), QStringLiteral("Check"), QStringLiteral("Units failed"),
                               QStringLiteral("Share"), QStringLiteral("Cumulative")});

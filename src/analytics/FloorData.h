@@ -20,6 +20,7 @@ struct Overview {
     std::vector<ParetoRow> pareto;
     std::vector<YieldCounts> shifts; // the floor's shifts in order, when it names them
     std::vector<YieldCounts> hours;  // local hours, for a range of one day
+    std::vector<PlanYield> plans;    // each plan revision that judged attempts in the range
 };
 
 struct CapabilityTable {

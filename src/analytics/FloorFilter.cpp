@@ -18,14 +18,11 @@ constexpr Field Fields[] = {
     {"model", "model", &FloorFilter::model},
     {"stand", "stand", &FloorFilter::stand},
     {"operator", "operator", &FloorFilter::operatorName},
+    {"plan", "plan", &FloorFilter::plan},
+    {"revision", "revision", &FloorFilter::revision},
 };
 
 } // namespace
-
-bool FloorFilter::admits(const QString &m, const QString &s, const QString &o) const {
-    return (model.isEmpty() || model == m) && (stand.isEmpty() || stand == s) &&
-           (operatorName.isEmpty() || operatorName == o);
-}
 
 QString FloorFilter::query() const {
     QString out;

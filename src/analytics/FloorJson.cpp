@@ -32,6 +32,18 @@ QJsonArray yieldsJson(const std::vector<YieldCounts> &rows) {
     return out;
 }
 
+QJsonArray planYieldsJson(const std::vector<PlanYield> &rows) {
+    QJsonArray out;
+    for (const PlanYield &p : rows) {
+        QJsonObject row = yieldJson(p.counts);
+        row.insert(QStringLiteral("plan"), p.plan.name);
+        row.insert(QStringLiteral("plan_revision"), p.plan.revision);
+        row.insert(QStringLiteral("plan_fingerprint"), p.plan.fingerprint);
+        out.append(row);
+    }
+    return out;
+}
+
 QJsonObject rangeJson(const DateRange &r) {
     return {{QStringLiteral("from"), r.first.toString(Qt::ISODate)},
             {QStringLiteral("to"), r.last.toString(Qt::ISODate)},
@@ -79,10 +91,11 @@ QJsonObject overviewJson(const Overview &o) {
                                   {QStringLiteral("share"), r.share},
                                   {QStringLiteral("cumulative"), r.cumulative}});
     return {
-        {QStringLiteral("range"), rangeJson(o.range)},    {QStringLiteral("total"), yieldJson(o.total)},
-        {QStringLiteral("models"), yieldsJson(o.models)}, {QStringLiteral("stands"), yieldsJson(o.stands)},
-        {QStringLiteral("days"), yieldsJson(o.days)},     {QStringLiteral("pareto"), pareto},
-        {QStringLiteral("shifts"), yieldsJson(o.shifts)}, {QStringLiteral("hours"), yieldsJson(o.hours)}};
+        {QStringLiteral("range"), rangeJson(o.range)},     {QStringLiteral("total"), yieldJson(o.total)},
+        {QStringLiteral("models"), yieldsJson(o.models)},  {QStringLiteral("stands"), yieldsJson(o.stands)},
+        {QStringLiteral("days"), yieldsJson(o.days)},      {QStringLiteral("pareto"), pareto},
+        {QStringLiteral("shifts"), yieldsJson(o.shifts)},  {QStringLiteral("hours"), yieldsJson(o.hours)},
+        {QStringLiteral("plans"), planYieldsJson(o.plans)}};
 }
 
 QJsonObject capabilityJson(const CapabilityTable &t) {
@@ -197,7 +210,9 @@ QJsonObject filterJson(const FloorFilter &f) {
     const auto value = [](const QString &v) { return v.isEmpty() ? QJsonValue() : QJsonValue(v); };
     return {{QStringLiteral("model"), value(f.model)},
             {QStringLiteral("stand"), value(f.stand)},
-            {QStringLiteral("operator"), value(f.operatorName)}};
+            {QStringLiteral("operator"), value(f.operatorName)},
+            {QStringLiteral("plan"), value(f.plan)},
+            {QStringLiteral("revision"), value(f.revision)}};
 }
 
 QJsonObject plansJson(const PlanList &plans) {

@@ -14,27 +14,62 @@ using namespace pageparts;
 namespace {
 
 const char *const YieldDefinitions =
-    "<p class=\"definitions\">A unit (a serial number of one model) belongs to the range, day and stand "
-    "of its first attempt ever. Units: those first tested in the range. First-pass yield: of those, the "
+    "<p class=\"definitions\">A unit (a serial number of one model) belongs to the range, day, stand "
+    "and test plan of its first attempt ever. Units: those first tested in the range. First-pass yield: of "
+    "those, the "
     "first attempt passed. Final yield: of those, the latest attempt (to the data's end) passed. "
     "INCOMPLETE is an attempt that did not pass, also counted apart. Attempts count where and when they "
     "were made; retests are attempts that were not a unit's first, never first passes.</p>";
 
+// The counts of one row, after its key cells.
+QString yieldCells(const YieldCounts &r) {
+    return cell(QString::number(r.units)) + cell(QString::number(r.attempts)) +
+           cell(QString::number(r.retests), QStringLiteral("retests")) +
+           cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
+           cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete));
+}
+
+QString yieldHeader(std::initializer_list<const char *> keyNames) {
+    QString out = QStringLiteral("<tr>");
+    for (const char *n : keyNames)
+        out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));
+    for (const char *n : {"Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"})
+        out += QStringLiteral("<th>%1</th>").arg(QLatin1String(n));
+    return out + QStringLiteral("</tr>");
+}
+
 // `rowLink` names where a row's key leads, or nothing.
 QString yieldTable(const QString &id, const char *keyName, const std::vector<YieldCounts> &rows,
                    const std::function<QString(const QString &)> &rowLink = {}) {
-    QString out =
-        QStringLiteral("<table id=\"%1\">").arg(id) +
-        header({keyName, "Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"});
+    QString out = QStringLiteral("<table id=\"%1\">").arg(id) + yieldHeader({keyName});
     for (const YieldCounts &r : rows)
         out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.key)) +
                (rowLink ? QStringLiteral("<td class=\"text\">%1</td>").arg(link(rowLink(r.key), r.key))
                         : cell(r.key, QStringLiteral("text"))) +
-               cell(QString::number(r.units)) + cell(QString::number(r.attempts)) +
-               cell(QString::number(r.retests), QStringLiteral("retests")) +
-               cell(percent(firstPassYield(r)), QStringLiteral("fpy")) +
-               cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete)) +
+               yieldCells(r) + QStringLiteral("</tr>");
+    return out + QStringLiteral("</table>");
+}
+
+// One row per plan revision (two files both called "rev B" are two rows), each leading to the
+// capability of the units it judged; the stand's own settings have no plan to narrow to.
+QString planYieldTable(const std::vector<PlanYield> &rows, const DateRange &range,
+                       const FloorFilter &filter) {
+    QString out =
+        QStringLiteral("<table id=\"plans\">") + yieldHeader({"Test plan", "Revision", "Fingerprint"});
+    for (const PlanYield &r : rows) {
+        FloorFilter to = filter;
+        to.plan = r.plan.name;
+        to.revision = r.plan.revision;
+        const QString name =
+            r.plan.name.isEmpty()
+                ? cell(r.counts.key, QStringLiteral("text"))
+                : QStringLiteral("<td class=\"text\">%1</td>")
+                      .arg(link(QStringLiteral("/capability?") + contextOf(range, to), r.plan.name));
+        out += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(r.counts.key)) + name +
+               cell(r.plan.revision, QStringLiteral("text")) +
+               cell(r.plan.fingerprint.left(12), QStringLiteral("text fingerprint")) + yieldCells(r.counts) +
                QStringLiteral("</tr>");
+    }
     return out + QStringLiteral("</table>");
 }
 
@@ -47,7 +82,7 @@ QString periodText(const QString &firstAt, const QString &lastAt) {
 
 QString signalsText(int count) {
     if (count == 0) return QStringLiteral("in control");
-    return count == 1 ? QStringLiteral("1 signal") : QStringLiteral("%1 count").arg(count);
+    return count == 1 ? QStringLiteral("1 signal") : QStringLiteral("%1 signals").arg(count);
 }
 
 } // namespace
@@ -79,6 +114,8 @@ QString overviewPage(const Overview &o, const PageView &view) {
                            return QStringLiteral("/units?") + contextOf(o.range, to);
                        }) +
             exported("stands");
+    body +=
+        QStringLiteral("<h2>Per test plan</h2>") + planYieldTable(o.plans, o.range, f) + exported("plans");
     if (!o.shifts.empty())
         body += QStringLiteral("<h2>Per shift</h2>") +
                 yieldTable(QStringLiteral("shifts"), "Shift", o.shifts) + exported("shifts");

@@ -124,7 +124,11 @@ QString rangeChooser(const DateRange &range, const QString &action, const PageVi
                  range.last.toString(Qt::ISODate), escaped(QString::fromUtf8(range.zone.id())));
     out += menu("model", "Model", view.choices.models, view.filter.model) +
            menu("stand", "Stand", view.choices.stands, view.filter.stand) +
-           menu("operator", "Operator", view.choices.operators, view.filter.operatorName);
+           menu("operator", "Operator", view.choices.operators, view.filter.operatorName) +
+           menu("plan", "Test plan", view.choices.plans, view.filter.plan);
+    // A revision means something of one plan only.
+    if (!view.filter.plan.isEmpty() || !view.filter.revision.isEmpty())
+        out += menu("revision", "Revision", view.choices.revisions, view.filter.revision);
     for (const auto &[name, value] : hidden)
         out += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(name, escaped(value));
     out += QStringLiteral("<button>Show</button></form>");
@@ -133,7 +137,8 @@ QString rangeChooser(const DateRange &range, const QString &action, const PageVi
                    .arg(escaped(view.filter.text()),
                         link(action + QLatin1Char('?') + range.query() + keep, QStringLiteral("show all")));
     else
-        out += QStringLiteral("<p id=\"filters\">Filters: none (every model, stand and operator).</p>");
+        out += QStringLiteral(
+            "<p id=\"filters\">Filters: none (every model, stand, operator and test plan).</p>");
     return out;
 }
 

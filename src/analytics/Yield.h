@@ -1,10 +1,12 @@
 #pragma once
+#include "report/PlanMark.h"
+
 #include <QString>
 #include <optional>
 
 namespace korvane {
 
-// One group's units and attempts (a model, a stand or a day). A unit (a serial of one model)
+// One group's units and attempts (a model, a stand, a day or a test plan). A unit (a serial of one model)
 // belongs to the model, stand and day of its first attempt ever, and to a range only when that
 // attempt lies in it; an INCOMPLETE attempt is an attempt that did not pass. Attempts count by
 // where and when each was made, so the parts add up to the whole.
@@ -18,6 +20,13 @@ struct YieldCounts {
     int incomplete = 0; // INCOMPLETE attempts among `attempts`
     bool operator==(const YieldCounts &) const = default;
     YieldCounts &operator+=(const YieldCounts &other);
+};
+
+// One plan revision's counts; `counts.key` is the plan's text (planMarkText).
+struct PlanYield {
+    PlanMark plan;
+    YieldCounts counts;
+    bool operator==(const PlanYield &) const = default;
 };
 
 // Shares of the units tested, or nothing when no unit was first tested in the range.

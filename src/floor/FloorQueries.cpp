@@ -1,6 +1,7 @@
 #include "floor/FloorQueries.h"
 
 #include "history/BoundQuery.h"
+#include "history/PlanColumns.h"
 #include "history/Schema.h"
 #include "results/DataFileFormat.h"
 
@@ -25,9 +26,12 @@ std::optional<double> optionalDouble(const QVariant &v) {
 // finite span in both engines (text sorts after numbers in SQLite; NaN after all in PostgreSQL).
 const char *const Finite = "m.value BETWEEN -1.7e308 AND 1.7e308";
 
-// The filter's stand and operator, and its model when asked, as conditions on the units `u`; their
-// values are what to bind after the statement's own.
-QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &values) {
+} // namespace
+
+// The filter's stand, operator and plan, and its model when asked, as conditions on the units
+// `u`; their values are what to bind after the statement's own. A database from before the plans
+// holds no unit judged by one.
+QString FloorQueries::narrowing(const FloorFilter &filter, bool withModel, QVariantList &values) {
     QString out;
     const auto add = [&](const char *column, const QString &value) {
         if (value.isEmpty()) return;
@@ -37,10 +41,19 @@ QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &value
     if (withModel) add("model", filter.model);
     add("stand", filter.stand);
     add("operator", filter.operatorName);
+    if ((!filter.plan.isEmpty() || !filter.revision.isEmpty()) && !planColumns())
+        return out + QStringLiteral(" AND 1 = 0");
+    add("plan_name", filter.plan);
+    add("plan_revision", filter.revision);
     return out;
 }
 
-} // namespace
+// Once there, the columns stay: an upgrade adds them while the floor runs, and rows recorded
+// before it read as judged by the stand's own settings either way.
+bool FloorQueries::planColumns() {
+    if (!planColumns_) planColumns_ = hasPlanColumns(db_);
+    return planColumns_;
+}
 
 YieldSummary FloorQueries::yields(const DateRange &range, const FloorFilter &filter) {
     const std::lock_guard lock(shared_->mutex);
@@ -55,16 +68,20 @@ YieldSummary FloorQueries::yields(const DateRange &range, const FloorFilter &fil
 void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     // Rows come in key order, but a PostgreSQL transaction may commit a smaller key after a
     // larger one was read: when the count says a row was missed (or one was deleted), read all.
-    const auto readFrom = [this, &ledger](qint64 after) {
+    const bool withPlan = planColumns();
+    const auto readFrom = [this, &ledger, withPlan](qint64 after) {
         QSqlQuery q = boundQuery(
             db_, where_,
-            QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at, operator FROM units"
-                           " WHERE id > ? ORDER BY id"),
+            QStringLiteral("SELECT id, serial, model, stand, verdict, recorded_at, operator%1 FROM units"
+                           " WHERE id > ? ORDER BY id")
+                .arg(planColumnList(withPlan)),
             {after});
         while (q.next())
-            ledger.add({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                        q.value(6).toString()});
+            ledger.add(
+                {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                 q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
+                 withPlan ? PlanMark{q.value(7).toString(), q.value(8).toString(), q.value(9).toString()}
+                          : PlanMark{}});
     };
     readFrom(ledger.lastId());
     QSqlQuery count = boundQuery(db_, where_, QStringLiteral("SELECT COUNT(*) FROM units"), {});
@@ -73,9 +90,9 @@ void FloorQueries::refreshLedger(AttemptLedger &ledger) {
     readFrom(0);
 }
 
-FilterChoices FloorQueries::choices(const DateRange &range) {
+FilterChoices FloorQueries::choices(const DateRange &range, const QString &plan) {
     const std::lock_guard lock(shared_->mutex);
-    return shared_->ledger.choices(range);
+    return shared_->ledger.choices(range, plan);
 }
 
 Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filter) {
@@ -87,7 +104,8 @@ Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filte
                std::move(yields.days),
                {},
                std::move(yields.shifts),
-               std::move(yields.hours)};
+               std::move(yields.hours),
+               std::move(yields.plans)};
     QVariantList values{range.fromText(), range.toText()};
     const QString narrowed = narrowing(filter, true, values);
     QSqlQuery q =
@@ -107,8 +125,13 @@ Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filte
 CapabilityTable FloorQueries::capability(const QString &model, const DateRange &range,
                                          const FloorFilter &filter) {
     CapabilityTable t{range, model, {}, {}};
-    QSqlQuery models =
-        boundQuery(db_, where_, QStringLiteral("SELECT DISTINCT model FROM units ORDER BY model"), {});
+    // The models the filter's stand, operator and plan ever tested, so the first one has rows.
+    QVariantList narrowedBy;
+    const QString narrowed = narrowing(filter, false, narrowedBy);
+    QSqlQuery models = boundQuery(db_, where_,
+                                  QStringLiteral("SELECT DISTINCT u.model FROM units u WHERE 1 = 1") +
+                                      narrowed + QStringLiteral(" ORDER BY u.model"),
+                                  narrowedBy);
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
@@ -326,14 +349,13 @@ UnitList FloorQueries::units(const UnitListAsk &ask) {
 
 UnitHistory FloorQueries::unit(const QString &serial) {
     UnitHistory u{serial, {}};
-    // Units recorded before the plans (schema 4) were judged by their stand's own settings.
-    const bool withPlan = db_.record(QStringLiteral("units")).contains(QStringLiteral("plan_name"));
-    QSqlQuery q = boundQuery(
-        db_, where_,
-        QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict%1 FROM units"
-                       " WHERE serial = ? ORDER BY recorded_at, id")
-            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
-        {serial});
+    const bool withPlan = planColumns();
+    QSqlQuery q =
+        boundQuery(db_, where_,
+                   QStringLiteral("SELECT id, recorded_at, model, stand, operator, verdict%1 FROM units"
+                                  " WHERE serial = ? ORDER BY recorded_at, id")
+                       .arg(planColumnList(withPlan)),
+                   {serial});
     std::map<qint64, std::size_t> index;
     while (q.next()) {
         index[q.value(0).toLongLong()] = u.attempts.size();

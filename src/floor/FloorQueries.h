@@ -57,8 +57,8 @@ public:
     const FloorCalendar &calendar() const { return calendar_; }
 
     Overview overview(const DateRange &range, const FloorFilter &filter = {});
-    // The filter menus: what the range holds.
-    FilterChoices choices(const DateRange &range);
+    // The filter menus: what the range holds, and the revisions of `plan` in it.
+    FilterChoices choices(const DateRange &range, const QString &plan = {});
     // An empty model picks the first model with records; the filter's stand and operator narrow it.
     CapabilityTable capability(const QString &model, const DateRange &range, const FloorFilter &filter = {});
     // One measurement of one model under one pair of limits, in time order.
@@ -92,6 +92,8 @@ private:
     void refreshLedger(AttemptLedger &ledger);
     // Each row's run-rule signals in the range and the span of its values.
     void addSeriesFacts(CapabilityTable &table, const DateRange &range, const FloorFilter &filter);
+    QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &values);
+    bool planColumns();
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 
@@ -100,6 +102,7 @@ private:
     std::shared_ptr<SharedLedger> shared_;
     QString source_;
     FloorCalendar calendar_;
+    bool planColumns_ = false;
 };
 
 } // namespace korvane

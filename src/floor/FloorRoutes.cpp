@@ -54,7 +54,8 @@ DateRange todayOf(FloorQueries &db, QDate today) {
 }
 
 PageView viewOf(FloorQueries &db, const QUrlQuery &q, const DateRange &range) {
-    return {floorFilterOf(q), db.choices(range)};
+    const FloorFilter filter = floorFilterOf(q);
+    return {filter, db.choices(range, filter.plan)};
 }
 
 // The range and filter a page without a range of its own carries on its links.
@@ -207,8 +208,8 @@ const std::map<QString, Handler> &handlers() {
              const QString table = param(q, "table");
              const auto bytes = overviewCsv(db.overview(rangeOf(db, q, t), floorFilterOf(q)), table);
              if (!bytes)
-                 throw BadRequest{
-                     QStringLiteral("table= is total, models, stands, days, shifts, hours or pareto.")};
+                 throw BadRequest{QStringLiteral(
+                     "table= is total, models, stands, plans, days, shifts, hours or pareto.")};
              return csv(*bytes, table);
          }},
         {QStringLiteral("/csv/capability"),

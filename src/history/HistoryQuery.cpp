@@ -1,5 +1,6 @@
 #include "history/HistoryQuery.h"
 
+#include "history/PlanColumns.h"
 #include "unit/UnitRecord.h"
 
 #include <QDateTime>
@@ -76,12 +77,10 @@ SqlStatement historyPage(const HistoryFilter &filter, const HistoryCursor &after
         // A null text would bind as NULL, before which no row comes.
         where.values << (after.recordedAt.isNull() ? QStringLiteral("") : after.recordedAt) << after.id;
     }
-    where.sql =
-        QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict%1 FROM units"
-                       " WHERE %2 ORDER BY recorded_at DESC, id DESC LIMIT %3")
-            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString(),
-                 where.sql)
-            .arg(limit);
+    where.sql = QStringLiteral("SELECT id, recorded_at, serial, vendor, model, operator, verdict%1 FROM units"
+                               " WHERE %2 ORDER BY recorded_at DESC, id DESC LIMIT %3")
+                    .arg(planColumnList(withPlan), where.sql)
+                    .arg(limit);
     return where;
 }
 

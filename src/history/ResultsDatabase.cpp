@@ -3,6 +3,7 @@
 #include "history/BoundQuery.h"
 #include "history/HistoryError.h"
 #include "history/JudgedRecord.h"
+#include "history/PlanColumns.h"
 #include "history/PostgresConnection.h"
 #include "history/Schema.h"
 #include "history/StoredRecord.h"
@@ -147,9 +148,7 @@ public:
                                  " rated_power, operator, stand, program_version, verdict, data%1)"
                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"
                                  " ON CONFLICT (record_uid) DO NOTHING RETURNING id")
-                      .arg(withPlan_ ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint")
-                                     : QString(),
-                           withPlan_ ? QStringLiteral(", ?, ?, ?") : QString()))))
+                      .arg(planColumnList(withPlan_), withPlan_ ? QStringLiteral(", ?, ?, ?") : QString()))))
             return fault(q, error);
         const QVariant values[] = {textValue(r.uid),
                                    QVariant(recordedAtText(r.recordedAt)),

@@ -2,20 +2,19 @@
 
 #include "history/BoundQuery.h"
 #include "history/JudgedRecord.h"
+#include "history/PlanColumns.h"
 
-#include <QSqlRecord>
 #include <QVariant>
 
 namespace korvane {
 
 std::optional<UnitRecord> loadStoredRecord(QSqlDatabase &db, const QString &where, qint64 id) {
-    // A database from before the plans reads as judged by the stand's own settings.
-    const bool withPlan = db.record(QStringLiteral("units")).contains(QStringLiteral("plan_name"));
+    const bool withPlan = hasPlanColumns(db);
     QSqlQuery q = boundQuery(
         db, where,
         QStringLiteral("SELECT record_uid, recorded_at, serial, vendor, model, code, rated_power, operator,"
                        " stand, program_version, verdict, data%1 FROM units WHERE id = ?")
-            .arg(withPlan ? QStringLiteral(", plan_name, plan_revision, plan_fingerprint") : QString()),
+            .arg(planColumnList(withPlan)),
         {id});
     if (!q.next()) return std::nullopt;
     UnitRecord r;

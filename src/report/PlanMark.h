@@ -10,4 +10,7 @@ struct PlanMark {
     bool operator==(const PlanMark &) const = default;
 };
 
+// "PX-500, revision B, fingerprint 3f2a9c0d1b7e"; "the stand's own settings" without a plan.
+QString planMarkText(const PlanMark &plan);
+
 } // namespace korvane

@@ -428,12 +428,6 @@ std::optional<int64_t> sequenceDuration(const UnitRuns &runs) {
     return *last - *first;
 }
 
-QString planMarkText(const PlanMark &plan) {
-    if (plan.name.isEmpty()) return QStringLiteral("the stand's own settings");
-    return QStringLiteral("%1, revision %2, fingerprint %3")
-        .arg(plan.name, plan.revision, plan.fingerprint.left(12));
-}
-
 QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when) {
     return QStringLiteral("from the traffic log %1 with %2, on %3")
         .arg(QFileInfo(log).fileName(),

@@ -59,8 +59,6 @@ void paintReportGraph(QPainter &painter, const QRectF &target, const ReportGraph
 // From the first run's start to the last run's end; none while a run is going, without runs, or
 // when the runs were read from a data file, which keeps no times.
 std::optional<int64_t> sequenceDuration(const UnitRuns &runs);
-// "PX-500, revision B, fingerprint 3f2a9c0d1b7e"; "the stand's own settings" without a plan.
-QString planMarkText(const PlanMark &plan);
 // "from the traffic log LOG with the settings INI, on 2026-12-15 10:30"; without INI, "with the
 // default settings". File names only: a report travels without the folders.
 QString rejudgedText(const QString &log, const QString &settings, const QDateTime &when);

@@ -52,7 +52,8 @@ inline YieldCounts yieldFrom(const QJsonObject &o) {
 TEST_F(FloorApi, YieldPerModelStandAndDayByEachUnitsFirstAttemptEver) {
     const QJsonObject o =
         api(QStringLiteral("/api/overview"), QStringLiteral("from=2026-05-04&to=2026-05-06"));
-    const std::map<QString, QString> groups{{"model", "models"}, {"stand", "stands"}, {"day", "days"}};
+    const std::map<QString, QString> groups{
+        {"model", "models"}, {"stand", "stands"}, {"day", "days"}, {"plan", "plans"}};
     for (const ExpectedYield &e : expectedYields()) {
         SCOPED_TRACE(e.counts.key.toStdString());
         const QJsonArray rows = o[groups.at(QString::fromUtf8(e.group))].toArray();
@@ -66,7 +67,7 @@ TEST_F(FloorApi, YieldPerModelStandAndDayByEachUnitsFirstAttemptEver) {
     EXPECT_EQ(yieldFrom(total), (YieldCounts{total[QStringLiteral("key")].toString(), 6, 10, 4, 2, 2, 2}));
     EXPECT_DOUBLE_EQ(total[QStringLiteral("first_pass_yield")].toDouble(), 2.0 / 6);
     // The parts add up to the whole, whichever way the floor is cut.
-    for (const char *group : {"models", "stands", "days"}) {
+    for (const char *group : {"models", "stands", "days", "plans"}) {
         YieldCounts sum{total[QStringLiteral("key")].toString()};
         for (const QJsonValue &row : o[QLatin1String(group)].toArray())
             sum += yieldFrom(row.toObject());
@@ -99,7 +100,9 @@ TEST_F(FloorApi, ParetoCountsEachFailingUnitOnceWithinTheRange) {
 TEST_F(FloorApi, AFilteredTotalIsThatRowAndItsParetoItsOwn) {
     const QString range = QStringLiteral("from=2026-05-04&to=2026-05-06");
     for (const ExpectedYield &e : expectedYields()) {
-        if (QLatin1String(e.group) == QLatin1String("day")) continue;
+        if (QLatin1String(e.group) == QLatin1String("day") || QLatin1String(e.group) == QLatin1String("plan"))
+            continue; // a plan's filter names it and its revision apart
+
         SCOPED_TRACE(e.counts.key.toStdString());
         const QJsonObject o =
             api(QStringLiteral("/api/overview"),
@@ -149,6 +152,67 @@ TEST_F(FloorApi, AFilteredTotalIsThatRowAndItsParetoItsOwn) {
             EXPECT_EQ(pareto[qsizetype(i)][QStringLiteral("units")].toInt(), c.pareto[i].second);
         }
     }
+}
+
+// A plan revision narrows every figure to the attempts it judged, a plan's name to all of its
+// revisions: SN-4 and SN-5 were first tested under PX-500 A, SN-5's retest under B.
+TEST_F(FloorApi, APlanNarrowsEveryFigureToTheAttemptsItJudged) {
+    const QString range = QStringLiteral("from=2026-05-04&to=2026-05-06");
+    const struct {
+        const char *filter;
+        YieldCounts total;                // units, attempts, retests, first pass, final pass, INCOMPLETE
+        std::vector<const char *> pareto; // failed checks
+        int failedRegulation;             // attempts in the list of "+12V1 regulation"
+    } cases[] = {
+        {"plan=PX-500&revision=A", {{}, 2, 2, 0, 1, 0, 1}, {}, 0},
+        {"plan=PX-500&revision=B", {{}, 0, 1, 1, 0, 0, 0}, {"+12V1 regulation"}, 1},
+        {"plan=PX-500", {{}, 2, 3, 1, 1, 0, 1}, {"+12V1 regulation"}, 1},
+        {"plan=PX-500&revision=C", {{}, 0, 0, 0, 0, 0, 0}, {}, 0},
+        {"plan=PX-900", {{}, 0, 0, 0, 0, 0, 0}, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QUrlQuery asked(range + QLatin1Char('&') + QLatin1String(c.filter));
+        const QJsonObject o = api(QStringLiteral("/api/overview"), asked.toString());
+        YieldCounts total = yieldFrom(o[QStringLiteral("total")].toObject());
+        total.key.clear();
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(o[QStringLiteral("filters")][QStringLiteral("plan")].toString(),
+                  asked.queryItemValue(QStringLiteral("plan")));
+        QStringList pareto, want;
+        for (const QJsonValue &row : o[QStringLiteral("pareto")].toArray())
+            pareto << row[QStringLiteral("name")].toString();
+        for (const char *check : c.pareto)
+            want << QString::fromUtf8(check);
+        EXPECT_EQ(pareto, want);
+        UnitListAsk list{DateRange{QDate(2026, 5, 4), QDate(2026, 5, 6), {}},
+                         floorFilterOf(asked),
+                         QStringLiteral("KHX"),
+                         QStringLiteral("+12V1 regulation"),
+                         {},
+                         50};
+        EXPECT_EQ(int(queries->units(list).rows.size()), c.failedRegulation);
+    }
+    // The capability of a plan is of the models it judged, with their values only.
+    const QJsonObject capability =
+        api(QStringLiteral("/api/capability"), range + QStringLiteral("&plan=PX-500"));
+    EXPECT_EQ(capability[QStringLiteral("model")].toString(), QStringLiteral("ATX-B"));
+    EXPECT_EQ(capability[QStringLiteral("models")].toArray().size(), 1);
+    for (const QJsonValue &row : capability[QStringLiteral("rows")].toArray())
+        EXPECT_EQ(row[QStringLiteral("n")].toInt(), 3)
+            << row[QStringLiteral("name")].toString().toStdString();
+    // The plan table's CSV keeps the whole fingerprint, to match a row to its file.
+    const QByteArray csv = ask(QStringLiteral("/csv/overview"), range + QStringLiteral("&table=plans")).body;
+    EXPECT_EQ(csv.count('\n'), 4) << csv.toStdString(); // header, A, B, the stand's own settings
+    EXPECT_TRUE(csv.contains(("PX-500,B," + floorPlanMark("B").fingerprint + ",0,1,1,").toUtf8()))
+        << csv.toStdString();
+    // The menus offer the plans of the range, and the revisions of the one chosen.
+    const QByteArray page = ask(QStringLiteral("/"), range + QStringLiteral("&plan=PX-500")).body;
+    EXPECT_TRUE(page.contains("<option value=\"PX-500\" selected=\"selected\">PX-500</option>"));
+    EXPECT_TRUE(
+        page.contains("<select name=\"revision\" id=\"filter-revision\"><option value=\"\">all</option>"
+                      "<option value=\"A\">A</option><option value=\"B\">B</option></select>"));
+    EXPECT_FALSE(ask(QStringLiteral("/"), range).body.contains("filter-revision"));
 }
 
 // A list pages through every failing attempt one row at a time, the same rows as one long page,

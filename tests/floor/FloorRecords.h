@@ -23,6 +23,7 @@ struct FloorAttempt {
     int day, hour;                    // of May 2026
     double volts, noise;              // "+12V1 lowest voltage" and "+5V highest noise"
     std::vector<const char *> failed; // checks failed
+    const char *planRevision = "";    // of PX-500, or "" for the stand's own settings
 };
 
 inline std::vector<FloorAttempt> floorAttempts() {
@@ -33,9 +34,10 @@ inline std::vector<FloorAttempt> floorAttempts() {
         {"SN-2", "ATX-A", "Stand 1", "PASS", 5, 9, 12.1, 30, {}},
         {"SN-3", "ATX-A", "Stand 2", "INCOMPLETE", 4, 10, 11.9, 40, {reg}}, // an attempt not passed
         {"SN-3", "ATX-A", "Stand 2", "FAIL", 5, 10, 12.0, 30, {reg, eff}},
-        {"SN-4", "ATX-B", "Stand 2", "INCOMPLETE", 5, 11, 12.2, 20, {}}, // tested, never passed
-        {"SN-5", "ATX-B", "Stand 2", "PASS", 5, 12, 12.2, 20, {}},       // passes first, fails last
-        {"SN-5", "ATX-B", "Stand 2", "FAIL", 6, 8, 12.2, 20, {reg}},
+        // ATX-B moved to plan PX-500: the unit SN-5 is revision A's, its retest was judged by B.
+        {"SN-4", "ATX-B", "Stand 2", "INCOMPLETE", 5, 11, 12.2, 20, {}, "A"}, // tested, never passed
+        {"SN-5", "ATX-B", "Stand 2", "PASS", 5, 12, 12.2, 20, {}, "A"},       // passes first, fails last
+        {"SN-5", "ATX-B", "Stand 2", "FAIL", 6, 8, 12.2, 20, {reg}, "B"},
         {"SN-6", "ATX-A", "Stand 1", "FAIL", 1, 8, 10.0, 90, {eff}}, // before the range
         {"SN-6", "ATX-A", "Stand 1", "PASS", 6, 9, 12.1, 40, {}},    // a retest in the range
     };
@@ -50,12 +52,22 @@ inline const QByteArray PlanRevisionB = "[Plan]\nName=PX-500\nRevision=B\nCodes=
                                         "[PSU]\nModel=<b>PX</b>\n[Tresholds]\nVmax4=12.4\n"
                                         "[Verdicts]\nPwrOkDelayMax=500\n";
 
+inline TestPlan floorPlan(const QByteArray &text) {
+    const PlanReading reading = readPlan(IniFile::fromBytes(text));
+    EXPECT_TRUE(reading.plan) << planFaultText(reading.faults.value(0)).toStdString();
+    return reading.plan.value_or(TestPlan{});
+}
+
 inline void publishFloorPlans(ResultsDatabase &db) {
-    for (const QByteArray &text : {PlanRevisionA, PlanRevisionB}) {
-        const PlanReading reading = readPlan(IniFile::fromBytes(text));
-        ASSERT_TRUE(reading.plan) << planFaultText(reading.faults.value(0)).toStdString();
-        publishPlan(db, *reading.plan, QString::fromUtf8(text));
-    }
+    for (const QByteArray &text : {PlanRevisionA, PlanRevisionB})
+        publishPlan(db, floorPlan(text), QString::fromUtf8(text));
+}
+
+// The plan that judged an attempt of floorAttempts(), as its record names it.
+inline PlanMark floorPlanMark(const char *revision) {
+    if (QByteArray(revision).isEmpty()) return {};
+    const TestPlan plan = floorPlan(QByteArray(revision) == "A" ? PlanRevisionA : PlanRevisionB);
+    return {plan.name, plan.revision, plan.fingerprint};
 }
 
 // Every attempt of floorAttempts(), plus a hostile serial and stand recorded "today", and the
@@ -68,6 +80,10 @@ inline void recordFloor(ResultsDatabase &db) {
                                       QDateTime(QDate(2026, 5, a.day), QTime(a.hour, 0), Qt::UTC), ++seed);
         r.model = QString::fromUtf8(a.model);
         r.stand = QString::fromUtf8(a.stand);
+        const PlanMark plan = floorPlanMark(a.planRevision);
+        r.planName = plan.name;
+        r.planRevision = plan.revision;
+        r.planFingerprint = plan.fingerprint;
         r.checks.clear();
         for (const char *name : a.failed)
             r.checks.push_back({QStringLiteral("KHX"), QString::fromUtf8(name), QStringLiteral("limit"),
@@ -109,7 +125,7 @@ inline void recordFloor(ResultsDatabase &db) {
 // first tested before the range, so its pass on the 6th is a retest; SN-5's fail on the 6th
 // counts on that day as an attempt and a retest, its unit on the 5th.
 struct ExpectedYield {
-    const char *group; // "model", "stand" or "day"
+    const char *group; // "model", "stand", "day" or "plan"
     YieldCounts counts;
 };
 
@@ -125,6 +141,9 @@ inline std::vector<ExpectedYield> expectedYields() {
         {"day", {QStringLiteral("2026-05-04"), 3, 3, 0, 1, 2, 1}},
         {"day", {QStringLiteral("2026-05-05"), 2, 4, 2, 1, 0, 1}},
         {"day", {QStringLiteral("2026-05-06"), 1, 3, 2, 0, 0, 0}},
+        {"plan", {planMarkText(floorPlanMark("A")), 2, 2, 0, 1, 0, 1}},
+        {"plan", {planMarkText(floorPlanMark("B")), 0, 1, 1, 0, 0, 0}},
+        {"plan", {planMarkText({}), 4, 7, 3, 1, 2, 1}},
     };
 }
 

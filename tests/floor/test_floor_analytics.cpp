@@ -23,15 +23,24 @@ namespace {
 
 struct LedgerAttempt {
     const char *serial, *model, *stand, *verdict, *recordedAt;
+    const char *plan = ""; // "name/revision", fingerprint "fp-revision"; "" for the stand's own settings
 };
+
+PlanMark planOf(const char *text) {
+    const QString plan = QString::fromUtf8(text);
+    if (plan.isEmpty()) return {};
+    const QString revision = plan.section(QLatin1Char('/'), 1);
+    return {plan.section(QLatin1Char('/'), 0, 0), revision, QStringLiteral("fp-") + revision};
+}
 
 struct LedgerCase {
     const char *name;
     std::vector<LedgerAttempt> attempts; // in key order
     QDate first, last;
-    // "total", or a group and its key ("stand:A", "day:2026-05-05", "model:M"): key, units,
-    // attempts, retests, first pass, final pass, INCOMPLETE
+    // "total", or a group and its key ("stand:A", "day:2026-05-05", "model:M", "plan:…"): key,
+    // units, attempts, retests, first pass, final pass, INCOMPLETE
     std::vector<std::pair<const char *, YieldCounts>> expected;
+    FloorFilter filter = {};
 };
 
 struct LedgerTest : ::testing::TestWithParam<LedgerCase> {};
@@ -42,13 +51,18 @@ TEST_P(LedgerTest, UnitsBelongWhereTheirFirstAttemptWas) {
     qint64 id = 0;
     for (const LedgerAttempt &a : c.attempts)
         ledger.add({++id, QString::fromUtf8(a.serial), QString::fromUtf8(a.model), QString::fromUtf8(a.stand),
-                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt), QStringLiteral("op")});
-    const YieldSummary s = ledger.yields({c.first, c.last, QStringLiteral("range")});
+                    QString::fromUtf8(a.verdict), QString::fromUtf8(a.recordedAt), QStringLiteral("op"),
+                    planOf(a.plan)});
+    const YieldSummary s = ledger.yields({c.first, c.last, QStringLiteral("range")}, c.filter);
+    std::vector<YieldCounts> plans;
+    for (const PlanYield &p : s.plans)
+        plans.push_back(p.counts);
     for (const auto &[where, want] : c.expected) {
         const QString group = QString::fromUtf8(where).section(QLatin1Char(':'), 0, 0);
-        const std::vector<YieldCounts> &rows = group == QLatin1String("stand") ? s.stands
-                                               : group == QLatin1String("day") ? s.days
-                                                                               : s.models;
+        const std::vector<YieldCounts> &rows = group == QLatin1String("stand")  ? s.stands
+                                               : group == QLatin1String("day")  ? s.days
+                                               : group == QLatin1String("plan") ? plans
+                                                                                : s.models;
         YieldCounts got = s.total;
         if (group != QLatin1String("total")) {
             const auto row = std::find_if(rows.begin(), rows.end(),
@@ -61,7 +75,7 @@ TEST_P(LedgerTest, UnitsBelongWhereTheirFirstAttemptWas) {
         EXPECT_EQ(got, want) << where;
     }
     // However the floor is cut, the parts add up to it.
-    for (const auto *rows : {&s.models, &s.stands, &s.days}) {
+    for (const std::vector<YieldCounts> *rows : {&s.models, &s.stands, &s.days, &std::as_const(plans)}) {
         YieldCounts sum{s.total.key};
         for (const YieldCounts &y : *rows)
             sum += y;
@@ -136,7 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "M2", "S1", "PASS", "2026-05-05T10:00:00.000Z"}},
                    May5,
                    May5,
-                   {{"total", {"range", 2, 2, 0, 1, 1, 0}}, {"model:M2", {"M2", 1, 1, 0, 1, 1, 0}}}}),
+                   {{"total", {"range", 2, 2, 0, 1, 1, 0}}, {"model:M2", {"M2", 1, 1, 0, 1, 1, 0}}}},
+        // The unit is revision A's, whose plan judged its first attempt; B judged a retest. Two
+        // files both called "B" are two revisions.
+        LedgerCase{"retest_under_a_new_revision",
+                   {{"A", "M", "S1", "FAIL", "2026-05-05T09:00:00.000Z", "PX/A"},
+                    {"A", "M", "S1", "PASS", "2026-05-05T10:00:00.000Z", "PX/B"},
+                    {"B", "M", "S1", "PASS", "2026-05-05T11:00:00.000Z"}},
+                   May5,
+                   May5,
+                   {{"plan:PX, revision A, fingerprint fp-A",
+                     {"PX, revision A, fingerprint fp-A", 1, 1, 0, 0, 1, 0}},
+                    {"plan:PX, revision B, fingerprint fp-B",
+                     {"PX, revision B, fingerprint fp-B", 0, 1, 1, 0, 0, 0}},
+                    {"plan:the stand's own settings", {"the stand's own settings", 1, 1, 0, 1, 1, 0}}}},
+        LedgerCase{"filtered_to_one_revision",
+                   {{"A", "M", "S1", "FAIL", "2026-05-05T09:00:00.000Z", "PX/A"},
+                    {"A", "M", "S1", "PASS", "2026-05-05T10:00:00.000Z", "PX/B"},
+                    {"B", "M", "S1", "PASS", "2026-05-05T11:00:00.000Z", "PY/B"}},
+                   May5,
+                   May5,
+                   {{"total", {"range", 0, 1, 1, 0, 0, 0}}},
+                   {{}, {}, {}, QStringLiteral("PX"), QStringLiteral("B")}},
+        LedgerCase{"filtered_to_every_revision_of_a_plan",
+                   {{"A", "M", "S1", "FAIL", "2026-05-05T09:00:00.000Z", "PX/A"},
+                    {"A", "M", "S1", "PASS", "2026-05-05T10:00:00.000Z", "PX/B"},
+                    {"B", "M", "S1", "PASS", "2026-05-05T11:00:00.000Z", "PY/B"}},
+                   May5,
+                   May5,
+                   {{"total", {"range", 1, 2, 1, 0, 1, 0}}},
+                   {{}, {}, {}, QStringLiteral("PX"), {}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FloorYield, SharesOfUnitsTestedAndUnreadableTimes) {
@@ -447,9 +490,11 @@ TEST(FloorMarkup, PagesAndChartsStayWellFormedWithHostileText) {
                               {11.5, 12.5, evil, QStringLiteral("2026-05-01T01:00:00.000Z"), 1}}};
     YieldCounts y{evil, 1, 2, 1, 0, 1, 1};
     // Filters and menus named like markup too, on every page that shows them.
-    const PageView view{{evil, evil, evil}, {{evil}, {evil}, {evil}}};
+    const PageView view{{evil, evil, evil, evil, evil}, {{evil}, {evil}, {evil}, {evil}, {evil}}};
     const QStringList docs{
-        overviewPage({range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}}, view),
+        overviewPage(
+            {range, y, {y}, {y}, {y}, paretoOf({{evil, evil, 3}}), {y}, {y}, {{{evil, evil, evil}, y}}},
+            view),
         capabilityPage({range, evil, {evil}, {cap}}, view),
         chartPage(chart, view),
         unitListPage({range, evil, evil, {{1, evil, evil, evil, evil, evil, evil, evil}}, evil}, view),

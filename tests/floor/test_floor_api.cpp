@@ -453,6 +453,14 @@ TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
         const QByteArray page = floorAnswer(queries, QStringLiteral("/unit"), serial, FloorToday).body;
         EXPECT_EQ(page.count("class=\"plan\""), kept ? 1 : 0);
         EXPECT_EQ(page.contains("Test plan PX&lt;500&gt;, revision B (fingerprint cccccccccccc)."), kept);
+        // Without the plan's columns no unit was judged by a plan, and its filter finds none.
+        const QJsonObject planned =
+            QJsonDocument::fromJson(floorAnswer(queries, QStringLiteral("/api/overview"),
+                                                QUrlQuery(QStringLiteral("range=today&plan=PX<500>")),
+                                                FloorToday)
+                                        .body)
+                .object();
+        EXPECT_EQ(planned[QStringLiteral("total")][QStringLiteral("units")].toInt(), kept ? 1 : 0);
     }
 }
 

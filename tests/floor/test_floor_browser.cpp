@@ -234,6 +234,24 @@ TEST_F(FloorBrowser, RangeAndFiltersSurviveThreeClicks) {
         back.contains(QRegularExpression(QStringLiteral("<table id=\"total\">.*<td>1</td><td>2</td>"))));
 }
 
+// A plan revision's row leads to the capability of the units it judged, and the plan stays
+// chosen on the way to the chart.
+TEST_F(FloorBrowser, APlanRowLeadsToTheCapabilityOfItsUnits) {
+    const QString overview = dom(QStringLiteral("/?") + Range);
+    const QString plans =
+        overview.section(QStringLiteral("<table id=\"plans\">"), 1).section(QStringLiteral("</table>"), 0, 0);
+    EXPECT_EQ(count(plans, QStringLiteral("<tr data-key=")), 3); // A, B and the stand's own settings
+    const QString capability = dom(hrefAfter(
+        plans, QStringLiteral("<a href=\"(/capability\\?[^\"]*)\">PX-500</a></td><td class=\"text\">B<")));
+    EXPECT_TRUE(capability.contains(QStringLiteral("<strong id=\"model\">ATX-B</strong>")));
+    EXPECT_TRUE(capability.contains(
+        QStringLiteral("<strong id=\"active-filters\">model ATX-B, plan PX-500, revision B</strong>")));
+    const QString chart =
+        dom(hrefAfter(capability, QStringLiteral("<td class=\"text\"><a href=\"(/chart\\?[^\"]*)\">")));
+    EXPECT_EQ(count(chart, QStringLiteral("<circle class=\"point\"")), 1); // SN-5's retest alone
+    screenshot(QStringLiteral("/?plan=PX-500&") + Range, QStringLiteral("overview-plan"));
+}
+
 TEST_F(FloorBrowser, AHostileSerialIsShownAsTextAndRunsNothing) {
     const QString page = dom(QStringLiteral("/unit?serial=%3Cscript%3Ealert(1)%3C%2Fscript%3E"));
     EXPECT_TRUE(page.contains(QStringLiteral("Unit &lt;script&gt;alert(1)&lt;/script&gt;")));
