@@ -32,6 +32,9 @@ struct ProgramState {
     PsuProperties psu = defaultPsuProperties();
     PlanCatalog plans;                    // the plans folder's, read at start-up
     std::optional<ActivePlan> activePlan; // none: the stand's own settings judge
+    // A plan chosen while a test ran (an empty plan: the stand's own settings), which judges from
+    // the next unit on; the unit under test keeps the plan it began with.
+    std::optional<std::optional<TestPlan>> nextUnitPlan;
     LinkState link;
     ChannelReadings readings{};
     QByteArray acPowerText; // fourth field of the last "!MVC", as received

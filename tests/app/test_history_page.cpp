@@ -9,6 +9,8 @@
 #include "history/ResultsDatabase.h"
 #include "operations/results/RandomResults.h"
 #include "operations/unit/UnitRecording.h"
+#include "plans/TestPlan.h"
+#include "platform/IniFile.h"
 #include "results/DataFileFormat.h"
 #include "support/ProgramWindow.h"
 #include "support/ScriptedPrompts.h"
@@ -146,6 +148,34 @@ TEST(HistoryPage, OpenBringsTheRecordedDataFileBackByteForByte) {
     EXPECT_EQ(w.state->unit.context(), context);
     EXPECT_EQ(w.state->unit.run(TestKind::Pfc)->expected, 50);
     EXPECT_TRUE(w.prompts.failures.isEmpty()) << w.prompts.failures.join('\n').toStdString();
+}
+
+// A record judged by another plan than the stand's now says so when opened: the Report page
+// judges it by today's plan, and the recorded verdict was another plan's.
+TEST(HistoryPage, OpeningARecordOfAnotherPlanSaysWhichJudgedIt) {
+    Window w;
+    w.record("OWN-1");
+    const auto open = [&] {
+        w.state->psu.SN.clear();
+        w.showHistory();
+        w.find<QTableView>(names::HistoryTable)->selectRow(0);
+        QTest::mouseClick(w.find<QPushButton>(names::bHistoryOpen), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return w.state->psu.SN == "OWN-1"; }));
+    };
+    open();
+    EXPECT_TRUE(w.prompts.informations.isEmpty()) << w.prompts.informations.join('\n').toStdString();
+
+    const PlanReading reading =
+        readPlan(IniFile::fromBytes("[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n[PSU]\nPower=500\n"));
+    ASSERT_TRUE(reading.plan);
+    w.state->activePlan = ActivePlan{*reading.plan, w.state->psu, w.state->settings};
+    open();
+    ASSERT_EQ(w.prompts.informations.size(), 1);
+    EXPECT_EQ(
+        w.prompts.informations[0],
+        "Unit OWN-1 was recorded PASS by the stand's own settings. The Report page judges it by PX-500, "
+        "revision B, fingerprint " +
+            reading.plan->shortFingerprint() + ", which the stand runs by now.");
 }
 
 TEST(HistoryPage, SameUnitRecordedOrOpenedLastAsksBeforeRecordingAgain) {

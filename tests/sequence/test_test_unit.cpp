@@ -4,6 +4,8 @@
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitRecording.h"
 #include "operations/unit/UnitUnderTest.h"
+#include "plans/TestPlan.h"
+#include "platform/IniFile.h"
 #include "support/GridFrames.h"
 #include "support/ParameterBoxes.h"
 #include "support/ProgramHarness.h"
@@ -365,6 +367,36 @@ TEST(TestUnit, EmptiesTheSerialNumberAfterRecording) {
     EXPECT_EQ(s.controls.texts[names::ReportSN], "");
     EXPECT_EQ(ComposeUnitRecord(*s.state), s.recorded.records[0]);
     EXPECT_EQ(currentReportDocument(*s.state).psu.SN, "SN-1");
+}
+
+// A model's code scanned while a test runs waits for the next unit: the unit under test keeps
+// the settings it began with, and the next one is judged by the plan and named with it.
+TEST(TestUnit, APlanChosenWhileATestRunsJudgesFromTheNextUnitOn) {
+    Sequence s;
+    s.state->settings.sequence = only(false, false, false, false);
+    const PlanReading reading =
+        readPlan(IniFile::fromBytes("[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n[PSU]\nPower=500\n"));
+    ASSERT_TRUE(reading.plan);
+    s.state->plans.plans = {*reading.plan};
+    s.run([&] { TestStartSent(*s.state, s.controls, TestKind::Noise); });
+    s.controls.texts[names::ReportSN] = QStringLiteral("PX500");
+    s.run([&] { TestUnitClicked(s.program); });
+    EXPECT_EQ(s.controls.statusText,
+              "A test is running: test plan PX-500, revision B judges from the next unit on");
+    EXPECT_FALSE(s.state->activePlan);
+    EXPECT_EQ(s.controls.texts[names::ReportSN], "");
+
+    s.run([&] { AbandonStart(*s.state, s.controls, TestKind::Noise); });
+    s.controls.texts[names::ReportSN] = QStringLiteral("SN-2");
+    s.run([&] { TestUnitClicked(s.program); });
+    ASSERT_TRUE(s.state->activePlan);
+    EXPECT_EQ(s.state->psu.Power, 500);
+    EXPECT_FALSE(s.state->nextUnitPlan);
+    s.play(Tn);
+    s.play(Tf);
+    ASSERT_EQ(s.recorded.records.size(), 1);
+    EXPECT_EQ(s.recorded.records[0].serial, "SN-2");
+    EXPECT_EQ(s.recorded.records[0].planName, "PX-500");
 }
 
 struct RefusalCase {

@@ -302,6 +302,7 @@ void HistoryPage::unitLoaded(quint64 request, const UnitRecord &record) {
         TakeLoadedUnit(program_, record.context);
         LogUnitBegins(s, {UnitStart::History, record.serial});
         UnitRecordOpened(s, record);
+        if (const auto other = judgedByAnotherPlanText(s, record)) program_.prompts.information(*other);
         for (int i = 0; i < pages_.count(); ++i)
             if (pages_.widget(i)->objectName() == names::TSReport) pages_.setCurrentIndex(i);
     });

@@ -47,9 +47,13 @@ QString plansNotRefreshedText(const QString &reason) {
 
 bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan) {
     if (state.sequence.active() || state.tests.anyActive()) {
-        controls.setStatusText(QStringLiteral("A test is running: the plan changes after its end"));
+        state.nextUnitPlan = plan ? std::optional(*plan) : std::nullopt;
+        controls.setStatusText(QStringLiteral("A test is running: %1 judges from the next unit on")
+                                   .arg(plan ? QStringLiteral("test plan ") + planTitle(*plan)
+                                             : QStringLiteral("the stand's own settings")));
         return false;
     }
+    state.nextUnitPlan.reset();
     if (state.activePlan) {
         restoreStandValues(*state.activePlan, state.psu, state.settings);
         state.activePlan.reset();
@@ -66,12 +70,20 @@ bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan) {
     return true;
 }
 
+void TakeNextUnitPlan(ProgramState &state, Controls &controls) {
+    if (!state.nextUnitPlan) return;
+    const std::optional<TestPlan> plan = *state.nextUnitPlan;
+    SelectPlan(state, controls, plan ? &*plan : nullptr);
+}
+
 bool PlanCodeScanned(ProgramState &state, Controls &controls, const QString &text) {
     const TestPlan *plan = state.plans.planForCode(text);
-    if (!plan || !SelectPlan(state, controls, plan)) return plan != nullptr;
+    if (!plan) return false;
+    // The code is taken either way; the next scan must not append to it.
     controls.setText(names::ReportSN, QString());
-    controls.setStatusText(
-        QStringLiteral("Test plan %1: scan the unit's serial number").arg(planTitle(*plan)));
+    if (SelectPlan(state, controls, plan))
+        controls.setStatusText(
+            QStringLiteral("Test plan %1: scan the unit's serial number").arg(planTitle(*plan)));
     return true;
 }
 

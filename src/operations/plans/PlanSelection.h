@@ -15,7 +15,7 @@ QString publishedPlansFolder(const ProgramState &state);
 // once, in one notice.
 void LoadPlans(Program &program);
 // Reads the plans again after new copies arrived; an active plan of which another revision
-// arrived runs by the new one (when nothing runs; else from the next choice).
+// arrived runs by the new one (while a test runs, from the next unit on).
 void ReloadPlans(Program &program);
 // The status line after the published plans were asked for.
 QString plansRefreshedText(int published, int changed);
@@ -24,8 +24,11 @@ QString refusedPlansText(const QList<PlanFault> &faults);
 
 // The stand runs by `plan` (none: by its own settings): the values of the plan before are the
 // stand's again, the plan's own replace them, and the auto-test boxes show the result, those the
-// plan holds read-only. Refused with a status line, returning false, while anything runs.
+// plan holds read-only. While anything runs it waits for the next unit, said in the status line,
+// returning false.
 bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan);
+// The plan chosen while a test ran, taken before a new unit begins.
+void TakeNextUnitPlan(ProgramState &state, Controls &controls);
 
 // A scan into the serial number box that equals a plan's code: true when it selected a plan, and
 // the box waits for the unit's serial number.

@@ -167,6 +167,7 @@ void TestUnitClicked(Program &p) {
         p.controls.setStatusText(QStringLiteral("A test is running: wait for its end first"));
         return;
     }
+    TakeNextUnitPlan(p.state, p.controls);
     // A new unit: nothing of the last one's runs or switching may judge this one.
     BeginUnit(p.state, p.controls, serial);
     s.begin(sequenceSteps(p.state.settings.sequence), now(p));

@@ -97,6 +97,16 @@ void UnitRecordOpened(ProgramState &state, const UnitRecord &record) {
     state.unitRecordedAs = fingerprintOf(record);
 }
 
+std::optional<QString> judgedByAnotherPlanText(const ProgramState &state, const UnitRecord &record) {
+    const PlanMark recorded{record.planName, record.planRevision, record.planFingerprint},
+        now = planMarkOf(state);
+    // The fingerprint is the content: two files of one name and revision may differ.
+    if (recorded.fingerprint == now.fingerprint) return std::nullopt;
+    return QStringLiteral("Unit %1 was recorded %2 by %3. The Report page judges it by %4, which the stand "
+                          "runs by now.")
+        .arg(record.serial, record.verdict, planMarkText(recorded), planMarkText(now));
+}
+
 void ForgetUnitRecorded(ProgramState &state) {
     state.unitRecordedAs.clear();
 }

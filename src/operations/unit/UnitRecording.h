@@ -2,6 +2,8 @@
 #include "program/Program.h"
 #include "unit/UnitRecord.h"
 
+#include <optional>
+
 namespace korvane {
 
 // The unit under test as a record, composed from the records alone (its identity as the unit
@@ -29,6 +31,9 @@ void RecordUnitClicked(Program &program);
 
 // A record opened from the History list is the unit now; recording it again asks first.
 void UnitRecordOpened(ProgramState &state, const UnitRecord &record);
+// What to say when the record was judged by another plan (or the stand's own settings) than the
+// one the stand runs by now, which judges it on the Report page; nothing when they are the same.
+std::optional<QString> judgedByAnotherPlanText(const ProgramState &state, const UnitRecord &record);
 // Another database has not seen the unit.
 void ForgetUnitRecorded(ProgramState &state);
 
