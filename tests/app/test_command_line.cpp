@@ -38,6 +38,16 @@ Answer runProgram(const QStringList &arguments, const QByteArray &input = {}) {
             p.readAllStandardError()};
 }
 
+// A temporary folder of the files a command is given.
+struct Folder : QTemporaryDir {
+    QString file(const char *name, const QByteArray &bytes) const {
+        QFile f(filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+};
+
 TEST(CommandLine, VersionAndHelpAnswerWithoutAWindow) {
     for (const char *option : {"--version", "-v"}) {
         const Answer a = runProgram({option});
@@ -116,17 +126,12 @@ TEST(CommandLine, InitDatabaseGoesAlone) {
 // An engineer checks a plan before it reaches the stands: the real program, no window, every
 // reason with its line; a code another plan of the folder holds refuses it too.
 TEST(CommandLine, CheckPlanSaysWhetherTheStandWouldTakeThePlan) {
-    QTemporaryDir dir;
-    const auto file = [&](const char *name, const QByteArray &bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
-    const QString good = file("good.ini", "[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n[ATS]\nsteps=100\n");
+    Folder dir;
+    const QString good =
+        dir.file("good.ini", "[Plan]\nName=PX-500\nRevision=B\nCodes=PX500\n[ATS]\nsteps=100\n");
     const QString bad =
-        file("bad.ini", "[Plan]\nName=PX-650\nRevision=A\n[Verdicts]\nHoldUpMin=-1\n[Graph]\n");
-    const QString shared = file("shared.ini", "[Plan]\nName=PX-550\nRevision=A\nCodes=PX500\n");
+        dir.file("bad.ini", "[Plan]\nName=PX-650\nRevision=A\n[Verdicts]\nHoldUpMin=-1\n[Graph]\n");
+    const QString shared = dir.file("shared.ini", "[Plan]\nName=PX-550\nRevision=A\nCodes=PX500\n");
     QFile::rename(shared, dir.filePath("shared.txt")); // not a plan of the folder until renamed back
     const Answer accepted = runProgram({"--check-plan", good});
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err.constData();
@@ -158,20 +163,15 @@ TEST(CommandLine, CheckPlanSaysWhetherTheStandWouldTakeThePlan) {
 
 // Scripts go by the exit code and read the message, which names the file and the line.
 TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
-    QTemporaryDir dir;
-    const auto file = [&](const char *name, const QByteArray &bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
+    Folder dir;
     const QByteArray goodLog = "2010-12-14 13:05:22: Received: !FAN;1200;1300;#!FAN;x;1;#\r\n";
-    const QString good = file("good.txt", goodLog);
-    const QString bad = file("bad.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
-                                        "2010-12-14 13:05:22 Executed: !FAN;1200;1300;#\r\n");
-    const QString notLog = file("settings.ini", "[General]\r\nWriteLog=1\r\n");
+    const QString good = dir.file("good.txt", goodLog);
+    const QString bad = dir.file("bad.txt", "2010-12-14 13:05:22: Received: !FAN;1200;1300;#\r\n"
+                                            "2010-12-14 13:05:22 Executed: !FAN;1200;1300;#\r\n");
+    const QString notLog = dir.file("settings.ini", "[General]\r\nWriteLog=1\r\n");
     const QString out = dir.filePath("out.dat");
-    const QString executedOnly = file("executed.txt", "2010-12-14 13:05:22: Executed: !FAN;1200;1300;#\r\n");
+    const QString executedOnly =
+        dir.file("executed.txt", "2010-12-14 13:05:22: Executed: !FAN;1200;1300;#\r\n");
     const struct {
         QStringList arguments;
         int exitCode;
@@ -214,21 +214,15 @@ TEST(CommandLine, ReplayAnswersWithExitCodesAScriptCanUse) {
 // A +5Vstb run whose start frame the log holds, its unit collapsing at the top steps, and two
 // PWR_OK reports; judged with a settings file's rated power.
 TEST(CommandLine, AReplayedLogIsJudgedAsTheReportPageJudgesIt) {
-    QTemporaryDir dir;
-    const auto file = [&](const char *name, const QByteArray &bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    };
+    Folder dir;
     QByteArray points;
     for (int k = 0; k < 10; ++k)
         points += QByteArray("!S;") + QByteArray::number(k) + (k < 8 ? ";5.010;0.5;#" : ";0;0;#");
     const QString log =
-        file("log.txt", "2026-12-15 10:00:00: Sent: !STS;0025;0010;#\r\n"
-                        "2026-12-15 10:00:01: Received: " +
-                            points + "!STE;#\r\n2026-12-15 10:00:02: Received: !TN;60;#!TN;200;#\r\n");
-    const QString ini = file("floor.ini", "[PSU]\r\nPower=500\r\n[ATS]\r\nsteps=200\r\n");
+        dir.file("log.txt", "2026-12-15 10:00:00: Sent: !STS;0025;0010;#\r\n"
+                            "2026-12-15 10:00:01: Received: " +
+                                points + "!STE;#\r\n2026-12-15 10:00:02: Received: !TN;60;#!TN;200;#\r\n");
+    const QString ini = dir.file("floor.ini", "[PSU]\r\nPower=500\r\n[ATS]\r\nsteps=200\r\n");
     const QString csv = dir.filePath("unit.csv"), pdf = dir.filePath("unit.pdf");
 
     const Answer a = runProgram({"--replay", log, "--report", pdf, "--csv", csv, "--settings", ini});
