@@ -4,6 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# The two builds take about 8 GB; a full disk otherwise shows only as a link error half-way.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt $((10 * 1024 * 1024)) ]; then
+  echo "test.sh: only $((free_kb / 1024 / 1024)) GB free in $(pwd); the builds need about 8 GB" >&2
+fi
 scripts/check-format.sh
 scripts/check-layers.sh
 export QT_QPA_PLATFORM=offscreen
