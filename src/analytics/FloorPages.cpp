@@ -260,12 +260,18 @@ QString outboxText(const std::optional<StandOutbox> &o) {
     return parts.isEmpty() ? QStringLiteral("nothing waiting") : parts.join(QStringLiteral(", "));
 }
 
-QString outboxCells(const std::optional<StandOutbox> &o) {
-    return QStringLiteral("<td class=\"outbox%1\">%2</td>")
-               .arg(o && (o->refused > 0 || o->waiting > 0) ? QStringLiteral(" FAIL") : QString(),
-                    escaped(outboxText(o))) +
-           cell(o ? shownTime(o->reportedAt) : QString()) +
-           cell(o && o->refused > 0 ? o->reason : QString(), QStringLiteral("text reason"));
+// What the stand last reported in one cell, so the table fits a narrow window: the state, when it
+// was reported, and why the last record was refused.
+QString outboxCell(const std::optional<StandOutbox> &o) {
+    QString out = QStringLiteral("<td class=\"text outbox%1\"><span class=\"state\">%2</span>")
+                      .arg(o && (o->refused > 0 || o->waiting > 0) ? QStringLiteral(" FAIL") : QString(),
+                           escaped(outboxText(o)));
+    if (o)
+        out += QStringLiteral("<div class=\"reported\">reported %1</div>")
+                   .arg(escaped(shownTime(o->reportedAt)));
+    if (o && o->refused > 0)
+        out += QStringLiteral("<div class=\"reason\">refused because: %1</div>").arg(escaped(o->reason));
+    return out + QStringLiteral("</td>");
 }
 
 } // namespace
@@ -273,8 +279,7 @@ QString outboxCells(const std::optional<StandOutbox> &o) {
 QString standsPage(const std::vector<StandRow> &stands, const QString &today, const QString &context) {
     QString body = QLatin1String(YieldDefinitions) + QStringLiteral("<table id=\"stands\">") +
                    header({"Stand", "Last record", "Serial", "Verdict", "Units today", "Retests today",
-                           "First-pass yield today", "Final yield today", "Outbox", "Outbox reported",
-                           "Last refused because"});
+                           "First-pass yield today", "Final yield today", "Outbox"});
     for (const StandRow &s : stands)
         body += QStringLiteral("<tr data-key=\"%1\">").arg(escaped(s.stand)) +
                 cell(s.stand, QStringLiteral("text")) + cell(shownTime(s.lastRecordedAt)) +
@@ -282,7 +287,7 @@ QString standsPage(const std::vector<StandRow> &stands, const QString &today, co
                     .arg(escaped(queryValue(s.lastSerial)), escaped(s.lastSerial)) +
                 cell(s.lastVerdict) + cell(QString::number(s.today.units)) +
                 cell(QString::number(s.today.retests)) + cell(percent(firstPassYield(s.today))) +
-                cell(percent(finalYield(s.today))) + outboxCells(s.outbox) + QStringLiteral("</tr>");
+                cell(percent(finalYield(s.today))) + outboxCell(s.outbox) + QStringLiteral("</tr>");
     body +=
         QStringLiteral("</table>") + csvLink(QStringLiteral("/csv/stands"), context) +
         QStringLiteral("<p>Today is %1; times are shown in UTC. The outbox columns are what each stand last "

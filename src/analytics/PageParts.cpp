@@ -17,7 +17,8 @@ th, td { border: 1px solid #bbb; padding: .2em .6em; text-align: right; }
 th { text-align: center; }
 th:first-child, td.text { text-align: left; }
 td.poor { background: #f4b6b6; } td.marginal { background: #f6e3a1; } td.capable { background: #bfe5bf; }
-td.reason { max-width: 24em; overflow-wrap: anywhere; } td.period { white-space: nowrap; }
+td.outbox { max-width: 18em; overflow-wrap: anywhere; } td.outbox .state { font-weight: bold; }
+td.outbox .reported, td.outbox .reason { color: #555; font-size: 90%; } td.period { white-space: nowrap; }
 svg.chart { display: block; margin: .5em 0 1.5em; font-size: 11px; }
 svg .frame { fill: none; stroke: #999; } svg .grid { stroke: #ddd; }
 svg .fpy { fill: none; stroke: #1f5fbf; stroke-width: 2; }
