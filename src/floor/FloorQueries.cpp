@@ -125,13 +125,20 @@ Overview FloorQueries::overview(const DateRange &range, const FloorFilter &filte
 CapabilityTable FloorQueries::capability(const QString &model, const DateRange &range,
                                          const FloorFilter &filter) {
     CapabilityTable t{range, model, {}, {}};
-    // The models the filter's stand, operator and plan ever tested, so the first one has rows.
+    // The models the filter's stand, operator and plan tested, so the first one has rows; with no
+    // filter, one index step per model, as the stands: DISTINCT would walk every unit's entry.
     QVariantList narrowedBy;
     const QString narrowed = narrowing(filter, false, narrowedBy);
-    QSqlQuery models = boundQuery(db_, where_,
-                                  QStringLiteral("SELECT DISTINCT u.model FROM units u WHERE 1 = 1") +
-                                      narrowed + QStringLiteral(" ORDER BY u.model"),
-                                  narrowedBy);
+    QSqlQuery models = boundQuery(
+        db_, where_,
+        narrowed.isEmpty()
+            ? QStringLiteral("WITH RECURSIVE s (model) AS (SELECT MIN(model) FROM units UNION ALL"
+                             " SELECT (SELECT MIN(u.model) FROM units u WHERE u.model > s.model) FROM s"
+                             " WHERE s.model IS NOT NULL)"
+                             " SELECT model FROM s WHERE model IS NOT NULL ORDER BY model")
+            : QStringLiteral("SELECT DISTINCT u.model FROM units u WHERE 1 = 1") + narrowed +
+                  QStringLiteral(" ORDER BY u.model"),
+        narrowedBy);
     while (models.next())
         t.models.push_back(models.value(0).toString());
     if (t.model.isEmpty() && !t.models.empty()) t.model = t.models.front();
@@ -149,29 +156,47 @@ CapabilityTable FloorQueries::capability(const QString &model, const DateRange &
 }
 
 void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range, const FloorFilter &filter) {
+    if (t.rows.empty()) return;
+    // Units in time order from the model's index, each unit's values from the index that holds
+    // them, with no sort of the values: their order within a unit only matters where one
+    // measurement under one pair of limits comes twice in it, and then the sort by m.seq decides.
+    if (!readSeriesFacts(t, range, filter, false)) readSeriesFacts(t, range, filter, true);
+}
+
+bool FloorQueries::readSeriesFacts(CapabilityTable &t, const DateRange &range, const FloorFilter &filter,
+                                   bool inRecordOrder) {
     QVariantList values{t.model, range.fromText(), range.toText()};
     const QString narrowed = narrowing(filter, false, values);
-    // Every value of the model in time order, one series per measurement and limits, as each
-    // row's chart draws it.
-    QSqlQuery q = boundQuery(
-        db_, where_,
-        QStringLiteral("SELECT m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
-                       " FROM units u JOIN measurements m ON m.unit_id = u.id"
-                       " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
-            QLatin1String(Finite) + narrowed + QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq"),
-        values);
+    QSqlQuery q =
+        boundQuery(db_, where_,
+                   QStringLiteral("SELECT u.id, m.test, m.name, m.unit, m.low, m.high, m.value, u.recorded_at"
+                                  " FROM units u JOIN measurements m ON m.unit_id = u.id"
+                                  " WHERE u.model = ? AND u.recorded_at >= ? AND u.recorded_at < ? AND ") +
+                       QLatin1String(Finite) + narrowed +
+                       (inRecordOrder ? QStringLiteral(" ORDER BY u.recorded_at, u.id, m.seq")
+                                      : QStringLiteral(" ORDER BY u.recorded_at, u.id")),
+                   values);
     struct Series {
         std::vector<double> values;
-        QVariant firstAt, lastAt;
+        QString firstAt, lastAt;
+        qint64 lastUnit = -1;
     };
     // One series per row; a unit's measurements come in the same order each time, so the row
-    // after the last one found is nearly always the next.
+    // after the last one found is nearly always the next. The unit's key says when its time
+    // changes, so its text is read once a unit rather than once a value.
     std::vector<Series> series(t.rows.size());
     std::size_t next = 0;
-    while (q.next() && !t.rows.empty()) {
-        const QString test = q.value(0).toString(), name = q.value(1).toString(),
-                      unit = q.value(2).toString();
-        const std::optional<double> low = optionalDouble(q.value(3)), high = optionalDouble(q.value(4));
+    qint64 unitId = -1;
+    QString unitAt;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (id != unitId) {
+            unitId = id;
+            unitAt = q.value(7).toString();
+        }
+        const QString test = q.value(1).toString(), name = q.value(2).toString(),
+                      unit = q.value(3).toString();
+        const std::optional<double> low = optionalDouble(q.value(4)), high = optionalDouble(q.value(5));
         const auto same = [&](const Capability &c) {
             return c.name == name && c.test == test && c.unit == unit && c.low == low && c.high == high;
         };
@@ -181,16 +206,19 @@ void FloorQueries::addSeriesFacts(CapabilityTable &t, const DateRange &range, co
         if (!same(t.rows[at])) continue; // a row the table left out
         next = (at + 1) % t.rows.size();
         Series &s = series[at];
-        s.values.push_back(q.value(5).toDouble());
-        s.lastAt = q.value(6);
-        if (s.firstAt.isNull()) s.firstAt = s.lastAt;
+        if (s.lastUnit == id && !inRecordOrder) return false;
+        s.lastUnit = id;
+        s.values.push_back(q.value(6).toDouble());
+        if (s.values.size() == 1) s.firstAt = unitAt;
+        s.lastAt = unitAt;
     }
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
         if (series[i].values.empty()) continue;
         t.rows[i].signalCount = int(individualsChartOf(series[i].values).found.size());
-        t.rows[i].firstAt = series[i].firstAt.toString();
-        t.rows[i].lastAt = series[i].lastAt.toString();
+        t.rows[i].firstAt = series[i].firstAt;
+        t.rows[i].lastAt = series[i].lastAt;
     }
+    return true;
 }
 
 std::vector<MeasurementMoments> FloorQueries::capabilityMoments(CapabilityPass pass, const QString &model,

@@ -94,6 +94,10 @@ private:
     void addSeriesFacts(CapabilityTable &table, const DateRange &range, const FloorFilter &filter);
     QString narrowing(const FloorFilter &filter, bool withModel, QVariantList &values);
     bool planColumns();
+    // One pass of addSeriesFacts; false, with the table untouched, when a unit holds one row's
+    // measurement twice and the pass was not in record order.
+    bool readSeriesFacts(CapabilityTable &table, const DateRange &range, const FloorFilter &filter,
+                         bool inRecordOrder);
     // Each stand's latest outbox report onto its row, or a row of its own for a stand without records.
     void addOutboxReports(std::vector<StandRow> &stands);
 

@@ -266,6 +266,47 @@ std::vector<QStringList> readCsv(const QByteArray &bytes) {
 
 // A failing unit's list and the Pareto exported and read back as a spreadsheet would: every
 // row of the list across pages, the same filters, and texts that look like formulas kept as text.
+// Each table row's signals and span are its chart's, whatever order a unit's values come in.
+// "+12V1" comes twice in every unit, the second value below the first: in record order the
+// series zigzags (2, 1, 4, 3, 6, 5) and signals nothing, by value it rises six in a row.
+TEST(FloorCapabilityStored, EachRowsSignalsAndSpanAreItsCharts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    const QString model = QStringLiteral("AP-650");
+    {
+        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        for (int i = 0; i < 3; ++i) {
+            UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
+                                          QDateTime(QDate(2026, 4, 7 + i), QTime(9, 0), Qt::UTC), i);
+            r.model = model;
+            r.measurements = {{QStringLiteral("KHX"), QStringLiteral("+5V"), 5.0 + 0.01 * i, 4.75, 5.25,
+                               QStringLiteral("V")},
+                              {QStringLiteral("KHX"), QStringLiteral("+12V1"), 12.0 + 0.2 * i + 0.1, 11.4,
+                               12.6, QStringLiteral("V")},
+                              {QStringLiteral("KHX"), QStringLiteral("+12V1"), 12.0 + 0.2 * i, 11.4, 12.6,
+                               QStringLiteral("V")}};
+            writer.insert(r);
+        }
+    }
+    DatabaseSettings settings;
+    settings.Path = path;
+    FloorDatabase db(settings, dir.path());
+    FloorQueries queries(db.connection(), db.where());
+    const DateRange range{QDate(2026, 4, 1), QDate(2026, 4, 30), QStringLiteral("April")};
+    const CapabilityTable table = queries.capability(model, range);
+    ASSERT_EQ(table.rows.size(), 2u);
+    for (const Capability &row : table.rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        const ControlChart chart = queries.chart(model, row, range);
+        EXPECT_EQ(row.signalCount, chart.capability.signalCount);
+        EXPECT_EQ(row.firstAt, chart.capability.firstAt);
+        EXPECT_EQ(row.lastAt, chart.capability.lastAt);
+        EXPECT_EQ(row.signalCount, 0);
+        EXPECT_EQ(row.firstAt.left(10), QStringLiteral("2026-04-07"));
+        EXPECT_EQ(row.lastAt.left(10), QStringLiteral("2026-04-09"));
+    }
+}
+
 TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.sqlite"));
