@@ -112,6 +112,7 @@ quint16 HttpDaemon::listen(const QHostAddress &address, quint16 port) {
                                &at, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::uriLogged, nullptr,
                                MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, nullptr,
                                MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
+                               MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.perAddress,
                                MHD_OPTION_CONNECTION_TIMEOUT, limits_.idleSeconds, MHD_OPTION_END);
     if (!daemon_) return 0;
     const MHD_DaemonInfo *info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);

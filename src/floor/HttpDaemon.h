@@ -12,7 +12,11 @@ struct MHD_Daemon;
 namespace korvane {
 
 struct HttpLimits {
-    unsigned connections = 64;     // beyond it a connection is closed at once
+    unsigned connections = 64; // beyond it a connection is closed at once
+    // Of those, what one address may hold: a client that drips bytes keeps each of its connections
+    // past the idle timeout, and with all of them would lock everyone else out. A reverse proxy
+    // is one address too, so this leaves it room.
+    unsigned perAddress = 16;
     unsigned idleSeconds = 15;     // a connection that sends or takes nothing that long is closed
     quint64 bodyBytes = 16 * 1024; // a request body beyond it is answered 413 without reading it
 };

@@ -201,6 +201,34 @@ TEST_F(FloorHttp, SlowAndIdleClientsAreClosedAndTheRestRefusedFast) {
     EXPECT_EQ(status, 200);
 }
 
+// One address that holds its share of connections open is refused more, while another address
+// is still answered: a client dripping bytes cannot lock the floor out.
+TEST_F(FloorHttp, OneAddressHoldsOnlyItsShareOfTheConnections) {
+    options.limits.perAddress = 3;
+    options.limits.idleSeconds = 30;
+    start();
+    const auto from = [&](const char *address) {
+        auto s = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(s->bind(QHostAddress(QLatin1String(address))));
+        s->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(s->waitForConnected(30000));
+        return s;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (unsigned i = 0; i < options.limits.perAddress; ++i) {
+        held.push_back(from("127.0.0.1"));
+        held.back()->write("GET /stands HTTP/1.1\r\nHo"); // and no more
+        EXPECT_TRUE(held.back()->waitForBytesWritten(30000));
+    }
+    auto more = from("127.0.0.1");
+    more->write(get("GET", QStringLiteral("/stands")));
+    more->waitForBytesWritten(1000); // may fail: the server may have closed it already
+    EXPECT_EQ(answerOn(*more).status, 0);
+    auto other = from("127.0.0.2");
+    other->write(get("GET", QStringLiteral("/stands")));
+    EXPECT_EQ(answerOn(*other).status, 200);
+}
+
 TEST_F(FloorHttp, AFileReplacedOrRemovedUnderTheServerIsNoticed) {
     start();
     EXPECT_EQ(units(), 7);
