@@ -112,4 +112,34 @@ TEST(PlanRun, AScannedModelCodeSelectsThePlanThatJudgesAndNamesTheUnit) {
     EXPECT_TRUE(written.contains("Model=PX-1400")) << written.constData();
 }
 
+// The plan the stand ran by survives a restart; one gone by then is said, and the stand's own
+// settings judge.
+TEST(PlanRun, TheActivePlanSurvivesARestart) {
+    test::WindowBench b({"--seed", "7"}, StandSettings, {{"plans/px500.ini", Plan}});
+    const TestPlan plan = *readPlan(b.folder.filePath("plans/px500.ini")).plan;
+    scan(b.find<QLineEdit>(names::ReportSN), "PX500-MODEL");
+    ASSERT_TRUE(b.state->activePlan);
+    const auto restart = [&] {
+        b.main.reset();
+        b.state = std::make_unique<ProgramState>();
+        b.state->basePath = b.folder.path() + "/";
+        b.main = std::make_unique<ProgramRoot>(*b.state, &b.prompts);
+    };
+    restart();
+    EXPECT_EQ(b.label(names::ReportPlanInfo), planLine(plan));
+    EXPECT_EQ(b.find<QComboBox>(names::ReportPlan)->currentIndex(), 1);
+    EXPECT_EQ(b.state->psu.Power, 500);
+    EXPECT_EQ(b.label(names::ReportModel), "PX-500");
+    EXPECT_TRUE(b.prompts.informations.isEmpty()) << b.prompts.informations.join('\n').toStdString();
+
+    ASSERT_TRUE(QFile::remove(b.folder.filePath("plans/px500.ini")));
+    restart();
+    EXPECT_FALSE(b.state->activePlan);
+    EXPECT_EQ(b.state->psu.Power, 1400);
+    EXPECT_EQ(b.label(names::ReportPlanInfo), noPlanText());
+    EXPECT_EQ(b.prompts.informations,
+              QStringList{"The test plan PX-500 the stand ran by is not among its plans "
+                          "now: the stand's own settings judge until a plan is chosen."});
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "operations/plans/PlanSelection.h"
 
 #include "core/ControlNames.h"
+#include "core/Errors.h"
+#include "operations/settings/SettingsFile.h"
 #include "unit/ParameterTable.h"
 
 namespace korvane {
@@ -67,7 +69,27 @@ bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan) {
         controls.setText(box, QString::number(state.settings.autoTest.*row.setting));
         controls.setEnabled(box, !plan || !plan->holds(QStringLiteral("ATS"), row.key));
     }
+    // The choice stands either way; a restart that cannot know it is said now, not then.
+    try {
+        SaveActivePlan(state);
+    } catch (const Failure &f) {
+        controls.setStatusText(QStringLiteral("The test plan is not kept for the next start: ") + f.text());
+    }
     return true;
+}
+
+void RestoreActivePlan(Program &program) {
+    ProgramState &state = program.state;
+    const QString name = savedActivePlan(state);
+    if (name.isEmpty()) return;
+    if (const TestPlan *plan = state.plans.planNamed(name)) {
+        SelectPlan(state, program.controls, plan);
+        return;
+    }
+    program.prompts.information(
+        QStringLiteral("The test plan %1 the stand ran by is not among its plans now: the stand's own "
+                       "settings judge until a plan is chosen.")
+            .arg(name));
 }
 
 void TakeNextUnitPlan(ProgramState &state, Controls &controls) {

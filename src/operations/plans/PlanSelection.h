@@ -27,6 +27,9 @@ QString refusedPlansText(const QList<PlanFault> &faults);
 // plan holds read-only. While anything runs it waits for the next unit, said in the status line,
 // returning false.
 bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan);
+// At start, after the plans are read: the plan the stand ran by before, taken again by name (its
+// latest revision here), or a notice that it is gone.
+void RestoreActivePlan(Program &program);
 // The plan chosen while a test ran, taken before a new unit begins.
 void TakeNextUnitPlan(ProgramState &state, Controls &controls);
 

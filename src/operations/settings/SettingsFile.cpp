@@ -63,6 +63,23 @@ void SaveSettings(const ProgramState &state) {
     ini.save();
 }
 
+namespace {
+const QString GeneralSection = QStringLiteral("General"), ActivePlanKey = QStringLiteral("ActivePlan");
+}
+
+QString savedActivePlan(const ProgramState &state) {
+    return IniFile::load(settingsPath(state)).value(GeneralSection, ActivePlanKey, {}).trimmed();
+}
+
+void SaveActivePlan(const ProgramState &state) {
+    if (state.settingsUnreadable) return;
+    IniFile ini = IniFile::load(settingsPath(state));
+    const QString name = state.activePlan ? state.activePlan->plan.name : QString();
+    if (ini.value(GeneralSection, ActivePlanKey, {}) == name) return;
+    ini.setValue(GeneralSection, ActivePlanKey, name);
+    ini.save();
+}
+
 void LoadTransientSettings(ProgramState &state) {
     TransientSettings defaults{};
     readFields(IniFile::load(settingsPath(state)), transientFields(state.transient),

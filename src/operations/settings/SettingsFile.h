@@ -13,6 +13,12 @@ QString unreadableSettingsText(const QString &path);
 // leaves the old file whole.
 void SaveSettings(const ProgramState &state);
 
+// [General] ActivePlan: the name of the test plan the stand ran by when it last chose one, so a
+// restart goes on by it; empty for the stand's own settings. Saving throws as SaveSettings does,
+// and writes nothing over an unreadable file.
+QString savedActivePlan(const ProgramState &state);
+void SaveActivePlan(const ProgramState &state);
+
 // Section TR.
 void LoadTransientSettings(ProgramState &state);
 void SaveTransientSettings(const ProgramState &state);

@@ -19,6 +19,7 @@ void StartUp(Program &program) {
     for (const QString &notice : state.settingsNotices)
         program.prompts.information(notice);
     LoadPlans(program);
+    RestoreActivePlan(program);
     ApplySettings(program);
     Controls &c = program.controls;
     state.graphs.baseSize = testingPageSize(c);
