@@ -74,7 +74,7 @@ struct Attempt {
     qint64 id = 0;
     QString recordedAt, model, stand, operatorName, verdict;
     std::vector<AttemptCheck> checks;
-    QString planName = {}, planRevision = {}, planFingerprint = {}; // empty: the stand's own settings
+    PlanMark plan = {};
 };
 
 struct UnitHistory {

@@ -156,9 +156,9 @@ QJsonObject unitJson(const UnitHistory &u) {
                                     {QStringLiteral("stand"), a.stand},
                                     {QStringLiteral("operator"), a.operatorName},
                                     {QStringLiteral("verdict"), a.verdict},
-                                    {QStringLiteral("plan"), a.planName},
-                                    {QStringLiteral("plan_revision"), a.planRevision},
-                                    {QStringLiteral("plan_fingerprint"), a.planFingerprint},
+                                    {QStringLiteral("plan"), a.plan.name},
+                                    {QStringLiteral("plan_revision"), a.plan.revision},
+                                    {QStringLiteral("plan_fingerprint"), a.plan.fingerprint},
                                     {QStringLiteral("checks"), checks}});
     }
     return {{QStringLiteral("serial"), u.serial}, {QStringLiteral("attempts"), attempts}};

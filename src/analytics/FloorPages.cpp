@@ -218,9 +218,9 @@ namespace {
 
 // Which plan judged the attempt, escaped; nothing for the stand's own settings.
 QString attemptPlanText(const Attempt &a) {
-    if (a.planName.isEmpty()) return {};
+    if (a.plan.name.isEmpty()) return {};
     return QStringLiteral("<span class=\"plan\">Test plan %1, revision %2 (fingerprint %3).</span> ")
-        .arg(escaped(a.planName), escaped(a.planRevision), escaped(a.planFingerprint.left(12)));
+        .arg(escaped(a.plan.name), escaped(a.plan.revision), escaped(a.plan.fingerprint.left(12)));
 }
 
 } // namespace

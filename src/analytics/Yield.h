@@ -1,5 +1,5 @@
 #pragma once
-#include "report/PlanMark.h"
+#include "unit/PlanMark.h"
 
 #include <QString>
 #include <optional>

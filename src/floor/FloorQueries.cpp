@@ -396,9 +396,7 @@ UnitHistory FloorQueries::unit(const QString &serial) {
                               {}});
         if (withPlan) {
             Attempt &a = u.attempts.back();
-            a.planName = q.value(6).toString();
-            a.planRevision = q.value(7).toString();
-            a.planFingerprint = q.value(8).toString();
+            a.plan = {q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
         }
     }
     QSqlQuery checks =

@@ -10,8 +10,7 @@ QString localRecordedAt(const QString &storedUtc) {
 }
 
 QString historyPlanText(const HistoryRow &row) {
-    return row.planName.isEmpty() ? QString()
-                                  : planMarkText({row.planName, row.planRevision, row.planFingerprint});
+    return row.plan.name.isEmpty() ? QString() : planMarkText(row.plan);
 }
 
 QByteArray historyCsvHeader() {

@@ -162,9 +162,9 @@ public:
                                    textValue(r.programVersion),
                                    textValue(r.verdict),
                                    QVariant(r.data),
-                                   textValue(r.planName),
-                                   textValue(r.planRevision),
-                                   textValue(r.planFingerprint)};
+                                   textValue(r.plan.name),
+                                   textValue(r.plan.revision),
+                                   textValue(r.plan.fingerprint)};
         for (int k = 0; k < (withPlan_ ? int(std::size(values)) : 12); ++k)
             q.bindValue(k, values[k]);
         if (!q.exec()) return fault(q, error);
@@ -259,9 +259,7 @@ QList<HistoryRow> ResultsDatabase::page(const HistoryFilter &filter, const Histo
                      storedText(q.value(6))});
         if (schema_ >= PlanSchemaVersion) {
             HistoryRow &r = rows.back();
-            r.planName = storedText(q.value(7));
-            r.planRevision = storedText(q.value(8));
-            r.planFingerprint = storedText(q.value(9));
+            r.plan = {storedText(q.value(7)), storedText(q.value(8)), storedText(q.value(9))};
         }
     }
     return rows;

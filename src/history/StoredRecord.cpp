@@ -32,9 +32,7 @@ std::optional<UnitRecord> loadStoredRecord(QSqlDatabase &db, const QString &wher
     r.verdict = storedText(q.value(10));
     r.data = q.value(11).toByteArray();
     if (withPlan) {
-        r.planName = storedText(q.value(12));
-        r.planRevision = storedText(q.value(13));
-        r.planFingerprint = storedText(q.value(14));
+        r.plan = {storedText(q.value(12)), storedText(q.value(13)), storedText(q.value(14))};
     }
     q.finish();
     QSqlQuery c = boundQuery(

@@ -1,6 +1,6 @@
 #pragma once
-#include "report/PlanMark.h"
 #include "results/TestResultStore.h"
+#include "unit/PlanMark.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 

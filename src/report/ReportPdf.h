@@ -1,9 +1,9 @@
 #pragma once
 #include "graphs/GraphPaint.h"
-#include "report/PlanMark.h"
 #include "results/TestResultStore.h"
 #include "settings/PsuProperties.h"
 #include "settings/Settings.h"
+#include "unit/PlanMark.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 

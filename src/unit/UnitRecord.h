@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include "unit/PlanMark.h"
 #include "unit/UnitReport.h"
 #include "unit/UnitRuns.h"
 
@@ -30,8 +31,7 @@ struct UnitRecord {
     int ratedPower = 0;
     QString operatorName, stand, programVersion;
     QString verdict; // "PASS", "FAIL" or "INCOMPLETE"
-    // The test plan that judged the unit; empty for the stand's own settings.
-    QString planName, planRevision, planFingerprint;
+    PlanMark plan;   // that judged the unit
     QList<RecordedCheck> checks;
     QByteArray data;
     QList<Measurement> measurements; // every number the verdict judged, with its limits
@@ -44,7 +44,7 @@ struct HistoryRow {
     qint64 id = 0;
     QString recordedAt; // as stored: ISO 8601 UTC text
     QString serial, vendor, model, operatorName, verdict;
-    QString planName = {}, planRevision = {}, planFingerprint = {}; // empty: the stand's own settings
+    PlanMark plan = {};
     bool operator==(const HistoryRow &) const = default;
 };
 

@@ -80,10 +80,7 @@ inline void recordFloor(ResultsDatabase &db) {
                                       QDateTime(QDate(2026, 5, a.day), QTime(a.hour, 0), Qt::UTC), ++seed);
         r.model = QString::fromUtf8(a.model);
         r.stand = QString::fromUtf8(a.stand);
-        const PlanMark plan = floorPlanMark(a.planRevision);
-        r.planName = plan.name;
-        r.planRevision = plan.revision;
-        r.planFingerprint = plan.fingerprint;
+        r.plan = floorPlanMark(a.planRevision);
         r.checks.clear();
         for (const char *name : a.failed)
             r.checks.push_back({QStringLiteral("KHX"), QString::fromUtf8(name), QStringLiteral("limit"),

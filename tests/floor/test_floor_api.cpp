@@ -469,9 +469,7 @@ TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
             ResultsDatabase writer = ResultsDatabase::sqlite(path, schema);
             UnitRecord first = sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("FAIL"),
                                               QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
-            first.planName = QStringLiteral("PX<500>");
-            first.planRevision = QStringLiteral("B");
-            first.planFingerprint = QString(64, QLatin1Char('c'));
+            first.plan = {QStringLiteral("PX<500>"), QStringLiteral("B"), QString(64, QLatin1Char('c'))};
             writer.insert(first);
             writer.insert(sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("PASS"),
                                          QDateTime(FloorToday, QTime(9, 0), Qt::UTC), 2));

@@ -482,9 +482,7 @@ TEST(HistoryCsv, FieldsAreQuotedOnlyWhereNeeded) {
                                         QStringLiteral("FAIL")}};
     EXPECT_EQ(historyCsvLines(formula), local.toUtf8() + ",'=HYPERLINK(1),'@V,'-M,'+Op,FAIL,\r\n");
     QList<HistoryRow> planned = rows;
-    planned[0].planName = QStringLiteral("PX-500");
-    planned[0].planRevision = QStringLiteral("B");
-    planned[0].planFingerprint = QStringLiteral("0123456789abcdef");
+    planned[0].plan = {QStringLiteral("PX-500"), QStringLiteral("B"), QStringLiteral("0123456789abcdef")};
     EXPECT_TRUE(
         historyCsvLines(planned).endsWith(",PASS,\"PX-500, revision B, fingerprint 0123456789ab\"\r\n"));
 }

@@ -396,7 +396,7 @@ TEST(TestUnit, APlanChosenWhileATestRunsJudgesFromTheNextUnitOn) {
     s.play(Tf);
     ASSERT_EQ(s.recorded.records.size(), 1);
     EXPECT_EQ(s.recorded.records[0].serial, "SN-2");
-    EXPECT_EQ(s.recorded.records[0].planName, "PX-500");
+    EXPECT_EQ(s.recorded.records[0].plan.name, "PX-500");
 }
 
 struct RefusalCase {

@@ -45,9 +45,7 @@ UnitRecord unitRecordOf(const ProgramState &state, const QString &operatorName, 
     r.programVersion = QStringLiteral(KORVANE_VERSION_TEXT);
     r.verdict = verdict;
     const PlanMark plan = planMarkOf(state);
-    r.planName = plan.name;
-    r.planRevision = plan.revision;
-    r.planFingerprint = plan.fingerprint;
+    r.plan = plan;
     r.checks = checks;
     // The report's numbers from the same inputs the checks came from; the context lets a unit
     // opened again be judged as it was, not by today's settings.
@@ -98,8 +96,7 @@ void UnitRecordOpened(ProgramState &state, const UnitRecord &record) {
 }
 
 std::optional<QString> judgedByAnotherPlanText(const ProgramState &state, const UnitRecord &record) {
-    const PlanMark recorded{record.planName, record.planRevision, record.planFingerprint},
-        now = planMarkOf(state);
+    const PlanMark &recorded = record.plan, now = planMarkOf(state);
     // The fingerprint is the content: two files of one name and revision may differ.
     if (recorded.fingerprint == now.fingerprint) return std::nullopt;
     return QStringLiteral("Unit %1 was recorded %2 by %3. The Report page judges it by %4, which the stand "

@@ -2,7 +2,7 @@
 #include "link/UnitEntries.h"
 #include "program/Controls.h"
 #include "program/ProgramState.h"
-#include "report/PlanMark.h"
+#include "unit/PlanMark.h"
 #include "unit/UnitChecks.h"
 
 #include <QByteArrayView>

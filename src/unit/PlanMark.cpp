@@ -1,4 +1,4 @@
-#include "report/PlanMark.h"
+#include "unit/PlanMark.h"
 
 namespace korvane {
 
