@@ -1,5 +1,6 @@
 #include "core/ControlNames.h"
 #include "operations/autotest/TestRuns.h"
+#include "operations/plans/PlanSelection.h"
 #include "operations/report/ReportActions.h"
 #include "operations/sequence/TestUnit.h"
 #include "operations/unit/UnitRecording.h"
@@ -382,7 +383,7 @@ TEST(TestUnit, APlanChosenWhileATestRunsJudgesFromTheNextUnitOn) {
     s.controls.texts[names::ReportSN] = QStringLiteral("PX500");
     s.run([&] { TestUnitClicked(s.program); });
     EXPECT_EQ(s.controls.statusText,
-              "A test is running: test plan PX-500, revision B judges from the next unit on");
+              "A test is running: the next unit will be judged by test plan PX-500, revision B");
     EXPECT_FALSE(s.state->activePlan);
     EXPECT_EQ(s.controls.texts[names::ReportSN], "");
 
@@ -397,6 +398,18 @@ TEST(TestUnit, APlanChosenWhileATestRunsJudgesFromTheNextUnitOn) {
     ASSERT_EQ(s.recorded.records.size(), 1);
     EXPECT_EQ(s.recorded.records[0].serial, "SN-2");
     EXPECT_EQ(s.recorded.records[0].plan.name, "PX-500");
+
+    // Back to the stand's own settings, chosen while a test runs: the same wait.
+    s.run([&] { TestStartSent(*s.state, s.controls, TestKind::Noise); });
+    s.run([&] { SelectPlan(*s.state, s.controls, nullptr); });
+    EXPECT_EQ(s.controls.statusText,
+              "A test is running: the next unit will be judged by the stand's own settings");
+    EXPECT_TRUE(s.state->activePlan);
+    s.run([&] { AbandonStart(*s.state, s.controls, TestKind::Noise); });
+    s.controls.texts[names::ReportSN] = QStringLiteral("SN-3");
+    s.run([&] { TestUnitClicked(s.program); });
+    EXPECT_FALSE(s.state->activePlan);
+    EXPECT_NE(s.state->psu.Power, 500);
 }
 
 struct RefusalCase {

@@ -49,8 +49,9 @@ QString plansNotRefreshedText(const QString &reason) {
 
 bool SelectPlan(ProgramState &state, Controls &controls, const TestPlan *plan) {
     if (state.sequence.active() || state.tests.anyActive()) {
-        state.nextUnitPlan = plan ? std::optional(*plan) : std::nullopt;
-        controls.setStatusText(QStringLiteral("A test is running: %1 judges from the next unit on")
+        // An empty plan is a choice too: the stand's own settings.
+        state.nextUnitPlan.emplace(plan ? std::optional(*plan) : std::nullopt);
+        controls.setStatusText(QStringLiteral("A test is running: the next unit will be judged by %1")
                                    .arg(plan ? QStringLiteral("test plan ") + planTitle(*plan)
                                              : QStringLiteral("the stand's own settings")));
         return false;
