@@ -130,6 +130,7 @@ TEST(PlanRun, TheActivePlanSurvivesARestart) {
     EXPECT_EQ(b.find<QComboBox>(names::ReportPlan)->currentIndex(), 1);
     EXPECT_EQ(b.state->psu.Power, 500);
     EXPECT_EQ(b.label(names::ReportModel), "PX-500");
+    EXPECT_EQ(b.label(names::statusPanel(1)), "Test plan PX-500, revision B judges, as before the restart");
     EXPECT_TRUE(b.prompts.informations.isEmpty()) << b.prompts.informations.join('\n').toStdString();
 
     ASSERT_TRUE(QFile::remove(b.folder.filePath("plans/px500.ini")));

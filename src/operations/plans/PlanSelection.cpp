@@ -84,7 +84,9 @@ void RestoreActivePlan(Program &program) {
     const QString name = savedActivePlan(state);
     if (name.isEmpty()) return;
     if (const TestPlan *plan = state.plans.planNamed(name)) {
-        SelectPlan(state, program.controls, plan);
+        if (SelectPlan(state, program.controls, plan))
+            program.controls.setStatusText(
+                QStringLiteral("Test plan %1 judges, as before the restart").arg(planTitle(*plan)));
         return;
     }
     program.prompts.information(
