@@ -29,13 +29,10 @@ QString yieldCells(const YieldCounts &r) {
            cell(percent(finalYield(r)), QStringLiteral("final")) + cell(QString::number(r.incomplete));
 }
 
-QString yieldHeader(std::initializer_list<const char *> keyNames) {
-    QString out = QStringLiteral("<tr>");
-    for (const char *n : keyNames)
-        out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));
-    for (const char *n : {"Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"})
-        out += QStringLiteral("<th>%1</th>").arg(QLatin1String(n));
-    return out + QStringLiteral("</tr>");
+QString yieldHeader(std::vector<const char *> keyNames) {
+    keyNames.insert(keyNames.end(),
+                    {"Units", "Attempts", "Retests", "First-pass yield", "Final yield", "INCOMPLETE"});
+    return header(keyNames);
 }
 
 // `rowLink` names where a row's key leads, or nothing.

@@ -91,7 +91,7 @@ QString cell(const QString &value, const QString &cls) {
                          : QStringLiteral("<td class=\"%1\">%2</td>").arg(cls, escaped(value));
 }
 
-QString header(std::initializer_list<const char *> names) {
+QString header(const std::vector<const char *> &names) {
     QString out = QStringLiteral("<tr>");
     for (const char *n : names)
         out += QStringLiteral("<th>%1</th>").arg(escaped(QString::fromUtf8(n)));

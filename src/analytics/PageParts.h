@@ -3,7 +3,6 @@
 #include "analytics/FloorFilter.h"
 
 #include <QString>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -19,7 +18,7 @@ QString contextOf(const DateRange &range, const FloorFilter &filter);
 QString csvLink(const QString &path, const QString &query);
 QString link(const QString &href, const QString &text);
 QString cell(const QString &value, const QString &cls = {});
-QString header(std::initializer_list<const char *> names);
+QString header(const std::vector<const char *> &names);
 
 // What else a page was asked besides range and filter (a chart's measurement), as name, value.
 using Hidden = std::vector<std::pair<QString, QString>>;

@@ -40,6 +40,32 @@ void FloorApi::openFloor() {
 
 namespace {
 
+// A results file a test writes with the history library, then reads as the floor does.
+struct StoredFloor {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    std::unique_ptr<FloorDatabase> db;
+    std::unique_ptr<FloorQueries> queries;
+
+    ResultsDatabase writer(int schema = CurrentSchemaVersion) const {
+        return ResultsDatabase::sqlite(path, schema);
+    }
+    // Once the writer is closed.
+    FloorQueries &open() {
+        DatabaseSettings settings;
+        settings.Path = path;
+        db = std::make_unique<FloorDatabase>(settings, dir.path());
+        queries = std::make_unique<FloorQueries>(db->connection(), db->where());
+        return *queries;
+    }
+    // A page's body, which must answer 200.
+    QByteArray ask(const QString &page, const QString &query, QDate today = FloorToday) {
+        const FloorAnswer a = floorAnswer(*queries, page, QUrlQuery(query), today);
+        EXPECT_EQ(a.status, 200) << a.body.toStdString();
+        return a.body;
+    }
+};
+
 TEST(FloorDatabaseOpen, RefusesWhatItCannotRead) {
     QTemporaryDir dir;
     DatabaseSettings settings;
@@ -79,11 +105,10 @@ TEST(FloorDatabaseOpen, RefusesWhatItCannotRead) {
 // format: σ is exactly 0, Cpk infinite (null in JSON, with the reason), the texts left out and
 // counted in the table and on the chart alike.
 TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     const QString model = QStringLiteral("AP-%1-%2");
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         for (int i = 0; i < 22; ++i) {
             UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
                                           QDateTime(FloorToday, QTime(8, i), Qt::UTC), i);
@@ -99,15 +124,8 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
         ASSERT_TRUE(q.exec(QStringLiteral("UPDATE measurements SET value = 'NaN' WHERE unit_id IN"
                                           " (SELECT id FROM units WHERE serial IN ('SN-3', 'SN-7'))")));
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
-    const auto ask = [&](const QString &path, const QString &query) {
-        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), FloorToday);
-        EXPECT_EQ(a.status, 200) << a.body.toStdString();
-        return a.body;
-    };
+    stored.open();
+    const auto ask = [&](const QString &page, const QString &query) { return stored.ask(page, query); };
     const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
                                                         QStringLiteral("range=today&model=AP-%251-%252")))
                                 .object()[QStringLiteral("rows")]
@@ -143,11 +161,10 @@ TEST(FloorCapabilityStored, EqualValuesAndTextsThatAreNoNumbers) {
 // its limits tightened half way. The drift is flagged on its chart and in the table before any
 // unit fails; the steady measurement is not; the +5V chart says which span each limit set covers.
 TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     const QString model = QStringLiteral("AP-750");
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         for (int i = 0; i < 20; ++i) {
             UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
                                           QDateTime(QDate(2026, 4, 7 + i), QTime(9, 0), Qt::UTC), i);
@@ -161,15 +178,9 @@ TEST(FloorControlChartStored, ADriftIsFlaggedBeforeItFailsAUnit) {
             writer.insert(r);
         }
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
-    const QDate today(2026, 4, 30);
-    const auto ask = [&](const QString &path, const QString &query) {
-        const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), today);
-        EXPECT_EQ(a.status, 200) << a.body.toStdString();
-        return a.body;
+    stored.open();
+    const auto ask = [&](const QString &page, const QString &query) {
+        return stored.ask(page, query, QDate(2026, 4, 30));
     };
     const QJsonArray rows = QJsonDocument::fromJson(ask(QStringLiteral("/api/capability"),
                                                         QStringLiteral("range=30d&model=AP-750")))
@@ -270,11 +281,10 @@ std::vector<QStringList> readCsv(const QByteArray &bytes) {
 // "+12V1" comes twice in every unit, the second value below the first: in record order the
 // series zigzags (2, 1, 4, 3, 6, 5) and signals nothing, by value it rises six in a row.
 TEST(FloorCapabilityStored, EachRowsSignalsAndSpanAreItsCharts) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     const QString model = QStringLiteral("AP-650");
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         for (int i = 0; i < 3; ++i) {
             UnitRecord r = sampleIdentity(QStringLiteral("SN-%1").arg(i), QStringLiteral("PASS"),
                                           QDateTime(QDate(2026, 4, 7 + i), QTime(9, 0), Qt::UTC), i);
@@ -288,10 +298,7 @@ TEST(FloorCapabilityStored, EachRowsSignalsAndSpanAreItsCharts) {
             writer.insert(r);
         }
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
+    FloorQueries &queries = stored.open();
     const DateRange range{QDate(2026, 4, 1), QDate(2026, 4, 30), QStringLiteral("April")};
     const CapabilityTable table = queries.capability(model, range);
     ASSERT_EQ(table.rows.size(), 2u);
@@ -308,11 +315,10 @@ TEST(FloorCapabilityStored, EachRowsSignalsAndSpanAreItsCharts) {
 }
 
 TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     const QString formula = QStringLiteral("=HYPERLINK(\"http://x\",\"a, b\")");
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         for (int i = 0; i < 1203; ++i) { // more than one page of the export's walk
             UnitRecord r =
                 sampleIdentity(i == 0 ? formula : QStringLiteral("SN-%1").arg(i), QStringLiteral("FAIL"),
@@ -324,10 +330,7 @@ TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
             writer.insert(r);
         }
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
+    FloorQueries &queries = stored.open();
     const auto exported = [&](const QString &path, const QString &query) {
         const FloorAnswer a = floorAnswer(queries, path, QUrlQuery(query), FloorToday);
         EXPECT_EQ(a.status, 200) << a.body.toStdString();
@@ -363,18 +366,14 @@ TEST(FloorCsvExport, ListsAndTablesReadBackWithFormulasInert) {
 // A unit recorded at 23:30 UTC is the next day's on a floor two hours east: "today" there holds
 // it, in the yields and in the lists the database answers alike; the page names the zone.
 TEST(FloorTimeZoneStored, ALateUtcRecordIsTheNextLocalDaysUnit) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         UnitRecord r = sampleIdentity(QStringLiteral("SN-LATE"), QStringLiteral("PASS"),
                                       QDateTime(QDate(2026, 5, 5), QTime(23, 30), Qt::UTC), 1);
         writer.insert(r);
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
+    FloorQueries &queries = stored.open();
     const auto today = [&](const char *zone, const char *path) {
         queries.setCalendar({floorZoneOf(QLatin1String(zone)).zone, {}});
         const FloorAnswer a = floorAnswer(queries, QLatin1String(path),
@@ -433,19 +432,15 @@ TEST(FloorOptions, TheFloorsZoneAndShifts) {
 
 // A serial of any length names a download a file system can hold.
 TEST(FloorDownloads, NamesAreCappedAndPlain) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+    StoredFloor stored;
     {
-        ResultsDatabase writer = ResultsDatabase::sqlite(path);
+        ResultsDatabase writer = stored.writer();
         UnitRecord r = sampleIdentity(QStringLiteral("SN/") + QString(300, QLatin1Char('7')),
                                       QStringLiteral("PASS"), QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
         r.data = qCompress(sampleDataFile(1));
         writer.insert(r);
     }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
+    FloorQueries &queries = stored.open();
     const QJsonObject unit = QJsonDocument::fromJson(floorAnswer(queries, QStringLiteral("/api/unit"),
                                                                  QUrlQuery(QStringLiteral("serial=SN%2F") +
                                                                            QString(300, QLatin1Char('7'))),
@@ -463,10 +458,9 @@ TEST(FloorDownloads, NamesAreCappedAndPlain) {
 TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
     for (const int schema : {3, CurrentSchemaVersion}) {
         SCOPED_TRACE(schema);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("results.sqlite"));
+        StoredFloor stored;
         {
-            ResultsDatabase writer = ResultsDatabase::sqlite(path, schema);
+            ResultsDatabase writer = stored.writer(schema);
             UnitRecord first = sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("FAIL"),
                                               QDateTime(FloorToday, QTime(8, 0), Qt::UTC), 1);
             first.plan = {QStringLiteral("PX<500>"), QStringLiteral("B"), QString(64, QLatin1Char('c'))};
@@ -474,10 +468,7 @@ TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
             writer.insert(sampleIdentity(QStringLiteral("SN-P"), QStringLiteral("PASS"),
                                          QDateTime(FloorToday, QTime(9, 0), Qt::UTC), 2));
         }
-        DatabaseSettings settings;
-        settings.Path = path;
-        FloorDatabase db(settings, dir.path());
-        FloorQueries queries(db.connection(), db.where());
+        FloorQueries &queries = stored.open();
         const QUrlQuery serial(QStringLiteral("serial=SN-P"));
         const QJsonArray attempts =
             QJsonDocument::fromJson(
@@ -504,13 +495,9 @@ TEST(FloorUnit, EachAttemptNamesThePlanThatJudgedIt) {
 }
 
 TEST(FloorPlans, ADatabaseFromBeforeThePlansHasNonePublished) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("results.sqlite"));
-    { ResultsDatabase writer = ResultsDatabase::sqlite(path, 3); }
-    DatabaseSettings settings;
-    settings.Path = path;
-    FloorDatabase db(settings, dir.path());
-    FloorQueries queries(db.connection(), db.where());
+    StoredFloor stored;
+    { ResultsDatabase writer = stored.writer(3); }
+    FloorQueries &queries = stored.open();
     const FloorAnswer list = floorAnswer(queries, QStringLiteral("/api/plans"), {}, FloorToday);
     ASSERT_EQ(list.status, 200);
     EXPECT_EQ(QJsonDocument::fromJson(list.body).object()[QStringLiteral("published")], false);
